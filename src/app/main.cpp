@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "ui/MainWindow.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quillmere");
+    qm::MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,147 @@
+#include "base/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace qm {
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { int fd = fd_; fd_ = -1; return fd; }
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string systemError(const char* what, const fs::path& path) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+}
+
+std::string randomSuffix() {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string s;
+    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
+    return s;
+}
+
+}  // namespace
+
+bool readFile(const fs::path& path, std::string& bytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    bytes.clear();
+    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+WriteResult writeFileAtomic(const fs::path& requested, std::string_view bytes, const WriteOptions& options) {
+    WriteResult result;
+    fs::path target = requested;
+    std::error_code ec;
+    if (options.followSymlink && fs::is_symlink(requested, ec)) {
+        fs::path resolved = fs::weakly_canonical(requested, ec);
+        if (!ec) target = resolved;
+    }
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+
+    mode_t mode = 0666;
+    bool keepOwner = false;
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+        keepOwner = true;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    fs::path temp;
+    int raw = -1;
+    for (int attempt = 0; attempt < 20 && raw < 0; ++attempt) {
+        temp = folder / ("." + target.filename().string() + ".qmtmp-" + randomSuffix());
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (raw < 0 && errno != EEXIST) break;
+    }
+    if (raw < 0) {
+        result.error = systemError("cannot create a temporary file in", folder);
+        return result;
+    }
+    Fd fd(raw);
+    bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (written) {
+        if (keepOwner && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            // Not the owner: the new file keeps ours, the permissions still carry over.
+        }
+        ::fchmod(fd.get(), mode);
+    }
+    int savedErrno = errno;
+    if (::close(fd.release()) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written) {
+        errno = savedErrno;
+        result.error = systemError("cannot write", temp);
+        ::unlink(temp.c_str());
+        return result;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        result.error = systemError("cannot replace", target);
+        ::unlink(temp.c_str());
+        return result;
+    }
+    // Make the rename itself durable.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+    result.ok = true;
+    return result;
+}
+
+bool appendFile(const fs::path& path, std::string_view bytes) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    return fd.get() >= 0 && writeAll(fd.get(), bytes);
+}
+
+}  // namespace qm

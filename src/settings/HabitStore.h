@@ -1,0 +1,46 @@
+#pragma once
+// Window habits and histories in UserData/Habit.ini (GBK INI, booleans 1/0).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/IniFile.h"
+
+namespace qm {
+
+class HabitStore {
+public:
+    explicit HabitStore(std::filesystem::path file = defaultPath()) : ini_(std::move(file)) {}
+
+    static HabitStore& global();
+    static std::filesystem::path defaultPath();
+
+    std::string read(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const {
+        return ini_.read(section, key, defaultValue);
+    }
+    bool write(std::string_view section, std::string_view key, std::string_view value) const {
+        return ini_.write(section, key, value);
+    }
+    const IniFile& file() const { return ini_; }
+
+private:
+    IniFile ini_;
+};
+
+// Numbered newest-first lists without duplicates (search and replace
+// histories, reading positions, watched files).
+class HistoryList {
+public:
+    // Escapes CR LF, moves an existing copy to the front and closes the gap.
+    static bool push(const IniFile& file, std::string_view section, int length, std::string_view value);
+    // Keys "1" ... length, CR LF restored; empty entries included.
+    static std::vector<std::string> read(const IniFile& file, std::string_view section, int length);
+
+    // CR LF <-> "//*换行符*//" (also used by the signature setting).
+    static std::string escapeLineBreaks(std::string_view ansi);
+    static std::string unescapeLineBreaks(std::string_view ansi);
+};
+
+}  // namespace qm

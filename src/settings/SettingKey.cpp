@@ -1,0 +1,73 @@
+#include "settings/SettingKey.h"
+
+namespace qm {
+
+const std::array<SettingDefinition, kSettingCount>& settingDefinitions() {
+    using K = SettingKey;
+    using T = SettingKind;
+    static const std::array<SettingDefinition, kSettingCount> table{{
+        {K::PluginExchange, "路径自动检查", T::Flag, "F"},
+        {K::SafetyCheck, "安全检查", T::Flag, "T"},
+        {K::DropTextNoHint, "纯文本拖入不弹出提示", T::Flag, "T"},
+        {K::DropFullPath, "拖入文件全路径", T::Flag, "T"},
+        {K::DropHtmlExtractLinks, "超文本提取链接", T::Flag, "T"},
+        {K::ArchiveTouchOnEdit, "编辑条目后修改时间", T::Flag, "T"},
+        {K::ToolbarExpandedAtStart, "习惯_初始展开工具栏", T::Flag, "T"},
+        {K::UseSkin, "使用皮肤", T::Flag, "F"},
+        {K::UseColourScheme, "使用色彩方案", T::Flag, "F"},
+        {K::UseTransparencyEffect, "使用透明特效", T::Flag, "F"},
+        {K::SaveWithoutBom, "保存无BOM的文件", T::Flag, "F"},
+        {K::DailySentence, "日行一句", T::Flag, "F"},
+        {K::OwnContextMenu, "右键菜单", T::Flag, "T"},
+        {K::ConservativeCodec, "保守防崩溃模式", T::Flag, "F"},
+        {K::FontBold, "字体加粗", T::Flag, "F"},
+        {K::LineNumberFontBold, "行号字体加粗", T::Flag, "F"},
+        {K::ShowLineNumbers, "显示行号", T::Flag, "T"},
+        {K::SaveCopies, "保存副本", T::Flag, "F"},
+        {K::LiveBackup, "实时备份", T::Flag, "F"},
+        {K::SeparateCopies, "独立副本", T::Flag, "F"},
+        {K::RestoreBackupAtStart, "启动时恢复备份", T::Flag, "F"},
+        {K::RealTimeEdit, "频繁备份", T::Flag, "F"},
+        {K::ZipCopies, "ZIP副本", T::Flag, "F"},
+        {K::UseSwapBuffer, "使用换位缓冲", T::Flag, "F"},
+        {K::QuickOpen, "快速打开", T::Flag, "T"},
+        {K::BottomBarExpandedAtStart, "启动时展开底部条", T::Flag, "F"},
+        {K::UseUiSkin, "使用UISkin", T::Flag, "F"},
+        {K::SaveButtonFinishMode, "底部保存按钮_完成模式", T::Flag, "F"},
+        {K::SavePointMode, "保存点模式", T::Flag, "T"},
+        {K::UiSkinFile, "UISkin皮肤文件名", T::Text, ""},
+        {K::TempRunFolder, "临时运行目录", T::Text, "C:\\BATest\\run"},
+        {K::DirectOpenTypes, "直接打开文件类型", T::Text, "TXT.Tovra.ini.bat.html.log.htm.m3u.lrc.zip.qutxt.xml"},
+        {K::TimeTreeSize, "Time树总数", T::Integer, "50"},
+        {K::ArchiveRecentTags, "Zerva最近标签", T::Text, ""},
+        {K::ArchiveFrequentTags, "Zerva常用标签", T::Text, "网路|手机"},
+        {K::UserName, "你的名字", T::Text, ""},
+        {K::UserOrganisation, "你的组织或工作室名", T::Text, ""},
+        {K::Signature, "签名", T::Text, ""},
+        {K::AnsiCodePage, "ANSI代码页", T::Integer, "936"},
+        {K::LargeFileThreshold, "大尺寸文件标准", T::Integer, "2048"},
+        {K::TextColour, "字体颜色", T::Integer, "8623510"},
+        {K::BackgroundColour, "背景颜色", T::Integer, "15987699"},
+        {K::SelectionForeColour, "选中字颜色", T::Integer, "16777215"},
+        {K::SelectionBackColour, "选中字背景色", T::Integer, "5366693"},
+        {K::CaretColour, "光标颜色", T::Integer, "57472"},
+        {K::EditorBackgroundColour, "编辑框背景颜色", T::Integer, "15987699"},
+        {K::SkinIndex, "皮肤", T::Integer, "0"},
+        {K::ColourSchemeName, "色彩方案", T::Text, "色彩方案1"},
+        {K::FontSize, "字体大小", T::Integer, "10"},
+        {K::FontFace, "字体类型", T::Text, "微软雅黑"},
+        {K::Shortcuts, "快捷键设置", T::Shortcuts, "1,1,1,1,1,1,0,0,0,0,83,65,69,112,113,114,0,0,0,0"},
+        {K::EncodingStrategy, "编码策略", T::Integer, "0"},
+        {K::ToolbarStyle, "工具条图标样式", T::Integer, "1"},
+        {K::CaretWidth, "光标粗细", T::Integer, "2"},
+        {K::LineNumberColour, "行号字体颜色", T::Integer, "8839088"},
+        {K::LineNumberFontFace, "行号字体类型", T::Text, "微软雅黑"},
+        {K::LineNumberBackColour, "行号背景颜色", T::Integer, "15987699"},
+        {K::LineNumberFontSize, "行号字体大小", T::Integer, "10"},
+        {K::LineNumberExtraWidth, "行号间隔宽", T::Integer, "8"},
+        {K::CopiesFolder, "副本目录", T::Text, ""},
+    }};
+    return table;
+}
+
+}  // namespace qm
