@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
+# a fixed time:  fuzz/run.sh [seconds per target, default 60]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQM_FUZZ=ON -DQM_BUILD_UI=OFF -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j2 --target fuzz_settings_parse fuzz_ini_parse fuzz_codec_convert
+for target in settings_parse ini_parse codec_convert; do
+  corpus="fuzz/corpus-$target"
+  mkdir -p "$corpus"
+  [ "$target" = settings_parse ] && cp -n tests/data/settings/*.txt "$corpus"/ 2>/dev/null || true
+  echo "== fuzz_$target for ${seconds}s"
+  build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=65536 "$corpus"
+done
