@@ -51,6 +51,16 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     return pieces;
 }
 
+std::vector<std::string> splitBytes(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t hit; !separator.empty() && (hit = text.find(separator, start)) != std::string_view::npos;
+         start = hit + separator.size())
+        pieces.emplace_back(text.substr(start, hit - start));
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
     if (from.empty()) return std::string(text);
     std::string out;

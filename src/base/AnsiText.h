@@ -29,6 +29,12 @@ std::vector<std::string> split(std::string_view text, char separator, bool dropT
 // Splits at every occurrence of `separator` (at character boundaries).
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 
+// Splits at every occurrence of the bytes, ignoring character boundaries.
+// For separators such as CR LF that can never be a trail byte this is the
+// same split for valid text, and a stray lead byte before a line break
+// cannot swallow the break.
+std::vector<std::string> splitBytes(std::string_view text, std::string_view separator);
+
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
 // ASCII letters folded to upper case; double-byte characters left alone.

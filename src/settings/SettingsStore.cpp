@@ -73,7 +73,7 @@ CodecPolicy SettingsStore::codecPolicy() const {
 
 void SettingsStore::parse(std::string_view ansiText) {
     const auto& keys = bracketedKeys();
-    for (const std::string& line : ansi::split(ansiText, "\r\n")) {
+    for (const std::string& line : ansi::splitBytes(ansiText, "\r\n")) {
         std::vector<std::string> pieces = ansi::split(line, ']', /*dropTrailingEmpty=*/true);
         if (pieces.size() < 2) continue;
         const std::string& name = pieces[0];

@@ -86,6 +86,17 @@ TEST(SettingsStore, TrailByteEqualToBracketDoesNotSplitAValue) {
     EXPECT_EQ(store.text(K::UserName), A("椋鸟"));
 }
 
+TEST(SettingsStore, AStrayLeadByteAtTheEndOfAValueDoesNotSwallowTheNextLine) {
+    // A damaged file whose last value ends in half a character: saving it
+    // again must not merge the following key into that value.
+    SettingsStore store = SettingsStore::withDefaults();
+    store.parse(A("[你的名字]abc") + "\xB0");
+    SettingsStore again;
+    again.parse(store.serialize());
+    EXPECT_EQ(again, store);
+    EXPECT_EQ(again.text(K::UserOrganisation), "");
+}
+
 TEST(SettingsStore, SignatureKeepsLineBreaksThroughTheMarker) {
     SettingsStore store;
     const std::string line = A("[签名]第一行//*换行符*//第二行");
