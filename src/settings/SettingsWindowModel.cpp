@@ -1,0 +1,171 @@
+#include "settings/SettingsWindowModel.h"
+
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
+#include "codec/TextCodec.h"
+#include "settings/CodePageList.h"
+#include "settings/ColourSchemeFile.h"
+#include "settings/FolderListing.h"
+
+namespace fs = std::filesystem;
+
+namespace qm {
+namespace {
+
+using K = SettingKey;
+
+const std::string& L(const char* utf8) { return ansiLiteral(utf8); }
+
+// Paths are shown in the program's text like every other message text.
+std::string shown(const fs::path& path) { return utf8ToAnsi(path.string()); }
+
+}  // namespace
+
+SettingsWindowModel::SettingsWindowModel(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
+                                         SettingsWindowHooks hooks)
+    : store_(store), prompt_(prompt), files_(files), hooks_(std::move(hooks)) {}
+
+const std::string& SettingsWindowModel::fileFilter() {
+    return L("纯文本（*.TXT）|*.TXT|Tovra配方（*.Tovra）|*.Tovra|任意（*.*）|*.*");
+}
+
+std::vector<std::string> SettingsWindowModel::colourSchemeEntries() {
+    std::vector<std::string> entries{L("[新建......]"), L("[保存当前]"), L("[删除当前]")};
+    for (std::string& name : ColourSchemeFile::names()) entries.push_back(std::move(name));
+    return entries;
+}
+
+std::vector<std::string> SettingsWindowModel::uiSkinEntries() {
+    std::vector<std::string> entries{SettingsForm::noUiSkinEntry()};
+    for (std::string& name : fileStemsInFolder(DataRoot::userPath("UI"), ".ini")) entries.push_back(std::move(name));
+    return entries;
+}
+
+std::vector<std::string> SettingsWindowModel::codePageEntries() {
+    std::vector<std::string> entries;
+    for (const CodePageEntry& entry : CodePageList::entries()) entries.push_back(CodePageList::label(entry));
+    return entries;
+}
+
+void SettingsWindowModel::open() {
+    codePageChosen_ = false;
+    rebuild();
+}
+
+void SettingsWindowModel::rebuild() {
+    form_ = SettingsForm::initial();
+    store_.load();
+    if (!store_.fileMissing()) {
+        showFromStore();
+        return;
+    }
+    form_.setSelectedIndex(K::AnsiCodePage, CodePageList::indexOf(CodePageList::kDefaultCodePage));
+    // The line-number margin has no control here; a new file shows it.
+    store_.setFlag(K::ShowLineNumbers, true);
+    commitToFile();
+}
+
+void SettingsWindowModel::showFromStore() {
+    form_.fromStore(store_);
+    if (store_.flag(K::UseColourScheme)) chooseColourScheme(store_.text(K::ColourSchemeName));
+}
+
+void SettingsWindowModel::commitToFile() {
+    form_.toStore(store_);
+    store_.save();
+    store_.load();
+}
+
+SettingsOutcome SettingsWindowModel::confirm() {
+    const std::string& name = form_.text(K::ColourSchemeName);
+    if (name.empty()) {
+        prompt_.message(L("请输入色彩方案的名称"), L("错误"), MessageIcon::Critical);
+        return SettingsOutcome::StayOpen;
+    }
+    if (!ColourSchemeFile::write(name, form_.schemeValues())) {
+        prompt_.message(L("检查文件名是否有特殊字符:") + "\r\n\"\\/?*|<>" + L("等") + "\r\n\r\n" +
+                            shown(ColourSchemeFile::path(name)),
+                        L("保存错误"), MessageIcon::Critical);
+        return SettingsOutcome::StayOpen;
+    }
+    commitToFile();
+    if (hooks_.resizeTimeTree) hooks_.resizeTimeTree(store_.integer(K::TimeTreeSize));
+    if (hooks_.applyAppearance) hooks_.applyAppearance();
+    if (hooks_.setExchangeTimerPeriod) hooks_.setExchangeTimerPeriod(store_.flag(K::PluginExchange) ? 50 : 0);
+    return SettingsOutcome::Close;
+}
+
+SettingsOutcome SettingsWindowModel::restoreDefaults() {
+    const ConfirmResult answer =
+        prompt_.confirm(L("确认还原为默认设置。当前设置将被覆盖。"), ConfirmLayout::OkCancel, L("确认"));
+    if (answer != ConfirmResult::Ok && answer != ConfirmResult::Yes) return SettingsOutcome::StayOpen;
+
+    const fs::path file = SettingsStore::defaultPath();
+    std::error_code ec;
+    fs::remove(file, ec);  // a file that is already gone is no failure
+    if (ec) {
+        prompt_.message(L("无法删除员配置文件：") + shown(file) + L("\r\n请手动删除"), L("错误"),
+                        MessageIcon::Critical);
+        return SettingsOutcome::StayOpen;
+    }
+    rebuild();
+    return SettingsOutcome::Rebuilt;
+}
+
+SettingsOutcome SettingsWindowModel::importSettings() {
+    const std::optional<fs::path> source = files_.openFile(L("导入设置"), fileFilter());
+    if (!source) return SettingsOutcome::StayOpen;
+
+    // The file is taken as it is: any text file is a settings file whose
+    // unknown lines are skipped.
+    const fs::path target = SettingsStore::defaultPath();
+    std::string bytes;
+    bool copied = readFile(*source, bytes);
+    if (copied) {
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        copied = writeFileAtomic(target, bytes).ok;
+    }
+    if (!copied) {
+        prompt_.message(L("无法用新配置替换旧配置\r\n新配置：") + shown(*source) + L("\r\n旧配置：") + shown(target),
+                        L("错误"), MessageIcon::Critical);
+        return SettingsOutcome::StayOpen;
+    }
+    rebuild();
+    return SettingsOutcome::Rebuilt;
+}
+
+SettingsOutcome SettingsWindowModel::exportSettings() {
+    commitToFile();
+    const std::optional<fs::path> target = files_.saveFile(L("导出设置"), fileFilter());
+    if (!target) return SettingsOutcome::StayOpen;
+    if (!writeFileAtomic(*target, store_.serialize()).ok)
+        prompt_.message(L("无法导出设置：") + shown(*target), L("错误"), MessageIcon::Critical);
+    return SettingsOutcome::StayOpen;
+}
+
+SettingsOutcome SettingsWindowModel::back() {
+    if (hooks_.applyAppearance) hooks_.applyAppearance();
+    if (codePageChosen_ && hooks_.reloadDocument) hooks_.reloadDocument();
+    return SettingsOutcome::Close;
+}
+
+void SettingsWindowModel::clickCtrlHint(bool ticked) {
+    form_.setChecked(K::SafetyCheck, ticked);
+    store_.setFlag(K::SafetyCheck, ticked);
+}
+
+void SettingsWindowModel::chooseCodePage(int index) {
+    if (index < 0 || index >= static_cast<int>(CodePageList::entries().size())) return;
+    form_.setSelectedIndex(K::AnsiCodePage, index);
+    store_.setInteger(K::AnsiCodePage, CodePageList::entries()[index].number);
+    codePageChosen_ = true;
+    if (hooks_.reloadDocument) hooks_.reloadDocument();
+}
+
+void SettingsWindowModel::chooseColourScheme(std::string_view ansiName) {
+    form_.setText(K::ColourSchemeName, ansiName);
+    if (std::optional<ColourSchemeValues> values = ColourSchemeFile::read(ansiName)) form_.setSchemeValues(*values);
+}
+
+}  // namespace qm

@@ -1,0 +1,108 @@
+#pragma once
+// The "全局设置" window without widgets: its fields (SettingsForm), the lists
+// it shows, its buttons and its at-once controls. Questions and messages go
+// through the UserPrompt port, file choices through the FileDialogPort, and
+// the effects on the rest of the program through SettingsWindowHooks, so the
+// window's logic runs in tests and, hidden, at start-up.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/FileDialogPort.h"
+#include "base/UserPrompt.h"
+#include "settings/SettingsForm.h"
+#include "settings/SettingsStore.h"
+
+namespace qm {
+
+// What the program does when the window's settings take effect. Unset hooks
+// are skipped.
+struct SettingsWindowHooks {
+    // The time tree resizes its record array to this many records ("[Time树总数]").
+    std::function<void(int records)> resizeTimeTree;
+    // The interface skin and the editor appearance (fonts, colours, caret,
+    // line numbers) are applied again from the store to every open window.
+    std::function<void()> applyAppearance;
+    // The plug-in exchange timer runs with this period in milliseconds; 0 stops it.
+    std::function<void(int periodMs)> setExchangeTimerPeriod;
+    // The current document is read again from its file, if it has one that
+    // exists, so that it is decoded with the store's "[ANSI代码页]".
+    std::function<void()> reloadDocument;
+};
+
+// What the window does after an action.
+enum class SettingsOutcome {
+    StayOpen,  // nothing changed in the fields
+    Close,     // the window closes
+    Rebuilt,   // the fields were built from scratch: show them again
+};
+
+class SettingsWindowModel {
+public:
+    SettingsWindowModel(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
+                        SettingsWindowHooks hooks = {});
+
+    SettingsForm& form() { return form_; }
+    const SettingsForm& form() const { return form_; }
+
+    // Lists whose entries come from UserData (Ansi names).
+    // "[新建......]", "[保存当前]", "[删除当前]", then the schemes of Skins.
+    static std::vector<std::string> colourSchemeEntries();
+    // "[不使用]", then the .ini files of UserData/UI without the extension.
+    static std::vector<std::string> uiSkinEntries();
+    // The code-page list's entries as shown.
+    static std::vector<std::string> codePageEntries();
+
+    // Opening: the fields start from their initial state and the store is
+    // loaded. Without a settings file the initial state becomes the new file
+    // (936 selected); otherwise the store is copied into the fields.
+    void open();
+
+    // "确认": needs a colour-scheme name and writes that scheme; then the
+    // fields go to the store, which is saved and loaded again, and the hooks
+    // run: resizeTimeTree, applyAppearance, setExchangeTimerPeriod. Close,
+    // or StayOpen after a message.
+    SettingsOutcome confirm();
+    // "默认": asks, deletes SetMe.txt and rebuilds, which writes the initial
+    // state as the new file. Rebuilt, or StayOpen (cancelled, not deleted).
+    SettingsOutcome restoreDefaults();
+    // "导入设置": copies the chosen file over SetMe.txt unchanged and
+    // rebuilds. Rebuilt, or StayOpen (cancelled, copy failed).
+    SettingsOutcome importSettings();
+    // "导出设置": the fields go to the store, which is saved and loaded
+    // again; then the store's text is written to the chosen file. StayOpen.
+    SettingsOutcome exportSettings();
+    // "返回", and closing the window any other way: nothing is copied;
+    // applyAppearance runs, and reloadDocument too when the code-page list
+    // was used. Close.
+    SettingsOutcome back();
+
+    // At-once controls: "Ctrl快捷键提示" clicked, and an entry of the ANSI
+    // code-page list chosen (index into CodePageList::entries()).
+    void clickCtrlHint(bool ticked);
+    void chooseCodePage(int index);
+
+    // A scheme name chosen in the colour-scheme box: its values go to the sliders.
+    void chooseColourScheme(std::string_view ansiName);
+
+    static const std::string& fileFilter();
+
+private:
+    // The fields from scratch, as on opening; "默认" and "导入设置" rebuild
+    // the window this way while it stays the same window for the user.
+    void rebuild();
+    void showFromStore();
+    void commitToFile();
+
+    SettingsStore& store_;
+    UserPrompt& prompt_;
+    FileDialogPort& files_;
+    SettingsWindowHooks hooks_;
+    SettingsForm form_ = SettingsForm::initial();
+    // The code-page list was used since the window was opened (rebuilds
+    // included), so "返回" reads the document again.
+    bool codePageChosen_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,391 @@
+#include "ui/SettingsWindow.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "codec/TextCodec.h"
+#include "settings/SettingControls.h"
+#include "ui/ColourRef.h"
+
+namespace qm {
+namespace {
+
+using K = SettingKey;
+
+QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString caption(SettingKey key) { return u(settingControl(key).caption); }
+
+// Slider positions are the scheme's values plus these offsets.
+constexpr std::array<int, 3> kSliderOffsets{181, 101, 101};
+constexpr std::array<const char*, 3> kSliderCaptions{"色调:", "饱和度:", "亮度:"};
+
+int& schemeField(ColourSchemeValues& values, int which) {
+    return which == 0 ? values.hue : which == 1 ? values.saturation : values.brightness;
+}
+
+void paintColourButton(QPushButton* button, int bgr) {
+    const QColor colour = colourFromRef(bgr);
+    const QColor ink = colour.lightness() < 128 ? Qt::white : Qt::black;
+    button->setProperty("colour", colour);
+    button->setText(QString::number(bgr));
+    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(colour.name(), ink.name()));
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
+                               SettingsWindowHooks hooks, QWidget* parent)
+    : QDialog(parent), model_(store, prompt, files, std::move(hooks)) {
+    setWindowTitle(u("全局设置"));
+    setModal(false);
+
+    auto* tabs = new QTabWidget;
+    tabs->addTab(generalPage(), u("常规"));
+    tabs->addTab(fontPage(K::FontBold, K::FontFace, K::FontSize,
+                          {K::TextColour, K::BackgroundColour, K::EditorBackgroundColour}, {}),
+                 u("主字体"));
+    tabs->addTab(fontPage(K::LineNumberFontBold, K::LineNumberFontFace, K::LineNumberFontSize,
+                          {K::LineNumberColour, K::LineNumberBackColour}, {K::LineNumberExtraWidth}),
+                 u("行号字体"));
+    tabs->addTab(page({K::SelectionForeColour, K::SelectionBackColour, K::CaretColour, K::CaretWidth}),
+                 u("选中与光标"));
+    tabs->addTab(appearancePage(), u("外观"));
+    tabs->addTab(page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom, K::QuickOpen,
+                       K::LargeFileThreshold}),
+                 u("编码"));
+    tabs->addTab(page({K::SaveCopies, K::SeparateCopies, K::ZipCopies, K::CopiesFolder, K::LiveBackup,
+                       K::RestoreBackupAtStart, K::RealTimeEdit, K::UseSwapBuffer}),
+                 u("备份与副本"));
+    tabs->addTab(page({K::TimeTreeSize, K::TempRunFolder, K::DirectOpenTypes, K::ArchiveRecentTags,
+                       K::ArchiveFrequentTags, K::UserName, K::UserOrganisation, K::Signature}),
+                 u("记录与资料"));
+    tabs->addTab(shortcutsPage(), u("快捷键"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addWidget(buttonRow());
+}
+
+void SettingsWindow::openWindow() {
+    model_.open();
+    showForm();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsWindow::reject() {
+    model_.back();
+    QDialog::reject();
+}
+
+// ---- pages ----
+
+QWidget* SettingsWindow::page(std::initializer_list<SettingKey> keys) {
+    auto* widget = new QWidget;
+    auto* form = new QFormLayout(widget);
+    for (SettingKey key : keys) addRow(form, key);
+    return widget;
+}
+
+QWidget* SettingsWindow::generalPage() {
+    QWidget* widget = page({K::PluginExchange, K::SafetyCheck, K::DropTextNoHint, K::DropFullPath,
+                            K::DropHtmlExtractLinks, K::ArchiveTouchOnEdit, K::ToolbarExpandedAtStart,
+                            K::UseTransparencyEffect, K::DailySentence, K::OwnContextMenu,
+                            K::BottomBarExpandedAtStart, K::SaveButtonFinishMode, K::SavePointMode, K::ToolbarStyle});
+    // Shown only: this version has one display language and stores no choice.
+    auto* languages = new QComboBox;
+    languages->addItems({u("简体中文"), u("繁體中文"), u("日本語"), u("English")});
+    languages->setEnabled(false);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(languages);
+    rowLayout->addWidget(new QLabel(u("此版本不支持使用")));
+    static_cast<QFormLayout*>(widget->layout())->addRow(u("显示语言(Language)："), row);
+    return widget;
+}
+
+QWidget* SettingsWindow::fontPage(SettingKey bold, SettingKey face, SettingKey size,
+                                  std::initializer_list<SettingKey> colours, std::initializer_list<SettingKey> more) {
+    QWidget* widget = page({face, size, bold});
+    auto* form = static_cast<QFormLayout*>(widget->layout());
+    for (SettingKey key : colours) addRow(form, key);
+    for (SettingKey key : more) addRow(form, key);
+    return widget;
+}
+
+QWidget* SettingsWindow::appearancePage() {
+    auto* widget = new QWidget;
+    auto* form = new QFormLayout(widget);
+    form->addRow(checkBox(K::UseSkin), control(K::SkinIndex));
+    form->addRow(checkBox(K::UseColourScheme), control(K::ColourSchemeName));
+    for (int which = 0; which < 3; ++which) form->addRow(u(kSliderCaptions[which]), schemeSlider(which));
+    form->addRow(checkBox(K::UseUiSkin), control(K::UiSkinFile));
+    return widget;
+}
+
+QWidget* SettingsWindow::shortcutsPage() {
+    auto* widget = new QWidget;
+    widget->setObjectName(u(settingDefinition(K::Shortcuts).name));
+    auto* grid = new QGridLayout(widget);
+    const auto& keys = ShortcutTable::allowedKeys();
+    for (int action = 0; action < ShortcutTable::kActions; ++action) {
+        auto* box = new QCheckBox(u(shortcutCaptions()[action]));
+        auto* list = new QComboBox;
+        for (int code : keys) list->addItem(QString::fromStdString(ShortcutTable::keyName(code)));
+        grid->addWidget(box, action, 0);
+        grid->addWidget(list, action, 1);
+        connect(box, &QCheckBox::toggled, this, [this, action](bool on) {
+            if (filling()) return;
+            SettingsForm::Shortcut s = model_.form().shortcut(action);
+            s.enabled = on;
+            model_.form().setShortcut(action, s);
+        });
+        connect(list, &QComboBox::currentIndexChanged, this, [this, action](int index) {
+            if (filling()) return;
+            SettingsForm::Shortcut s = model_.form().shortcut(action);
+            s.keyIndex = index;
+            model_.form().setShortcut(action, s);
+        });
+        bind([this, action, box, list] {
+            box->setChecked(model_.form().shortcut(action).enabled);
+            list->setCurrentIndex(model_.form().shortcut(action).keyIndex);
+        });
+    }
+    grid->setRowStretch(ShortcutTable::kActions, 1);
+    return widget;
+}
+
+QWidget* SettingsWindow::buttonRow() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    auto button = [&](const char* text, auto action) {
+        auto* b = new QPushButton(u(text));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, action);
+        layout->addWidget(b);
+        return b;
+    };
+    button("确认", [this] {
+        if (model_.confirm() == SettingsOutcome::Close) accept();
+    });
+    button("默认", [this] { afterAction(model_.restoreDefaults()); });
+    button("导入设置", [this] { afterAction(model_.importSettings()); })
+        ->setToolTip(u("仅导入全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+    button("导出设置", [this] { afterAction(model_.exportSettings()); })
+        ->setToolTip(u("仅导出全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+    layout->addStretch(1);
+    button("返回", [this] { reject(); });
+    return row;
+}
+
+// ---- controls ----
+
+void SettingsWindow::addRow(QFormLayout* form, SettingKey key) {
+    QWidget* widget = control(key);
+    const SettingControlKind kind = settingControl(key).kind;
+    if (kind == SettingControlKind::Check || caption(key).isEmpty())
+        form->addRow(widget);
+    else
+        form->addRow(caption(key), widget);
+}
+
+QWidget* SettingsWindow::control(SettingKey key) {
+    QWidget* widget = nullptr;
+    switch (settingControl(key).kind) {
+        case SettingControlKind::Check: return checkBox(key);
+        case SettingControlKind::FlagList:
+        case SettingControlKind::IndexList: widget = fixedList(key); break;
+        case SettingControlKind::IntegerText: widget = integerList(key); break;
+        case SettingControlKind::Text:
+            widget = key == K::Signature                                     ? signatureBox()
+                     : key == K::FontFace || key == K::LineNumberFontFace ? fontBox(key)
+                     : key == K::ColourSchemeName                          ? colourSchemeBox()
+                                                                           : textBox(key);
+            break;
+        case SettingControlKind::UiSkinList: widget = uiSkinList(); break;
+        case SettingControlKind::Colour: widget = colourButton(key); break;
+        case SettingControlKind::CodePage: widget = codePageList(); break;
+        case SettingControlKind::Shortcuts: return shortcutsPage();
+        case SettingControlKind::None: return nullptr;
+    }
+    widget->setObjectName(u(settingDefinition(key).name));
+    return widget;
+}
+
+QWidget* SettingsWindow::checkBox(SettingKey key) {
+    auto* box = new QCheckBox(caption(key));
+    box->setObjectName(u(settingDefinition(key).name));
+    connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+        if (!filling()) model_.form().setChecked(key, on);
+    });
+    // Acts at once (a click only; filling the box does not).
+    if (key == K::SafetyCheck) connect(box, &QCheckBox::clicked, this, [this](bool on) { model_.clickCtrlHint(on); });
+    bind([this, box, key] { box->setChecked(model_.form().checked(key)); });
+    return box;
+}
+
+QWidget* SettingsWindow::fixedList(SettingKey key) {
+    auto* list = new QComboBox;
+    for (const char* choice : settingControl(key).choices) list->addItem(u(choice));
+    connect(list, &QComboBox::currentIndexChanged, this, [this, key](int index) {
+        if (!filling()) model_.form().setSelectedIndex(key, index);
+    });
+    bind([this, list, key] { list->setCurrentIndex(model_.form().selectedIndex(key)); });
+    return list;
+}
+
+QWidget* SettingsWindow::integerList(SettingKey key) {
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    for (const char* choice : settingControl(key).choices) list->addItem(u(choice));
+    connect(list, &QComboBox::editTextChanged, this, [this, key](const QString& text) {
+        if (!filling()) model_.form().setText(key, toAnsi(text));
+    });
+    bind([this, list, key] { list->setCurrentText(fromAnsi(model_.form().text(key))); });
+    return list;
+}
+
+QWidget* SettingsWindow::textBox(SettingKey key) {
+    auto* box = new QLineEdit;
+    connect(box, &QLineEdit::textChanged, this, [this, key](const QString& text) {
+        if (!filling()) model_.form().setText(key, toAnsi(text));
+    });
+    bind([this, box, key] { box->setText(fromAnsi(model_.form().text(key))); });
+    return box;
+}
+
+QWidget* SettingsWindow::signatureBox() {
+    auto* box = new QPlainTextEdit;
+    box->setTabChangesFocus(true);
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
+        if (filling()) return;
+        model_.form().setText(K::Signature, toAnsi(box->toPlainText().replace(u("\n"), u("\r\n"))));
+    });
+    bind([this, box] { box->setPlainText(fromAnsi(model_.form().text(K::Signature)).replace(u("\r\n"), u("\n"))); });
+    return box;
+}
+
+QWidget* SettingsWindow::fontBox(SettingKey key) {
+    auto* box = new QFontComboBox;
+    // A face this system lacks (微软雅黑 on most Linux desktops) stays as written.
+    connect(box, &QComboBox::editTextChanged, this, [this, key](const QString& text) {
+        if (!filling()) model_.form().setText(key, toAnsi(text));
+    });
+    bind([this, box, key] { box->setEditText(fromAnsi(model_.form().text(key))); });
+    return box;
+}
+
+QWidget* SettingsWindow::colourButton(SettingKey key) {
+    auto* button = new QPushButton;
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, button, key] {
+        const QColor chosen = QColorDialog::getColor(colourFromRef(model_.form().colour(key)), this, caption(key));
+        if (!chosen.isValid()) return;
+        model_.form().setColour(key, refFromColour(chosen));
+        paintColourButton(button, model_.form().colour(key));
+    });
+    bind([this, button, key] { paintColourButton(button, model_.form().colour(key)); });
+    return button;
+}
+
+QWidget* SettingsWindow::codePageList() {
+    auto* list = new QComboBox;
+    for (const std::string& entry : SettingsWindowModel::codePageEntries()) list->addItem(fromAnsi(entry));
+    // Choosing acts at once; `activated` comes from the user only.
+    connect(list, &QComboBox::activated, this, [this](int index) { model_.chooseCodePage(index); });
+    bind([this, list] { list->setCurrentIndex(model_.form().selectedIndex(K::AnsiCodePage)); });
+    return list;
+}
+
+QWidget* SettingsWindow::uiSkinList() {
+    uiSkinBox_ = new QComboBox;
+    connect(uiSkinBox_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (!filling()) model_.form().setText(K::UiSkinFile, toAnsi(text));
+    });
+    bind([this] {
+        const QString name = fromAnsi(model_.form().text(K::UiSkinFile));
+        int index = uiSkinBox_->findText(name);
+        if (index < 0 && !name.isEmpty()) {  // a stored skin whose file is gone is still shown
+            uiSkinBox_->addItem(name);
+            index = uiSkinBox_->count() - 1;
+        }
+        uiSkinBox_->setCurrentIndex(index);
+    });
+    return uiSkinBox_;
+}
+
+QWidget* SettingsWindow::colourSchemeBox() {
+    schemeBox_ = new QComboBox;
+    schemeBox_->setEditable(true);
+    connect(schemeBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!filling()) model_.form().setText(K::ColourSchemeName, toAnsi(text));
+    });
+    connect(schemeBox_, &QComboBox::activated, this, [this](int index) {
+        // The first three entries are commands, not schemes.
+        if (index < 3) return;
+        model_.chooseColourScheme(toAnsi(schemeBox_->itemText(index)));
+        refreshControls();
+    });
+    bind([this] { schemeBox_->setEditText(fromAnsi(model_.form().text(K::ColourSchemeName))); });
+    return schemeBox_;
+}
+
+QWidget* SettingsWindow::schemeSlider(int which) {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(u(kSliderCaptions[which]));
+    slider->setRange(0, 2 * kSliderOffsets[which]);
+    connect(slider, &QSlider::valueChanged, this, [this, which](int position) {
+        if (filling()) return;
+        ColourSchemeValues values = model_.form().schemeValues();
+        schemeField(values, which) = position - kSliderOffsets[which];
+        model_.form().setSchemeValues(values);
+    });
+    bind([this, slider, which] {
+        ColourSchemeValues values = model_.form().schemeValues();
+        slider->setValue(schemeField(values, which) + kSliderOffsets[which]);
+    });
+    return slider;
+}
+
+// ---- filling ----
+
+void SettingsWindow::showForm() {
+    filling_ = true;
+    schemeBox_->clear();
+    for (const std::string& entry : SettingsWindowModel::colourSchemeEntries()) schemeBox_->addItem(fromAnsi(entry));
+    uiSkinBox_->clear();
+    for (const std::string& entry : SettingsWindowModel::uiSkinEntries()) uiSkinBox_->addItem(fromAnsi(entry));
+    filling_ = false;
+    refreshControls();
+}
+
+void SettingsWindow::refreshControls() {
+    filling_ = true;
+    for (const auto& refresh : refreshers_) refresh();
+    filling_ = false;
+}
+
+void SettingsWindow::afterAction(SettingsOutcome outcome) {
+    if (outcome != SettingsOutcome::Rebuilt) return;
+    showForm();
+    show();
+    raise();
+}
+
+}  // namespace qm

@@ -1,0 +1,75 @@
+#pragma once
+// The "全局设置" window: a non-modal dialog whose tabs show the controls of
+// the settings window's form. It binds each widget to its field and calls
+// the model's actions; the window's logic lives in SettingsWindowModel.
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "settings/SettingsWindowModel.h"
+
+class QComboBox;
+class QFormLayout;
+
+namespace qm {
+
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+public:
+    // The ports and hooks are the model's (see SettingsWindowModel); the
+    // store, prompt and file dialogs must outlive the window.
+    SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files, SettingsWindowHooks hooks,
+                   QWidget* parent = nullptr);
+
+    // Loads the settings into the window (SettingsWindowModel::open) and shows it.
+    void openWindow();
+
+    SettingsWindowModel& model() { return model_; }
+
+    // "返回", Esc and the title bar's close button: SettingsWindowModel::back.
+    void reject() override;
+
+private:
+    QWidget* generalPage();
+    QWidget* fontPage(SettingKey bold, SettingKey face, SettingKey size, std::initializer_list<SettingKey> colours,
+                      std::initializer_list<SettingKey> more);
+    QWidget* appearancePage();
+    QWidget* page(std::initializer_list<SettingKey> keys);
+    QWidget* shortcutsPage();
+    QWidget* buttonRow();
+
+    // One row of a form: a check box alone, or the control with its caption.
+    void addRow(QFormLayout* form, SettingKey key);
+    QWidget* control(SettingKey key);
+    QWidget* checkBox(SettingKey key);
+    QWidget* fixedList(SettingKey key);
+    QWidget* integerList(SettingKey key);
+    QWidget* textBox(SettingKey key);
+    QWidget* signatureBox();
+    QWidget* fontBox(SettingKey key);
+    QWidget* colourButton(SettingKey key);
+    QWidget* codePageList();
+    QWidget* uiSkinList();
+    QWidget* colourSchemeBox();
+    QWidget* schemeSlider(int which);
+
+    // `refresh` fills a control from the form; it runs on every showForm().
+    void bind(std::function<void()> refresh) { refreshers_.push_back(std::move(refresh)); }
+    // True while controls are filled from the form: their change signals
+    // then must not write back.
+    bool filling() const { return filling_; }
+    void showForm();
+    void refreshControls();
+    void afterAction(SettingsOutcome outcome);
+
+    SettingsWindowModel model_;
+    std::vector<std::function<void()>> refreshers_;
+    bool filling_ = false;
+    QComboBox* schemeBox_ = nullptr;
+    QComboBox* uiSkinBox_ = nullptr;
+};
+
+}  // namespace qm
