@@ -19,7 +19,12 @@ public:
     virtual std::optional<std::filesystem::path> openFile(std::string_view title, std::string_view filter) = 0;
 
     // A file name to write to (it may exist); nothing when the user cancels.
-    virtual std::optional<std::filesystem::path> saveFile(std::string_view title, std::string_view filter) = 0;
+    // proposedName (Ansi) fills the name box.
+    virtual std::optional<std::filesystem::path> saveFile(std::string_view title, std::string_view filter,
+                                                          std::string_view proposedName = {}) = 0;
+
+    // An existing folder; nothing when the user cancels.
+    virtual std::optional<std::filesystem::path> chooseFolder(std::string_view title) = 0;
 };
 
 }  // namespace qm

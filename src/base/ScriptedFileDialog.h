@@ -12,11 +12,12 @@ namespace qm {
 
 class ScriptedFileDialog : public FileDialogPort {
 public:
-    enum class Kind { Open, Save };
+    enum class Kind { Open, Save, Folder };
     struct Asked {
         Kind kind = Kind::Open;
         std::string title;
         std::string filter;
+        std::string proposedName;
     };
 
     // Queues the answer to the next request of either kind (first in, first
@@ -29,13 +30,18 @@ public:
     std::optional<std::filesystem::path> openFile(std::string_view title, std::string_view filter) override {
         return next(Kind::Open, title, filter);
     }
-    std::optional<std::filesystem::path> saveFile(std::string_view title, std::string_view filter) override {
-        return next(Kind::Save, title, filter);
+    std::optional<std::filesystem::path> saveFile(std::string_view title, std::string_view filter,
+                                                  std::string_view proposedName = {}) override {
+        return next(Kind::Save, title, filter, proposedName);
+    }
+    std::optional<std::filesystem::path> chooseFolder(std::string_view title) override {
+        return next(Kind::Folder, title, {});
     }
 
 private:
-    std::optional<std::filesystem::path> next(Kind kind, std::string_view title, std::string_view filter) {
-        asked_.push_back({kind, std::string(title), std::string(filter)});
+    std::optional<std::filesystem::path> next(Kind kind, std::string_view title, std::string_view filter,
+                                              std::string_view proposedName = {}) {
+        asked_.push_back({kind, std::string(title), std::string(filter), std::string(proposedName)});
         if (answers_.empty()) return std::nullopt;
         std::optional<std::filesystem::path> path = std::move(answers_.front());
         answers_.pop_front();

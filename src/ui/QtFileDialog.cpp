@@ -34,8 +34,14 @@ std::optional<std::filesystem::path> QtFileDialog::openFile(std::string_view tit
     return chosen(QFileDialog::getOpenFileName(owner_, fromAnsi(title), QString(), qtFilter(fromAnsi(filter))));
 }
 
-std::optional<std::filesystem::path> QtFileDialog::saveFile(std::string_view title, std::string_view filter) {
-    return chosen(QFileDialog::getSaveFileName(owner_, fromAnsi(title), QString(), qtFilter(fromAnsi(filter))));
+std::optional<std::filesystem::path> QtFileDialog::saveFile(std::string_view title, std::string_view filter,
+                                                           std::string_view proposedName) {
+    return chosen(
+        QFileDialog::getSaveFileName(owner_, fromAnsi(title), fromAnsi(proposedName), qtFilter(fromAnsi(filter))));
+}
+
+std::optional<std::filesystem::path> QtFileDialog::chooseFolder(std::string_view title) {
+    return chosen(QFileDialog::getExistingDirectory(owner_, fromAnsi(title)));
 }
 
 }  // namespace qm

@@ -15,7 +15,9 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     std::optional<std::filesystem::path> openFile(std::string_view title, std::string_view filter) override;
-    std::optional<std::filesystem::path> saveFile(std::string_view title, std::string_view filter) override;
+    std::optional<std::filesystem::path> saveFile(std::string_view title, std::string_view filter,
+                                                  std::string_view proposedName = {}) override;
+    std::optional<std::filesystem::path> chooseFolder(std::string_view title) override;
 
     // "description|patterns|..." to Qt's "description (patterns);;...".
     // Patterns separated by ";" become space-separated, and each pattern is
