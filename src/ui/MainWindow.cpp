@@ -1,10 +1,227 @@
 #include "ui/MainWindow.h"
 
-namespace qm {
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Quillmere"));
+#include "codec/TextCodec.h"
+#include "settings/SettingsStore.h"
+#include "ui/EditorKeyMap.h"
+#include "ui/SettingsWindow.h"
+#include "ui/TransformsMenu.h"
+
+namespace qm {
+namespace {
+
+QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char* const kOpenFilter =
+    "常见文本文件（txt,ini,reg,lrc,csv,csv,inf,md）|*.TXT;*.ini;*.LRC;*.csv;*.bat;*.info;*.inf;*.reg;*.md|"
+    "压缩的文本文件（zip,qutxt）|*.zip;*.qutxt|批处理（bat）|*.bat|XCE中文命令行脚本（XCE）|*.XCE|"
+    "特殊文本文件（Tovra,txtv,txtlist）|*.Tovra;*.txtlist;*txtv|所有文件（*.*）|*.*";
+
+}  // namespace
+
+MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
+    : QMainWindow(parent),
+      settings_(settings),
+      prompt_(this),
+      fileDialogs_(this),
+      widget_(new ScintillaWidget(this)),
+      editor_(*widget_, settings),
+      timeTreeEditor_(editor_),
+      document_(editor_, settings, prompt_, fileDialogs_,
+                DocumentHooks{
+                    .stateChanged = [this] { refreshTitle(); },
+                    .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
+                    .moveToTrash = [](const std::filesystem::path& p) {
+                        return QFile::moveToTrash(QString::fromStdString(p.string()));
+                    },
+                }),
+      bookkeeping_(document_, timeTree_, timeTreeEditor_),
+      commands_(editor_, timeTree_, timeTreeEditor_) {
+    setUserPrompt(&prompt_);
+    setCentralWidget(widget_);
+    editor_.setChangeObserver(&bookkeeping_);
+    timeTree_.setSavePointModeSource([this] { return settings_.flag(SettingKey::SavePointMode); });
+
+    documentIcon_ = new QLabel(this);
+    statusBar()->addWidget(documentIcon_);
+
+    buildMenus();
+    bindKeys();
+    connectWidget();
+    applyAppearance();
     resize(900, 640);
+    refreshTitle();
+}
+
+MainWindow::~MainWindow() {
+    editor_.setChangeObserver(nullptr);
+    setUserPrompt(nullptr);
+    // The widget goes first, while everything its signals reach is still alive.
+    widget_->disconnect(this);
+    delete widget_;
+}
+
+void MainWindow::applyAppearance() {
+    editor_.applyStyle(settings_);
+    const bool ownMenu = settings_.flag(SettingKey::OwnContextMenu);
+    widget_->setContextMenuPolicy(ownMenu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr8("文件(&F)"));
+    file->addAction(tr8("&W 新建"), this, [this] { document_.newDocument(); });
+    file->addAction(tr8("&A 打开"), this, [this] { openFileDialog(); });
+    file->addAction(tr8("保存"), this, [this] { document_.save(); });
+    file->addAction(tr8("&Q 另存为"), this, [this] { document_.saveAs(); });
+    file->addSeparator();
+    file->addAction(tr8("&X 退出程序"), this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(tr8("编辑(&E)"));
+    edit->addAction(tr8("时间后退"), this, [this] { commands_.timeBack(); });
+    edit->addAction(tr8("时间前进"), this, [this] { commands_.timeForward(); });
+    pauseTimeTreeAction_ = edit->addAction(tr8("&W 暂停时间树记录"));
+    pauseTimeTreeAction_->setCheckable(true);
+    connect(pauseTimeTreeAction_, &QAction::triggered, this,
+            [this] { pauseTimeTreeAction_->setChecked(timeTree_.pause()); });
+
+    QMenu* tools = menuBar()->addMenu(tr8("设置(&S)"));
+    tools->addAction(tr8("全局设置"), this, [this] { openSettingsWindow(); });
+}
+
+void MainWindow::openFileDialog() {
+    if (auto chosen = fileDialogs_.openFile(ansiLiteral("打开"), ansiLiteral(kOpenFilter)))
+        document_.open(*chosen, 0, OpenOrigin::User);
+}
+
+void MainWindow::bindKeys() {
+    keyMap_ = new EditorKeyMap(settings_, this);
+    auto consumed = [](auto fn) { return [fn] { fn(); return true; }; };
+    keyMap_->bind(EditorKey::Backspace, [this] {
+        document_.markUnsaved();
+        return false;  // the widget still deletes
+    });
+    keyMap_->bind(EditorKey::Save, consumed([this] { document_.save(); }));
+    keyMap_->bind(EditorKey::SaveAndQuit, consumed([this] {
+        if (document_.save()) close();
+    }));
+    keyMap_->bind(EditorKey::NewDocument, consumed([this] { document_.newDocument(); }));
+    keyMap_->bind(EditorKey::SaveAs, consumed([this] { document_.saveAs(); }));
+    keyMap_->bind(EditorKey::CopyWholeText, consumed([this] { copyWholeText(); }));
+    keyMap_->bind(EditorKey::ReplaceFromClipboard, consumed([this] { replaceFromClipboard(); }));
+    keyMap_->bind(EditorKey::SelectAll, consumed([this] { editor_.selectAll(); }));
+    keyMap_->bind(EditorKey::TimeBack, consumed([this] { commands_.timeBack(); }));
+    keyMap_->bind(EditorKey::TimeForward, consumed([this] { commands_.timeForward(); }));
+    keyMap_->bind(EditorKey::Undo, consumed([this] {
+        commands_.timeBack();
+        saveInRealTimeMode();
+    }));
+    keyMap_->bind(EditorKey::Paste, [this] {
+        document_.markUnsaved();
+        // The widget pastes first; the real-time save follows the pasted text.
+        QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
+        return false;
+    });
+    keyMap_->bind(EditorKey::MoveSelectionRight, consumed([this] { commands_.moveSelectionRight(); }));
+    keyMap_->bind(EditorKey::MoveSelectionLeft, consumed([this] { commands_.moveSelectionLeft(); }));
+    keyMap_->bind(EditorKey::ContextMenu, [this] {
+        if (widget_->contextMenuPolicy() != Qt::CustomContextMenu) return false;
+        showContextMenu(widget_->mapFromGlobal(QCursor::pos()));
+        return true;
+    });
+    keyMap_->bind(EditorKey::OpenSettings, consumed([this] { openSettingsWindow(); }));
+    widget_->installEventFilter(keyMap_);
+}
+
+void MainWindow::connectWidget() {
+    connect(widget_, &ScintillaWidget::characterTyped, this, [this](int) { editor_.characterTyped(); });
+    connect(widget_, &ScintillaWidget::savePointLeft, this, [this] { document_.markUnsaved(); });
+    connect(widget_, &ScintillaWidget::savePointReached, this, [this] {
+        saveInRealTimeMode();
+        document_.showModified();
+    });
+    connect(widget_, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+}
+
+void MainWindow::saveInRealTimeMode() {
+    if (settings_.flag(SettingKey::RealTimeEdit) && !document_.path().empty()) document_.save();
+}
+
+void MainWindow::copyWholeText() {
+    QApplication::clipboard()->setText(fromAnsi(editor_.wholeText(false)));
+}
+
+void MainWindow::replaceFromClipboard() {
+    editor_.setText(utf8ToAnsi(QApplication::clipboard()->text().toStdString()), true);
+}
+
+void MainWindow::showContextMenu(const QPoint& pos) {
+    QMenu menu(this);
+    menu.addAction(tr8("&Q 撤销"), this, [this] { editor_.undo(); });
+    menu.addAction(tr8("&X 时间后退"), this, [this] { commands_.timeBack(); });
+    menu.addSeparator();
+    menu.addAction(tr8("&W 全选"), this, [this] { editor_.selectAll(); });
+    const bool hasSelection = editor_.selectionStartPos() != editor_.selectionEndPos();
+    menu.addAction(tr8("&E 剪切"), widget_, &QsciScintilla::cut)->setEnabled(hasSelection);
+    menu.addAction(tr8("&R 复制"), widget_, &QsciScintilla::copy)->setEnabled(hasSelection);
+    menu.addAction(tr8("&A 粘贴"), widget_, &QsciScintilla::paste)
+        ->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    menu.addAction(tr8("&S 删除"), this, [this] { editor_.replaceSelection({}); })->setEnabled(hasSelection);
+    menu.addSeparator();
+    menu.addMenu(TransformsMenu::create(editor_, prompt_, fileDialogs_, settings_, &menu));
+    menu.exec(widget_->mapToGlobal(pos));
+}
+
+void MainWindow::openSettingsWindow() {
+    if (!settingsWindow_) {
+        SettingsWindowHooks hooks;
+        hooks.resizeTimeTree = [this](int records) { timeTree_.resize(records); };
+        hooks.applyAppearance = [this] { applyAppearance(); };
+        hooks.reloadDocument = [this] {
+            TextCodec::setSystemCodePage(settings_.integer(SettingKey::AnsiCodePage));
+            std::error_code ec;
+            if (!document_.path().empty() && std::filesystem::exists(document_.path(), ec))
+                document_.open(document_.path(), 0, OpenOrigin::User);
+        };
+        settingsWindow_ = new SettingsWindow(settings_, prompt_, fileDialogs_, std::move(hooks), this);
+    }
+    settingsWindow_->openWindow();
+}
+
+void MainWindow::refreshTitle() {
+    setWindowTitle(tr8("Quillmere - ") + fromAnsi(document_.titleName()));
+    QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
+    switch (document_.icon()) {
+        case DocumentIcon::Saved: picture = QStyle::SP_DialogSaveButton; break;
+        case DocumentIcon::New: picture = QStyle::SP_FileDialogNewFolder; break;
+        case DocumentIcon::Modified: picture = QStyle::SP_MessageBoxWarning; break;
+        default: break;
+    }
+    documentIcon_->setPixmap(style()->standardIcon(picture).pixmap(16, 16));
+    documentIcon_->setToolTip(fromAnsi(document_.iconTooltip()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!document_.saved()) {
+        ConfirmResult answer = prompt_.confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),
+                                               ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
+        if (answer == ConfirmResult::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == ConfirmResult::Yes) document_.save();
+    }
+    event->accept();
 }
 
 }  // namespace qm

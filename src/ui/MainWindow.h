@@ -1,14 +1,76 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+#include "base/UserPrompt.h"
+#include "document/DocumentBookkeeping.h"
+#include "document/DocumentSession.h"
+#include "editor/EditCommands.h"
+#include "editor/EditorAccess.h"
+#include "editor/EditorTimeTree.h"
+#include "editor/TimeTree.h"
+#include "platform/ScintillaWidget.h"
+#include "ui/QtFileDialog.h"
+#include "ui/QtPrompt.h"
+
+class QAction;
+class QLabel;
+class QMenu;
 
 namespace qm {
+
+class EditorKeyMap;
+class SettingsStore;
+class SettingsWindow;
 
 // Wires the windows and models together; holds none of their logic.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(SettingsStore& settings, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ScintillaWidget& editorWidget() { return *widget_; }
+    EditorAccess& editor() { return editor_; }
+    DocumentSession& document() { return document_; }
+    TimeTree& timeTree() { return timeTree_; }
+
+    // The global settings window ("全局设置"), created on first use.
+    void openSettingsWindow();
+    // Applies fonts, colours, caret and line numbers from the settings.
+    void applyAppearance();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void bindKeys();
+    void connectWidget();
+    void refreshTitle();
+    void saveInRealTimeMode();
+    void copyWholeText();
+    void replaceFromClipboard();
+    void showContextMenu(const QPoint& pos);
+    void openFileDialog();
+
+    SettingsStore& settings_;
+    QtPrompt prompt_;
+    QtFileDialog fileDialogs_;
+    ScintillaWidget* widget_;  // owned by the window (central widget)
+    EditorAccess editor_;
+    TimeTree timeTree_;
+    EditorTimeTree timeTreeEditor_;
+    DocumentSession document_;
+    DocumentBookkeeping bookkeeping_;
+    EditCommands commands_;
+    EditorKeyMap* keyMap_ = nullptr;
+    QPointer<SettingsWindow> settingsWindow_;
+    QAction* pauseTimeTreeAction_ = nullptr;
+    QLabel* documentIcon_ = nullptr;
 };
 
 }  // namespace qm

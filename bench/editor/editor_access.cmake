@@ -1,0 +1,6 @@
+# EditorAccess over the real widget: find stepping, whole-text loading, caret moves.
+if(TARGET qm_platform)
+  add_executable(editor_access_bench ${CMAKE_CURRENT_LIST_DIR}/editor_access_bench.cpp)
+  target_link_libraries(editor_access_bench PRIVATE qm_platform)
+  target_include_directories(editor_access_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+endif()

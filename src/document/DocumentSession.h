@@ -1,0 +1,183 @@
+#pragma once
+// The one open document: where it came from, in which encoding it is kept,
+// whether it has unsaved changes; opening, saving, new documents and drops.
+// The main window's bar and title are views of this state; the session
+// tells them through DocumentHooks when something they show changed.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/TextEncoding.h"
+#include "document/LargeFileHandler.h"
+#include "document/ReadingPositions.h"
+#include "editor/EditorAccess.h"
+
+namespace qm {
+
+class SettingsStore;
+class UserPrompt;
+class FileDialogPort;
+
+enum class OpenOrigin { User, Command };
+
+// The picture beside the title and its tooltip.
+enum class DocumentIcon { None, Opened, Saved, New, Modified };
+
+enum class LineBreakKind : int { Windows = 0, Unix = 1, Mac = 2 };
+
+// What the document asks of the rest of the program. Hooks left empty are skipped.
+struct DocumentHooks {
+    // Name, path, encoding, saved flag or icon changed: refresh title and bar.
+    std::function<void()> stateChanged;
+    // A file was opened by the user: recent files and the quick directory.
+    std::function<void(const std::filesystem::path&)> openedByUser;
+    // A file was opened by a command: refresh the recent-files list.
+    std::function<void()> openedByCommand;
+    // Code colouring by the file's extension.
+    std::function<void(const std::filesystem::path&)> chooseColouring;
+    // An exchange marker ("open.end", "new.end") when the plug-in exchange is on.
+    std::function<void(std::string_view marker)> exchangeMarker;
+    // The save indicator starts (before the bytes are written).
+    std::function<void()> saveIndicator;
+    // Copies after a successful save: target path, document from an archive.
+    std::function<void(const std::filesystem::path&, bool fromArchive)> afterSave;
+    // The auxiliary panels close after a save.
+    std::function<void()> hideAuxiliaryPanels;
+    // Lets window events run for about this many milliseconds.
+    std::function<void(int milliseconds)> letEventsRun;
+    // The small "解压中...." window while an archive is (un)packed.
+    std::function<void(bool shown)> unpackingWindow;
+    // Moves a file to the trash; false when it could not.
+    std::function<bool(const std::filesystem::path&)> moveToTrash;
+    // The archive entry record and its title field (the archive's own issue fills these).
+    std::function<void(std::string_view ansiName)> archiveEntryReset;
+};
+
+// The remembered last drop, for the hint's link that repeats it in the other form.
+struct DropHint {
+    bool shown = false;
+    std::string label;     // "文件全路径" or "文件名称"
+    std::string linkText;  // "重新选择为文件名称" or "重新选择为文件全路径"
+};
+
+class DocumentSession {
+public:
+    DocumentSession(EditorAccess& editor, SettingsStore& settings, UserPrompt& prompt, FileDialogPort& dialogs,
+                    DocumentHooks hooks = {});
+
+    void setLargeFileHandler(LargeFileHandler* handler) { largeFiles_ = handler; }
+    // Whether command-origin opens report a missing file (the interpreter's switch).
+    void setCommandErrorReports(bool on) { commandErrorReports_ = on; }
+
+    // ---- fields (Ansi texts are program text)
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& path() const { return path_; }
+    TextEncoding encoding() const { return encoding_; }
+    bool saved() const { return saved_; }
+    bool fromArchive() const { return fromArchive_; }
+    const std::filesystem::path& extractedFile() const { return extractedFile_; }
+    int archiveEntryId() const { return archiveEntryId_; }
+    void setArchiveEntryId(int id) { archiveEntryId_ = id; }
+    DocumentIcon icon() const { return icon_; }
+    const std::string& iconTooltip() const { return iconTooltip_; }
+    // The file name with extension that the title shows (Ansi).
+    const std::string& titleName() const { return titleName_; }
+
+    // Set by every programmatic text change, cleared by its consumer.
+    bool textChanged() const { return textChanged_; }
+    void clearTextChanged() { textChanged_ = false; }
+    void noteTextChanged() { textChanged_ = true; }
+
+    void markUnsaved();
+    void markSaved() { setSaved(true); }
+    // The save point was left: modified picture and tooltip.
+    void showModified();
+
+    // ---- the bar
+    // The encoding the next save converts to.
+    TextEncoding saveEncoding() const { return saveEncoding_; }
+    void selectSaveEncoding(TextEncoding encoding);
+    // "&W 使用 BOM 文件头标记": flips "[保存无BOM的文件]" for this run only.
+    void toggleByteOrderMark();
+
+    // ---- operations
+    // overridePlusOne: a TextEncoding number plus 1, 0 to go by the mark.
+    bool open(const std::filesystem::path& file, int overridePlusOne, OpenOrigin origin);
+    bool save();
+    bool saveAs();
+    bool writeText(std::string_view text, const std::filesystem::path& target, TextEncoding source);
+    // False when the user chose to save first or cancelled.
+    bool newDocument();
+
+    // Dropped files (one path per entry). True when one was opened.
+    bool dropFiles(const std::vector<std::filesystem::path>& files);
+    const DropHint& dropHint() const { return dropHint_; }
+    // The hint's link: undoes the insertion and drops again in the other form.
+    void redoDropInOtherForm();
+
+    // "重命名" and "压缩成 ZIP" of the path box.
+    bool rename();
+    bool compressToZip();
+    bool pathActionsEnabled() const { return !path_.empty() && archiveEntryId_ < 0; }
+    // "&Q 重新指定当前文档编码" without a file: the message; with one, true (the window opens).
+    bool canReopenWithEncoding();
+
+    // The reading position of the open file now, and its push into Habit.ini.
+    ReadingPosition currentReadingPosition() const;
+    bool pushReadingPosition(const IniFile& habits) const;
+    bool restoreReadingPosition(const IniFile& habits);
+
+    // Messages and captions (Ansi), for tests and the views.
+    static std::string fileNameOf(const std::filesystem::path& file);  // with extension
+    static std::string baseNameOf(const std::filesystem::path& file);  // without
+    static std::filesystem::path pathFromAnsi(std::string_view ansi);
+    static std::string ansiFromPath(const std::filesystem::path& path);
+
+    static bool isCompressedDocument(const std::filesystem::path& file);
+
+private:
+    bool confirmReplacingUnsavedText(OpenOrigin origin);
+    bool readDocumentBytes(const std::filesystem::path& file, std::string& bytes);
+    void loadQuick(std::string_view bytes);
+    void loadNormal(std::string_view bytes);
+    void setSaved(bool saved);
+    void setIcon(DocumentIcon icon, const char* tooltipUtf8);
+    void changed();
+    std::filesystem::path newWorkFolder();
+    bool insertDroppedNames(bool fullPaths);
+    bool isDirectOpenType(const std::filesystem::path& file) const;
+    void letEventsRun(int ms);
+
+    EditorAccess& editor_;
+    SettingsStore& settings_;
+    UserPrompt& prompt_;
+    FileDialogPort& dialogs_;
+    DocumentHooks hooks_;
+    LargeFileHandler* largeFiles_ = nullptr;
+    bool commandErrorReports_ = true;
+
+    std::string name_;
+    std::string titleName_;
+    std::filesystem::path path_;
+    TextEncoding encoding_ = TextEncoding::Ansi;
+    TextEncoding saveEncoding_ = TextEncoding::Ansi;
+    bool saved_ = true;
+    bool textChanged_ = false;
+    bool fromArchive_ = false;
+    std::filesystem::path extractedFile_;
+    int archiveEntryId_ = -1;
+    int newDocumentNumber_ = 0;
+    DocumentIcon icon_ = DocumentIcon::None;
+    std::string iconTooltip_;
+
+    std::vector<std::filesystem::path> lastDrop_;
+    bool lastDropFullPaths_ = true;
+    DropHint dropHint_;
+};
+
+}  // namespace qm

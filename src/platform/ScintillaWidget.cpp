@@ -1,0 +1,301 @@
+#include "platform/ScintillaWidget.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QColor>
+#include <QPalette>
+
+#include <algorithm>
+#include <string>
+
+#include "editor/CharIndex.h"
+
+namespace qm {
+namespace {
+
+// QScintilla registers a factory that gives every QsciScintillaBase a text
+// interface which, after every repaint and edit, counts the characters from
+// the start of the text to the caret. Qt asks the factories for the most
+// derived class first, so this one wins for ScintillaWidget wherever it is
+// installed. Screen readers get the widget without its text interface.
+QAccessibleInterface* plainAccessible(const QString& key, QObject* object) {
+    if (object && object->isWidgetType() && key == QLatin1String(ScintillaWidget::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+// Called in the base-class initialiser, before any accessible object of the
+// widget can exist.
+QWidget* withPlainAccessible(QWidget* parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(plainAccessible);
+        return true;
+    }();
+    (void)installed;
+    return parent;
+}
+
+QColor fromWindowsColour(int colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+}  // namespace
+
+ScintillaWidget::ScintillaWidget(QWidget* parent) : QsciScintilla(withPlainAccessible(parent)) {
+    SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CRLF));
+    // Only the notifications the program uses, and none that carries the
+    // inserted text: every other kind would be copied on each edit. (The
+    // mask is compared with the whole modification type, so it must hold
+    // no SC_PERFORMED_* or undo/redo bits.)
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &ScintillaWidget::onModified);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &ScintillaWidget::onUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &ScintillaWidget::characterTyped);
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, &ScintillaWidget::savePointReached);
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, &ScintillaWidget::savePointLeft);
+}
+
+void ScintillaWidget::onModified(int pos, int type, const char*, int length, int, int, int, int, int, int) {
+    if (type & SC_MOD_BEFOREINSERT) {
+        ++changeCount_;
+        emit beforeInsert(pos, length);
+    } else if (type & SC_MOD_BEFOREDELETE) {
+        ++changeCount_;
+        emit beforeDelete(pos, length);
+    }
+}
+
+void ScintillaWidget::onUpdateUi(int updated) {
+    const bool contentChanged = (updated & SC_UPDATE_CONTENT) != 0;
+    if (contentChanged) updateLineNumberMargin();
+    emit displayUpdated(contentChanged);
+}
+
+EditorPos ScintillaWidget::clampPos(EditorPos pos) const { return std::clamp<EditorPos>(pos, 0, textLength()); }
+
+// ---- text
+
+std::string_view ScintillaWidget::textUtf8() const {
+    const EditorPos length = textLength();
+    if (length == 0) return {};
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return {bytes, static_cast<size_t>(length)};
+}
+
+std::string_view ScintillaWidget::rangeUtf8(EditorPos start, EditorPos end) const {
+    start = clampPos(start);
+    end = clampPos(end);
+    if (end <= start) return {};
+    const long pointer = SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(end - start));
+    return {reinterpret_cast<const char*>(pointer), static_cast<size_t>(end - start)};
+}
+
+EditorPos ScintillaWidget::textLength() const { return SendScintilla(SCI_GETLENGTH); }
+
+// A view of the widget's own text would be freed or moved by the change it
+// is meant for. The text lies between the pointers of its two ends, wherever
+// the gap is, and asking for empty ranges moves nothing.
+bool ScintillaWidget::pointsIntoBuffer(std::string_view bytes) const {
+    if (bytes.empty()) return false;
+    const auto first = static_cast<uintptr_t>(SendScintilla(SCI_GETRANGEPOINTER, 0UL, 0L));
+    const auto last = static_cast<uintptr_t>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(textLength()), 0L));
+    const auto at = reinterpret_cast<uintptr_t>(bytes.data());
+    return at >= first && at <= last;
+}
+
+// SCI_CLEARALL and SCI_APPENDTEXT take the bytes with their length: no
+// terminating NUL needed, NUL bytes kept, no QString on the way. Without
+// undo collection the widget keeps no second copy of the text.
+//
+// The buffer is allocated first with room to spare: appended into an exact
+// fit, a large text would be copied into a new buffer a few keystrokes
+// later (a second or more for 100 MB, most of it page faults).
+void ScintillaWidget::replaceAllUtf8(std::string_view utf8, UndoMode undo) {
+    std::string own;
+    if (pointsIntoBuffer(utf8)) utf8 = own.assign(utf8);
+    if (undo == UndoMode::Reset)
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    else
+        SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_CLEARALL);
+    if (!utf8.empty()) {
+        const size_t room = std::max<size_t>(size_t{1} << 16, utf8.size() / 32);
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + room));
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    }
+    if (undo == UndoMode::Reset) {
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    } else {
+        SendScintilla(SCI_ENDUNDOACTION);
+    }
+}
+
+void ScintillaWidget::replaceSelectionUtf8(std::string_view utf8) {
+    std::string own;
+    if (pointsIntoBuffer(utf8)) utf8 = own.assign(utf8);
+    SendScintilla(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.empty() ? "" : utf8.data());
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
+}
+
+// ---- caret and selection
+
+EditorPos ScintillaWidget::caretPos() const { return SendScintilla(SCI_GETCURRENTPOS); }
+EditorPos ScintillaWidget::anchorPos() const { return SendScintilla(SCI_GETANCHOR); }
+EditorPos ScintillaWidget::selectionStartPos() const { return SendScintilla(SCI_GETSELECTIONSTART); }
+EditorPos ScintillaWidget::selectionEndPos() const { return SendScintilla(SCI_GETSELECTIONEND); }
+
+void ScintillaWidget::selectRange(EditorPos anchor, EditorPos caret) {
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(clampPos(anchor)), static_cast<long>(clampPos(caret)));
+}
+
+void ScintillaWidget::placeCaret(EditorPos pos) { SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(clampPos(pos))); }
+
+void ScintillaWidget::selectWholeText() { SendScintilla(SCI_SELECTALL); }
+
+// ---- lines and view
+
+LineNumber ScintillaWidget::lineCount() const { return SendScintilla(SCI_GETLINECOUNT); }
+
+LineNumber ScintillaWidget::lineFromPos(EditorPos pos) const {
+    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(clampPos(pos)));
+}
+
+EditorPos ScintillaWidget::posFromLine(LineNumber line) const {
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
+}
+
+LineNumber ScintillaWidget::topVisibleLine() const { return SendScintilla(SCI_GETFIRSTVISIBLELINE); }
+
+void ScintillaWidget::setTopVisibleLine(LineNumber line) {
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
+}
+
+LineNumber ScintillaWidget::linesOnScreen() const { return SendScintilla(SCI_LINESONSCREEN); }
+
+void ScintillaWidget::scrollLines(LineNumber lines) { SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(lines)); }
+
+void ScintillaWidget::goToLine(LineNumber line) {
+    SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
+}
+
+// ---- history
+
+void ScintillaWidget::undoEdit() { SendScintilla(SCI_UNDO); }
+void ScintillaWidget::redoEdit() { SendScintilla(SCI_REDO); }
+bool ScintillaWidget::canUndoEdit() const { return SendScintilla(SCI_CANUNDO) != 0; }
+bool ScintillaWidget::canRedoEdit() const { return SendScintilla(SCI_CANREDO) != 0; }
+void ScintillaWidget::clearUndoHistory() { SendScintilla(SCI_EMPTYUNDOBUFFER); }
+void ScintillaWidget::markSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
+bool ScintillaWidget::modifiedSinceSavePoint() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+
+void ScintillaWidget::takeFocus() { setFocus(Qt::OtherFocusReason); }
+
+// ---- appearance
+
+void ScintillaWidget::applyStyle(const EditorStyle& style) {
+    auto setStyle = [this](int number, const EditorFont& font, int colour, int background) {
+        if (!font.faceUtf8.empty())
+            SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(number), font.faceUtf8.c_str());
+        if (font.pointSize > 0)
+            SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(number), static_cast<long>(font.pointSize));
+        SendScintilla(SCI_STYLESETBOLD, static_cast<unsigned long>(number), static_cast<long>(font.bold));
+        SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(number), static_cast<long>(colour));
+        SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(number), static_cast<long>(background));
+    };
+    setStyle(STYLE_DEFAULT, style.textFont, style.textColour, style.textBackground);
+    setStyle(0, style.textFont, style.textColour, style.textBackground);
+    setStyle(STYLE_LINENUMBER, style.lineNumberFont, style.lineNumberColour, style.lineNumberBackground);
+
+    SendScintilla(SCI_SETSELFORE, 1UL, static_cast<long>(style.selectionColour));
+    SendScintilla(SCI_SETSELBACK, 1UL, static_cast<long>(style.selectionBackground));
+    SendScintilla(SCI_SETCARETFORE, static_cast<unsigned long>(style.caretColour));
+    SendScintilla(SCI_SETCARETWIDTH, static_cast<unsigned long>(std::clamp(style.caretWidth, 1, 3)));
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, fromWindowsColour(style.widgetBackground));
+    colours.setColor(QPalette::Base, fromWindowsColour(style.widgetBackground));
+    setPalette(colours);
+
+    // With the program's own menu the widget only reports the request
+    // (customContextMenuRequested) and shows nothing itself.
+    setContextMenuPolicy(style.widgetContextMenu ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
+
+    showLineNumbers_ = style.showLineNumbers;
+    lineNumberExtraWidth_ = std::max(0, style.lineNumberExtraWidth);
+    lineNumberMarginWidth_ = -1;
+    updateLineNumberMargin();
+}
+
+// As wide as the text of the line count plus 12 pixels, then a blank margin
+// of the configured width; both hidden when line numbers are off.
+void ScintillaWidget::updateLineNumberMargin() {
+    int width = 0;
+    if (showLineNumbers_) {
+        const std::string count = std::to_string(lineCount());
+        width = static_cast<int>(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), count.c_str())) + 12;
+    }
+    if (width == lineNumberMarginWidth_) return;
+    lineNumberMarginWidth_ = width;
+    SendScintilla(SCI_SETMARGINTYPEN, 0UL, static_cast<long>(SC_MARGIN_NUMBER));
+    SendScintilla(SCI_SETMARGINWIDTHN, 0UL, static_cast<long>(width));
+    SendScintilla(SCI_SETMARGINTYPEN, 1UL, static_cast<long>(SC_MARGIN_SYMBOL));
+    SendScintilla(SCI_SETMARGINMASKN, 1UL, 0L);
+    SendScintilla(SCI_SETMARGINWIDTHN, 1UL, static_cast<long>(showLineNumbers_ ? lineNumberExtraWidth_ : 0));
+}
+
+// ---- input method
+
+// Input methods ask for the text around the caret on focus and during
+// composition. The stock answer is the caret's whole paragraph (a whole file
+// without blank lines) with a byte offset; this one is the caret's line,
+// limited to kSurroundingBytes either side, with UTF-16 offsets into it.
+QVariant ScintillaWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImSurroundingText:
+        case Qt::ImCursorPosition:
+        case Qt::ImAnchorPosition:
+        case Qt::ImCurrentSelection:
+            break;
+        case Qt::ImTextBeforeCursor:
+        case Qt::ImTextAfterCursor:
+            return {};
+        default:
+            return QsciScintilla::inputMethodQuery(query);
+    }
+    const EditorPos caret = caretPos();
+    const LineNumber line = lineFromPos(caret);
+    const EditorPos lineStart = posFromLine(line);
+    const EditorPos lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    EditorPos start = std::max(lineStart, caret - kSurroundingBytes);
+    EditorPos end = std::min(lineEnd, caret + kSurroundingBytes);
+    auto insideCharacter = [this](EditorPos pos) {
+        return isUtf8Continuation(static_cast<unsigned char>(rangeUtf8(pos, pos + 1)[0]));
+    };
+    while (start > lineStart && insideCharacter(start)) --start;
+    while (end < lineEnd && insideCharacter(end)) ++end;
+    const EditorPos anchor = std::clamp(anchorPos(), start, end);
+
+    auto units = [this, start](EditorPos pos) {
+        return static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), static_cast<long>(pos)));
+    };
+    switch (query) {
+        case Qt::ImSurroundingText: {
+            const std::string_view bytes = rangeUtf8(start, end);
+            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+        case Qt::ImCursorPosition:
+            return units(caret);
+        case Qt::ImAnchorPosition:
+            return units(anchor);
+        default: {
+            const std::string_view bytes = rangeUtf8(std::min(caret, anchor), std::max(caret, anchor));
+            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,281 @@
+#include "document/DocumentSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
+#include "base/ScriptedFileDialog.h"
+#include "base/ScriptedPrompt.h"
+#include "document/DocumentBookkeeping.h"
+#include "document/ZipArchive.h"
+#include "editor/EditorTimeTree.h"
+#include "editor/ScintillaTestSupport.h"
+#include "settings/HabitStore.h"
+#include "support/TempDir.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::gbk;
+
+std::string contentOf(const fs::path& p) {
+    std::string bytes;
+    EXPECT_TRUE(readFile(p, bytes)) << p;
+    return bytes;
+}
+
+class DocumentSessionTest : public ::testing::Test {
+protected:
+    DocumentSessionTest() {
+        setenv("QUILLMERE_HOME", home.path().c_str(), 1);
+        DataRoot::reset();
+        fs::create_directories(DataRoot::userData());
+        widget.resize(600, 400);
+        editor.setChangeObserver(&bookkeeping);
+        timeTree.setSavePointModeSource([this] { return settings.flag(SettingKey::SavePointMode); });
+    }
+    ~DocumentSessionTest() override {
+        unsetenv("QUILLMERE_HOME");
+        DataRoot::reset();
+    }
+
+    std::string editorText() { return std::string(editor.wholeTextUtf8()); }
+    fs::path write(const std::string& name, const std::string& bytes) {
+        fs::path p = dir / name;
+        EXPECT_TRUE(writeFileAtomic(p, bytes));
+        return p;
+    }
+    const ScriptedPrompt::Asked& lastQuestion() { return prompt.asked().back(); }
+
+    test::TempDir home;
+    test::TempDir dir;
+    SettingsStore settings = SettingsStore::withDefaults();
+    ScintillaWidget widget;
+    EditorAccess editor{widget, settings};
+    TimeTree timeTree{10};
+    EditorTimeTree timeTreeEditor{editor};
+    ScriptedPrompt prompt;
+    ScriptedFileDialog dialogs;
+    std::vector<fs::path> trashed;
+    DocumentSession session{editor, settings, prompt, dialogs,
+                            DocumentHooks{.moveToTrash = [this](const fs::path& p) {
+                                trashed.push_back(p);
+                                return fs::remove(p);
+                            }}};
+    DocumentBookkeeping bookkeeping{session, timeTree, timeTreeEditor};
+};
+
+TEST_F(DocumentSessionTest, OpeningSetsNameEncodingAndTextAndMarksSaved) {
+    fs::path file = write("a.TXT", "\xFF\xFE" + std::string("\x2D\x4E\x61\x00", 4));
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    EXPECT_EQ(session.encoding(), TextEncoding::Utf16Le);
+    EXPECT_EQ(session.saveEncoding(), TextEncoding::Utf16Le);
+    EXPECT_EQ(session.name(), "a");
+    EXPECT_EQ(session.titleName(), "a.TXT");
+    EXPECT_EQ(session.path(), file);
+    EXPECT_EQ(editorText(), "中a");
+    EXPECT_TRUE(session.saved());
+    EXPECT_TRUE(session.textChanged());
+    EXPECT_EQ(session.icon(), DocumentIcon::Opened);
+}
+
+TEST_F(DocumentSessionTest, SavingConvertsToTheBarEncodingWithOrWithoutMark) {
+    fs::path file = write("a.TXT", "\xFF\xFE" + std::string("\x2D\x4E\x61\x00", 4));
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    session.selectSaveEncoding(TextEncoding::Utf8);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(file), "\xEF\xBB\xBF中a");
+    EXPECT_EQ(session.encoding(), TextEncoding::Utf8);
+
+    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(file), "中a");
+
+    settings.setFlag(SettingKey::SaveWithoutBom, false);
+    session.selectSaveEncoding(TextEncoding::Ansi);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(file), gbk("中a")) << "Ansi never has a mark";
+    session.selectSaveEncoding(TextEncoding::Utf16Be);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(file), std::string("\xFE\xFF\x4E\x2D\x00\x61", 6));
+}
+
+TEST_F(DocumentSessionTest, Utf8WithoutMarkReadsAsAnsiUntilReopenedAsUtf8) {
+    fs::path file = write("u.txt", "中文");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    EXPECT_EQ(session.encoding(), TextEncoding::Ansi);
+    EXPECT_NE(editorText(), "中文");
+    ASSERT_TRUE(session.canReopenWithEncoding());
+    ASSERT_TRUE(session.open(file, static_cast<int>(TextEncoding::Utf8) + 1, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "中文");
+    EXPECT_EQ(session.encoding(), TextEncoding::Utf8);
+}
+
+TEST_F(DocumentSessionTest, NormalLoadLosesCharactersOutsideGbkQuickLoadKeepsThem) {
+    fs::path file = write("e.txt", "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b");
+    settings.setFlag(SettingKey::QuickOpen, false);
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    // iconv reports the dropped character, so the fallback path answers with its replacement.
+    EXPECT_EQ(editorText(), "a?b");
+    settings.setFlag(SettingKey::QuickOpen, true);
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "a\xF0\x9F\x98\x80" "b");
+}
+
+TEST_F(DocumentSessionTest, MissingFiles) {
+    EXPECT_FALSE(session.open(dir / "none.txt", 0, OpenOrigin::User));
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(lastQuestion().title, gbk("打开文本错误"));
+    EXPECT_EQ(lastQuestion().text, gbk("文件：") + gbk((dir / "none.txt").string()) + gbk("\r\n不存在"));
+    EXPECT_FALSE(session.open(dir / "none.txt", 0, OpenOrigin::Command));
+    EXPECT_EQ(lastQuestion().title, gbk("错误"));
+    session.setCommandErrorReports(false);
+    EXPECT_FALSE(session.open(dir / "none.txt", 0, OpenOrigin::Command));
+    EXPECT_EQ(prompt.asked().size(), 2u) << "silent with error reports off";
+}
+
+TEST_F(DocumentSessionTest, UnsavedTextIsConfirmedBeforeAnOpen) {
+    fs::path file = write("b.txt", gbk("新"));
+    editor.replaceSelection(gbk("未保存"));
+    ASSERT_FALSE(session.saved());
+    prompt.answerConfirm(ConfirmResult::Cancel);
+    EXPECT_FALSE(session.open(file, 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "未保存");
+    EXPECT_EQ(lastQuestion().title, gbk("打开新文档确认"));
+    prompt.answerConfirm(ConfirmResult::Ok);
+    EXPECT_TRUE(session.open(file, 0, OpenOrigin::Command));
+    EXPECT_EQ(lastQuestion().title, gbk("打开新文档"));
+    EXPECT_EQ(editorText(), "新");
+}
+
+TEST_F(DocumentSessionTest, CompressedDocumentsAreRepackedOnSave) {
+    fs::create_directories(dir / "pack");
+    write("pack/notes.txt", gbk("旧内容"));
+    ASSERT_TRUE(ZipArchive::compressFolder(dir / "pack", dir / "notes.qutxt").ok);
+    ASSERT_TRUE(session.open(dir / "notes.qutxt", 0, OpenOrigin::User));
+    EXPECT_TRUE(session.fromArchive());
+    EXPECT_EQ(session.extractedFile().filename(), "notes.txt");
+    EXPECT_EQ(editorText(), "旧内容");
+    editor.selectAll();
+    editor.replaceSelection(gbk("新内容"));
+    ASSERT_TRUE(session.save());
+    test::TempDir out;
+    ZipResult r = ZipArchive::extractAll(dir / "notes.qutxt", out.path());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(contentOf(out / "notes.txt"), gbk("新内容"));
+    EXPECT_EQ(session.path(), dir / "notes.qutxt");
+}
+
+TEST_F(DocumentSessionTest, NewDocumentQuestion) {
+    fs::path file = write("c.txt", "x");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    editor.replaceSelection("y");
+    prompt.answerConfirm(ConfirmResult::Yes);
+    EXPECT_FALSE(session.newDocument()) << "yes saves and stops";
+    EXPECT_EQ(contentOf(file), "yx");
+    EXPECT_EQ(session.path(), file);
+    EXPECT_TRUE(session.saved());
+
+    editor.replaceSelection("z");
+    prompt.answerConfirm(ConfirmResult::No);
+    EXPECT_TRUE(session.newDocument());
+    EXPECT_EQ(session.name(), gbk("新建文档1"));
+    EXPECT_TRUE(session.path().empty());
+    EXPECT_EQ(editorText(), "");
+    EXPECT_TRUE(session.saved());
+    EXPECT_EQ(session.icon(), DocumentIcon::New);
+    EXPECT_TRUE(session.newDocument());
+    EXPECT_EQ(session.name(), gbk("新建文档2"));
+}
+
+TEST_F(DocumentSessionTest, FailedSavesLeaveFileAndFlagAlone) {
+    fs::path file = write("d.txt", "old");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    editor.replaceSelection(gbk("新"));
+    // A character GBK lacks, strict and conservative: the conversion yields nothing.
+    widget.replaceSelectionUtf8("\xF0\x9F\x98\x80");
+    settings.setInteger(SettingKey::EncodingStrategy, 2);
+    settings.setFlag(SettingKey::ConservativeCodec, true);
+    EXPECT_FALSE(session.save());
+    ASSERT_FALSE(prompt.asked().empty());
+    EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
+    EXPECT_EQ(contentOf(file), "old") << "a failed conversion never empties the file";
+    EXPECT_FALSE(session.saved());
+
+    settings.setInteger(SettingKey::EncodingStrategy, 0);
+    settings.setFlag(SettingKey::ConservativeCodec, false);
+    dialogs.answer(dir / "gone" / "e.txt");
+    EXPECT_FALSE(session.saveAs());
+    EXPECT_EQ(lastQuestion().title, gbk("保存失败了！"));
+    EXPECT_EQ(dialogs.asked().back().proposedName, "d");
+    dialogs.answer(std::nullopt);
+    size_t questions = prompt.asked().size();
+    EXPECT_FALSE(session.saveAs());
+    EXPECT_EQ(prompt.asked().size(), questions) << "a cancelled save-as says nothing";
+}
+
+TEST_F(DocumentSessionTest, DroppedFiles) {
+    fs::path log = write("x.log", "log text");
+    ASSERT_TRUE(session.dropFiles({log}));
+    EXPECT_EQ(editorText(), "log text");
+
+    session.newDocument();
+    fs::path exe = dir / "x.exe";
+    EXPECT_FALSE(session.dropFiles({exe}));
+    EXPECT_EQ(editorText(), exe.string());
+    EXPECT_EQ(session.dropHint().label, gbk("文件全路径"));
+    EXPECT_EQ(session.dropHint().linkText, gbk("重新选择为文件名称"));
+    session.redoDropInOtherForm();
+    EXPECT_EQ(editorText(), "x.exe");
+    EXPECT_TRUE(settings.flag(SettingKey::DropFullPath)) << "the link leaves the setting alone";
+
+    editor.selectAll();
+    EXPECT_FALSE(session.dropFiles({dir / "a.bin", dir / "b.bin"}));
+    EXPECT_EQ(editorText(), (dir / "a.bin").string() + "\r\n" + (dir / "b.bin").string());
+}
+
+TEST_F(DocumentSessionTest, RenameStaysInTheFolder) {
+    fs::path file = write("r.txt", "r");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    prompt.answerInput(gbk("改名.txt"));
+    ASSERT_TRUE(session.rename());
+    EXPECT_EQ(session.path(), dir / "改名.txt");
+    EXPECT_TRUE(fs::exists(dir / "改名.txt"));
+    EXPECT_EQ(session.name(), "r") << "name and title wait for the next save or open";
+
+    prompt.answerInput("../escape.txt");
+    EXPECT_FALSE(session.rename());
+    EXPECT_EQ(lastQuestion().title, gbk("重命名失败"));
+    EXPECT_TRUE(fs::exists(dir / "改名.txt"));
+}
+
+TEST_F(DocumentSessionTest, CompressToZipOpensTheArchiveAndTrashesTheFile) {
+    fs::path file = write("z.txt", "zip me");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    ASSERT_TRUE(session.compressToZip());
+    EXPECT_EQ(session.path(), dir / "z.txt.zip");
+    EXPECT_TRUE(session.fromArchive());
+    EXPECT_EQ(trashed, std::vector<fs::path>{file});
+    EXPECT_EQ(editorText(), "zip me");
+    EXPECT_FALSE(session.compressToZip());
+    EXPECT_EQ(lastQuestion().text, gbk("你正在编辑的已经是ZIP文件了"));
+}
+
+TEST_F(DocumentSessionTest, ReadingPositionIsRestoredForTheSameNameAndSize) {
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += "line " + std::to_string(i) + "\r\n";
+    fs::path file = write("p.txt", text);
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    editor.selectRange(editor.posFromLine(30), editor.posFromLine(30) + 4);
+    ASSERT_TRUE(session.pushReadingPosition(HabitStore::global().file()));
+    session.newDocument();
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(30));
+    EXPECT_EQ(editor.selectionEndPos(), editor.posFromLine(30) + 4);
+}
+
+}  // namespace
+}  // namespace qm

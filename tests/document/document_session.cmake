@@ -1,0 +1,3 @@
+qm_add_gtest(document_session_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DocumentSessionTest.cpp
+  LIBS qm_document qm_platform)

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include "base/DataRoot.h"
+#include "codec/TextCodec.h"
+#include "settings/SettingsStore.h"
+#include "support/TempDir.h"
+#include "ui/EditorKeyMap.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsWindow.h"
+
+namespace qm {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "main_window_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing QApplication down after QTest use crashes at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        setenv("QUILLMERE_HOME", home.path().c_str(), 1);
+        DataRoot::reset();
+        settings.setFlag(SettingKey::SavePointMode, false);
+        window.timeTree().resize(10);
+        window.show();
+    }
+    ~MainWindowTest() override {
+        unsetenv("QUILLMERE_HOME");
+        DataRoot::reset();
+    }
+    void type(const char* text) { QTest::keyClicks(&window.editorWidget(), QString::fromUtf8(text)); }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&window.editorWidget(), k, mods);
+    }
+    std::string text() { return std::string(window.editor().wholeTextUtf8()); }
+
+    QApplication& app = application();
+    test::TempDir home;
+    SettingsStore settings = SettingsStore::withDefaults();
+    MainWindow window{settings};
+};
+
+TEST_F(MainWindowTest, TypingRecordsSnapshotsThatAltLeftAndRightStepThrough) {
+    window.document().newDocument();
+    type("ab");
+    EXPECT_EQ(text(), "ab");
+    EXPECT_FALSE(window.document().saved());
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(text(), "a");
+    key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(text(), "ab");
+    // Paused: the widget's own history instead of the tree.
+    window.timeTree().setPaused(true);
+    type("c");
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(text(), "ab");
+}
+
+TEST_F(MainWindowTest, SavePointModeUsesTheWidgetsUndo) {
+    settings.setFlag(SettingKey::SavePointMode, true);
+    window.document().newDocument();
+    type("xy");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(text(), "xy");
+    EXPECT_EQ(window.timeTree().position(), 0) << "no snapshots in save-point mode";
+}
+
+TEST_F(MainWindowTest, ControlKeys) {
+    window.document().newDocument();
+    type("hello");
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.editor().selectionStartPos(), 0);
+    EXPECT_EQ(window.editor().selectionEndPos(), 5);
+
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "hello");
+    QApplication::clipboard()->setText(QString::fromUtf8("剪贴板"));
+    key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(text(), "剪贴板");
+
+    // Alt+D moves the whole selection one character to the right.
+    window.editor().selectChars(0, 1);
+    key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(window.editor().selectionStartChar(), 1);
+    EXPECT_EQ(window.editor().selectionEndChar(), 2);
+    key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(window.editor().selectionStartChar(), 0);
+}
+
+TEST_F(MainWindowTest, ConfigurableShortcutsFollowTheTable) {
+    EditorKey command;
+    QKeyEvent ctrlShiftE(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(EditorKeyMap::commandFor(ctrlShiftE, settings, command));
+    EXPECT_EQ(command, EditorKey::OpenSettings);
+    QKeyEvent shiftF1(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(EditorKeyMap::commandFor(shiftF1, settings, command));
+    EXPECT_EQ(command, EditorKey::EncodingToUtf8);
+
+    ShortcutTable table = settings.shortcuts();
+    table.set(ShortcutTable::OpenSettings, false, 69);
+    table.set(ShortcutTable::EncodingToAnsi, true, 115);  // F4
+    settings.setShortcuts(table);
+    EXPECT_FALSE(EditorKeyMap::commandFor(ctrlShiftE, settings, command)) << "switched off";
+    QKeyEvent shiftF4(QEvent::KeyPress, Qt::Key_F4, Qt::ShiftModifier);
+    ASSERT_TRUE(EditorKeyMap::commandFor(shiftF4, settings, command));
+    EXPECT_EQ(command, EditorKey::EncodingToAnsi);
+    QKeyEvent ctrlShiftF4(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(EditorKeyMap::commandFor(ctrlShiftF4, settings, command)) << "encoding keys take Shift alone";
+}
+
+TEST_F(MainWindowTest, CtrlShiftEOpensTheSettingsWindow) {
+    key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* settingsWindow = window.findChild<SettingsWindow*>();
+    ASSERT_NE(settingsWindow, nullptr);
+    EXPECT_TRUE(settingsWindow->isVisible());
+    settingsWindow->reject();
+}
+
+}  // namespace
+}  // namespace qm
