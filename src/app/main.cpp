@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     qm::MainWindow window(settings);
     window.timeTree().resize(settings.integer(qm::SettingKey::TimeTreeSize));
     window.document().newDocument();
-    if (argc > 1 && argv[1][0] == '/') window.document().open(argv[1], 0, qm::OpenOrigin::Command);
+    if (argc > 1 && argv[1][0] == '/') window.openAtFirstActivation(argv[1]);
     window.show();
     return app.exec();
 }

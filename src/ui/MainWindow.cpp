@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "codec/TextCodec.h"
+#include "document/PathList.h"
 #include "settings/SettingsStore.h"
 #include "ui/EditorKeyMap.h"
 #include "ui/SettingsWindow.h"
@@ -209,6 +210,20 @@ void MainWindow::refreshTitle() {
     }
     documentIcon_->setPixmap(style()->standardIcon(picture).pixmap(16, 16));
     documentIcon_->setToolTip(fromAnsi(document_.iconTooltip()));
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !activatedOnce_) {
+        activatedOnce_ = true;
+        if (!firstActivationFile_.empty()) {
+            // Pending window events first, so the window is drawn before a long load.
+            QTimer::singleShot(100, this, [this] {
+                if (document_.open(firstActivationFile_, 0, OpenOrigin::Command))
+                    RecentFiles().add(DocumentSession::ansiFromPath(firstActivationFile_));
+            });
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

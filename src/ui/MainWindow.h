@@ -43,8 +43,13 @@ public:
     // Applies fonts, colours, caret and line numbers from the settings.
     void applyAppearance();
 
+    // The file named on the command line, opened (command origin) and added
+    // to the recent files at the window's first activation.
+    void openAtFirstActivation(const std::filesystem::path& file) { firstActivationFile_ = file; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildMenus();
@@ -71,6 +76,8 @@ private:
     QPointer<SettingsWindow> settingsWindow_;
     QAction* pauseTimeTreeAction_ = nullptr;
     QLabel* documentIcon_ = nullptr;
+    std::filesystem::path firstActivationFile_;
+    bool activatedOnce_ = false;
 };
 
 }  // namespace qm
