@@ -1,0 +1,223 @@
+#include "ui/ExtensionLibraryWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "extensions/ExtensionLibrary.h"
+#include "ui/ExtensionSlotsWindow.h"
+#include "ui/ExtensionWidgets.h"
+#include "ui/PluginEditorWindow.h"
+
+namespace qm {
+namespace {
+
+QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The value of the "外部插件" node: no extension, and too small to run.
+constexpr int kExternalNodeValue = 0;
+
+}  // namespace
+
+ExtensionLibraryWindow::ExtensionLibraryWindow(ExtensionLibrary& library, QWidget* parent)
+    : QDialog(parent), model_(library) {
+    setWindowTitle(tr8("扩展功能库"));
+    setModal(false);
+    resize(640, 420);
+
+    auto* toolbar = new QToolButton(this);
+    toolbar->setObjectName("mainMenuButton");
+    toolbar->setText(tr8("主菜单"));
+    toolbar->setPopupMode(QToolButton::InstantPopup);
+    mainMenu_ = new QMenu(tr8("主菜单"), this);
+    mainMenu_->addAction(tr8("&Q 新建插件"), this, [this] { newPlugin(); });
+    mainMenu_->addAction(tr8("&W 刷新"), this, [this] { refreshTree(); });
+    toolbar->setMenu(mainMenu_);
+
+    itemMenu_ = new QMenu(tr8("插件菜单"), this);
+    itemMenu_->addAction(tr8("&Q 设为常用"), this, [this] { setCommon(menuId_); });
+    itemMenu_->addAction(tr8("&W 新建插件"), this, [this] { newPlugin(); });
+    editAction_ = itemMenu_->addAction(tr8("&E 编辑插件"), this, [this] { editPlugin(menuId_); });
+    deleteAction_ = itemMenu_->addAction(tr8("&R 删除插件"), this, [this] { deletePlugin(menuId_); });
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName("extensionTree");
+    tree_->setHeaderHidden(true);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { selectExtension(itemId(item)); });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { activate(itemId(item)); });
+    connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QTreeWidgetItem* item = tree_->itemAt(pos);
+        if (!item) return;
+        tree_->setCurrentItem(item);
+        itemMenuFor(itemId(item))->popup(tree_->viewport()->mapToGlobal(pos));
+    });
+
+    icon_ = new QLabel(this);
+    icon_->setFixedSize(32, 32);
+    name_ = new QLabel(this);
+    name_->setObjectName("nameLabel");
+    QFont bold = name_->font();
+    bold.setBold(true);
+    name_->setFont(bold);
+    shortDescription_ = new QLabel(this);
+    shortDescription_->setObjectName("shortDescriptionLabel");
+    shortDescription_->setWordWrap(true);
+    detail_ = new QTextBrowser(this);
+    detail_->setObjectName("detailView");
+    about_ = new QPlainTextEdit(this);
+    about_->setObjectName("aboutView");
+    about_->setReadOnly(true);
+    auto* tabs = new QTabWidget(this);
+    tabs->addTab(detail_, tr8("功能"));
+    tabs->addTab(about_, tr8("关于"));
+
+    auto* open = new QPushButton(tr8("打开"), this);
+    open->setObjectName("openButton");
+    connect(open, &QPushButton::clicked, this, [this] { openCurrent(); });
+    auto* common = new QLabel(QStringLiteral("<a href=\"common\">%1</a>").arg(tr8("设为常用")), this);
+    common->setObjectName("setCommonLink");
+    connect(common, &QLabel::linkActivated, this, [this] { setCommon(model_.current()); });
+
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(icon_);
+    auto* names = new QVBoxLayout;
+    names->addWidget(name_);
+    names->addWidget(shortDescription_);
+    heading->addLayout(names, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(common);
+    buttons->addStretch(1);
+    buttons->addWidget(open);
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addLayout(heading);
+    rightLayout->addWidget(tabs, 1);
+    rightLayout->addLayout(buttons);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(tree_);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar, 0, Qt::AlignLeft);
+    layout->addWidget(splitter, 1);
+
+    buildTree();
+}
+
+void ExtensionLibraryWindow::openWindow() {
+    refreshTree();
+    show();
+    raise();
+    activateWindow();
+}
+
+int ExtensionLibraryWindow::itemId(QTreeWidgetItem* item) const {
+    return item ? item->data(0, Qt::UserRole).toInt() : kExternalNodeValue;
+}
+
+void ExtensionLibraryWindow::buildTree() {
+    QSignalBlocker block(tree_);
+    tree_->clear();
+    auto add = [](QTreeWidgetItem* item, const ExtensionItem& extension) {
+        item->setText(0, extFromAnsi(extension.name));
+        item->setIcon(0, extensionIcon(extension.id, extension.icon));
+        item->setData(0, Qt::UserRole, extension.id);
+        return item;
+    };
+    QTreeWidgetItem* current = nullptr;
+    for (const ExtensionItem& extension : model_.builtins()) {
+        QTreeWidgetItem* item = add(new QTreeWidgetItem(tree_), extension);
+        if (extension.id == model_.current()) current = item;
+    }
+    auto* externals = new QTreeWidgetItem(tree_);
+    externals->setText(0, tr8("外部插件"));
+    externals->setData(0, Qt::UserRole, kExternalNodeValue);
+    for (const ExtensionItem& extension : model_.externals()) {
+        QTreeWidgetItem* item = add(new QTreeWidgetItem(externals), extension);
+        if (extension.id == model_.current()) current = item;
+    }
+    externals->setExpanded(true);
+    if (current) tree_->setCurrentItem(current);
+    showDetails();
+}
+
+void ExtensionLibraryWindow::showDetails() {
+    const ExtensionDetails& details = model_.details();
+    QPixmap picture = extensionIcon(details.id, details.icon).pixmap(32, 32);
+    icon_->setPixmap(picture);
+    name_->setText(extFromAnsi(details.name));
+    shortDescription_->setText(extFromAnsi(details.shortDescription));
+    detail_->setHtml(richTextHtml(details.detail));
+    about_->setPlainText(extFromAnsi(details.about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void ExtensionLibraryWindow::selectExtension(int id) {
+    if (model_.select(id)) showDetails();
+}
+
+void ExtensionLibraryWindow::openCurrent() { model_.openCurrent(); }
+
+void ExtensionLibraryWindow::activate(int id) {
+    if (id <= 100) return;
+    close();
+    model_.activate(id);
+}
+
+void ExtensionLibraryWindow::setCommon(int id) {
+    if (ExtensionLibrary::info(id, ExtensionInfo::Name).empty()) return;
+    if (slotsWindow_) slotsWindow_->close();
+    slotsWindow_ = new ExtensionSlotsWindow(id, this);
+    slotsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(slotsWindow_, &ExtensionSlotsWindow::slotsChanged, this, &ExtensionLibraryWindow::commonSlotsChanged);
+    slotsWindow_->show();
+}
+
+PluginEditorWindow* ExtensionLibraryWindow::newPlugin() {
+    if (editorWindow_) editorWindow_->close();
+    editorWindow_ = new PluginEditorWindow(editorPorts_, this);
+    editorWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editorWindow_, &PluginEditorWindow::saved, this, [this] { refreshTree(); });
+    editorWindow_->show();
+    return editorWindow_;
+}
+
+PluginEditorWindow* ExtensionLibraryWindow::editPlugin(int id) {
+    if (!model_.isExternal(id)) return nullptr;
+    PluginEditorWindow* window = newPlugin();
+    if (!window->startEdit(id)) {
+        window->close();
+        return nullptr;
+    }
+    return window;
+}
+
+void ExtensionLibraryWindow::deletePlugin(int id) {
+    if (model_.deletePlugin(id)) buildTree();
+}
+
+void ExtensionLibraryWindow::refreshTree() {
+    model_.refresh();
+    buildTree();
+}
+
+QMenu* ExtensionLibraryWindow::itemMenuFor(int id) {
+    menuId_ = id;
+    bool external = model_.isExternal(id);
+    editAction_->setEnabled(external);
+    deleteAction_->setEnabled(external);
+    return itemMenu_;
+}
+
+}  // namespace qm

@@ -1,0 +1,5 @@
+# The plug-in exchange driven by its timer and by outside client processes
+# (docs/plugin-client.sh), with the document held in memory.
+qm_add_gtest(plugin_exchange_client_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugin_exchange_client_test.cpp
+  LIBS qm_ui)
