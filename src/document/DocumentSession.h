@@ -28,8 +28,6 @@ enum class OpenOrigin { User, Command };
 // The picture beside the title and its tooltip.
 enum class DocumentIcon { None, Opened, Saved, New, Modified };
 
-enum class LineBreakKind : int { Windows = 0, Unix = 1, Mac = 2 };
-
 // What the document asks of the rest of the program. Hooks left empty are skipped.
 struct DocumentHooks {
     // Name, path, encoding, saved flag or icon changed: refresh title and bar.

@@ -214,4 +214,16 @@ void EditorAccess::setSavePoint() { widget_.markSavePoint(); }
 bool EditorAccess::isModified() const { return widget_.modifiedSinceSavePoint(); }
 void EditorAccess::focus() { widget_.takeFocus(); }
 
+void EditorAccess::convertLineBreaks(LineBreakKind kind) {
+    const std::uint64_t before = widget_.changeCount();
+    widget_.setLineBreakKind(kind, true);
+    if (widget_.changeCount() != before) bookkeeping();
+}
+
+LineBreakKind EditorAccess::lineBreakKind() const { return widget_.lineBreakKind(); }
+
+void EditorAccess::setShowLineEnds(bool on) { widget_.setShowLineEnds(on); }
+
+void EditorAccess::setShowWhitespace(bool on) { widget_.setShowWhitespace(on); }
+
 }  // namespace qm

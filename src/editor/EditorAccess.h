@@ -135,6 +135,13 @@ public:
     bool isModified() const;
     void focus();
 
+    // Every line end becomes `kind`, and new lines use it; a change of the
+    // text, so the bookkeeping runs when something was converted.
+    void convertLineBreaks(LineBreakKind kind);
+    LineBreakKind lineBreakKind() const;
+    void setShowLineEnds(bool on);
+    void setShowWhitespace(bool on);
+
     // Frees the cached Ansi form (a large document's memory); it is rebuilt on demand.
     void releaseCaches() { cache_.release(); }
 

@@ -18,6 +18,9 @@ using CharIndex = std::int64_t;
 // 0-based line number of the widget.
 using LineNumber = std::int64_t;
 
+// The line ends the editor writes, in the order of the bar's list.
+enum class LineBreakKind : int { Windows = 0, Unix = 1, Mac = 2 };
+
 // What a whole-text replacement does with the widget's own undo history.
 enum class UndoMode {
     Record,  // the replacement is one undoable step (the old text stays in the history)

@@ -67,6 +67,13 @@ public:
     // True when the text differs from the last save point.
     virtual bool modifiedSinceSavePoint() const = 0;
 
+    // New lines get this kind; convertExisting changes every line end of the text.
+    virtual void setLineBreakKind(LineBreakKind kind, bool convertExisting) = 0;
+    virtual LineBreakKind lineBreakKind() const = 0;
+    // Marks at line ends, and visible spaces and tabs.
+    virtual void setShowLineEnds(bool on) = 0;
+    virtual void setShowWhitespace(bool on) = 0;
+
     virtual void takeFocus() = 0;
     virtual void applyStyle(const EditorStyle& style) = 0;
 };

@@ -298,4 +298,35 @@ QVariant ScintillaWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
+namespace {
+
+unsigned long scintillaEolMode(LineBreakKind kind) {
+    switch (kind) {
+        case LineBreakKind::Unix: return QsciScintillaBase::SC_EOL_LF;
+        case LineBreakKind::Mac: return QsciScintillaBase::SC_EOL_CR;
+        default: return QsciScintillaBase::SC_EOL_CRLF;
+    }
+}
+
+}  // namespace
+
+void ScintillaWidget::setLineBreakKind(LineBreakKind kind, bool convertExisting) {
+    SendScintilla(SCI_SETEOLMODE, scintillaEolMode(kind));
+    if (convertExisting) SendScintilla(SCI_CONVERTEOLS, scintillaEolMode(kind));
+}
+
+LineBreakKind ScintillaWidget::lineBreakKind() const {
+    switch (SendScintilla(SCI_GETEOLMODE)) {
+        case SC_EOL_LF: return LineBreakKind::Unix;
+        case SC_EOL_CR: return LineBreakKind::Mac;
+        default: return LineBreakKind::Windows;
+    }
+}
+
+void ScintillaWidget::setShowLineEnds(bool on) { SendScintilla(SCI_SETVIEWEOL, on ? 1UL : 0UL); }
+
+void ScintillaWidget::setShowWhitespace(bool on) {
+    SendScintilla(SCI_SETVIEWWS, static_cast<unsigned long>(on ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE));
+}
+
 }  // namespace qm

@@ -62,6 +62,10 @@ public:
     void clearUndoHistory() override;
     void markSavePoint() override;
     bool modifiedSinceSavePoint() const override;
+    void setLineBreakKind(LineBreakKind kind, bool convertExisting) override;
+    LineBreakKind lineBreakKind() const override;
+    void setShowLineEnds(bool on) override;
+    void setShowWhitespace(bool on) override;
     void takeFocus() override;
     void applyStyle(const EditorStyle& style) override;
 

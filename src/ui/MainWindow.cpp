@@ -4,7 +4,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -14,7 +17,11 @@
 #include "codec/TextCodec.h"
 #include "document/PathList.h"
 #include "settings/SettingsStore.h"
+#include "ui/BottomBar.h"
+#include "ui/ChunkWindow.h"
 #include "ui/EditorKeyMap.h"
+#include "ui/EncodingChoiceWindow.h"
+#include "ui/LargeFileMethodWindow.h"
 #include "ui/SettingsWindow.h"
 #include "ui/TransformsMenu.h"
 
@@ -42,15 +49,47 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
       document_(editor_, settings, prompt_, fileDialogs_,
                 DocumentHooks{
                     .stateChanged = [this] { refreshTitle(); },
+                    .openedByUser = [](const std::filesystem::path& p) {
+                        RecentFiles().add(DocumentSession::ansiFromPath(p));
+                    },
                     .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
                     .moveToTrash = [](const std::filesystem::path& p) {
                         return QFile::moveToTrash(QString::fromStdString(p.string()));
                     },
                 }),
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
+      chunks_(editor_, timeTree_, settings),
+      largeFiles_(chunks_, [this] { showChunkWindow(); }),
       commands_(editor_, timeTree_, timeTreeEditor_) {
     setUserPrompt(&prompt_);
-    setCentralWidget(widget_);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(widget_, 1);
+    bottomBar_ = new BottomBar(document_, editor_, settings_,
+                               BottomBar::Actions{.quit = [this] { close(); },
+                                                  .reopenWithEncoding = [this] { reopenWithEncoding(); }},
+                               central);
+    column->addWidget(bottomBar_);
+    setCentralWidget(central);
+
+    chunks_.setMethodChooser(LargeFileMethodWindow::chooser(this));
+    chunks_.setMarkUnsaved([this] { document_.markUnsaved(); });
+    document_.setLargeFileHandler(&largeFiles_);
+
+    dropHint_ = new QLabel(this);
+    dropHint_->setAutoFillBackground(true);
+    dropHint_->hide();
+    dropHintTimer_ = new QTimer(this);
+    dropHintTimer_->setSingleShot(true);
+    connect(dropHintTimer_, &QTimer::timeout, dropHint_, &QWidget::hide);
+    connect(dropHint_, &QLabel::linkActivated, this, [this] {
+        document_.redoDropInOtherForm();
+        showDropHint();
+    });
+    widget_->viewport()->installEventFilter(this);
+    widget_->setAcceptDrops(true);
     editor_.setChangeObserver(&bookkeeping_);
     timeTree_.setSavePointModeSource([this] { return settings_.flag(SettingKey::SavePointMode); });
 
@@ -91,6 +130,10 @@ void MainWindow::buildMenus() {
     QMenu* edit = menuBar()->addMenu(tr8("编辑(&E)"));
     edit->addAction(tr8("时间后退"), this, [this] { commands_.timeBack(); });
     edit->addAction(tr8("时间前进"), this, [this] { commands_.timeForward(); });
+    edit->addAction(tr8("&Q 重新指定当前文档编码"), this, [this] {
+        if (document_.canReopenWithEncoding()) reopenWithEncoding();
+    });
+    edit->addAction(tr8("&E 打开虚拟分块切换窗口"), this, [this] { showChunkWindow(); });
     pauseTimeTreeAction_ = edit->addAction(tr8("&W 暂停时间树记录"));
     pauseTimeTreeAction_->setCheckable(true);
     connect(pauseTimeTreeAction_, &QAction::triggered, this,
@@ -141,6 +184,9 @@ void MainWindow::bindKeys() {
         return true;
     });
     keyMap_->bind(EditorKey::OpenSettings, consumed([this] { openSettingsWindow(); }));
+    keyMap_->bind(EditorKey::EncodingToUtf8, consumed([this] { bottomBar_->selectEncoding(1); }));
+    keyMap_->bind(EditorKey::EncodingToAnsi, consumed([this] { bottomBar_->selectEncoding(0); }));
+    keyMap_->bind(EditorKey::EncodingToUnicode, consumed([this] { bottomBar_->selectEncoding(2); }));
     widget_->installEventFilter(keyMap_);
 }
 
@@ -199,7 +245,65 @@ void MainWindow::openSettingsWindow() {
     settingsWindow_->openWindow();
 }
 
+void MainWindow::reopenWithEncoding() {
+    const std::filesystem::path file = document_.path();
+    EncodingChoiceWindow::run(file, document_.encoding(), settings_,
+                              [this, file](int overridePlusOne) {
+                                  return document_.open(file, overridePlusOne, OpenOrigin::User);
+                              },
+                              this);
+}
+
+void MainWindow::showChunkWindow() {
+    if (!chunks_.active()) return;
+    if (!chunkWindow_) chunkWindow_ = new ChunkWindow(chunks_, this);
+    chunkWindow_->present();
+}
+
+void MainWindow::dropFiles(const std::vector<std::filesystem::path>& files) {
+    document_.dropFiles(files);
+    showDropHint();
+}
+
+void MainWindow::showDropHint() {
+    const DropHint& hint = document_.dropHint();
+    if (!hint.shown) {
+        dropHint_->hide();
+        return;
+    }
+    dropHint_->setText(fromAnsi(hint.label) + "  <a href=\"#\">" + fromAnsi(hint.linkText) + "</a>");
+    dropHint_->adjustSize();
+    dropHint_->move(width() - dropHint_->width() - 24, menuBar()->height() + 8);
+    dropHint_->raise();
+    dropHint_->show();
+    dropHintTimer_->start(3500);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget_->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                std::vector<std::filesystem::path> files;
+                for (const QUrl& url : drop->mimeData()->urls())
+                    if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+                drop->acceptProposedAction();
+                if (!files.empty()) dropFiles(files);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::refreshTitle() {
+    if (bottomBar_) bottomBar_->refresh();
     setWindowTitle(tr8("Quillmere - ") + fromAnsi(document_.titleName()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     switch (document_.icon()) {

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "base/UserPrompt.h"
+#include "document/ChunkSet.h"
+#include "document/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditCommands.h"
@@ -22,6 +24,8 @@ class QMenu;
 
 namespace qm {
 
+class BottomBar;
+class ChunkWindow;
 class EditorKeyMap;
 class SettingsStore;
 class SettingsWindow;
@@ -47,9 +51,14 @@ public:
     // to the recent files at the window's first activation.
     void openAtFirstActivation(const std::filesystem::path& file) { firstActivationFile_ = file; }
 
+    BottomBar& bottomBar() { return *bottomBar_; }
+    // Dropped files, as if dropped on the editor (tests call it directly).
+    void dropFiles(const std::vector<std::filesystem::path>& files);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -61,6 +70,9 @@ private:
     void replaceFromClipboard();
     void showContextMenu(const QPoint& pos);
     void openFileDialog();
+    void reopenWithEncoding();
+    void showChunkWindow();
+    void showDropHint();
 
     SettingsStore& settings_;
     QtPrompt prompt_;
@@ -71,11 +83,17 @@ private:
     EditorTimeTree timeTreeEditor_;
     DocumentSession document_;
     DocumentBookkeeping bookkeeping_;
+    ChunkSet chunks_;
+    ChunkedLargeFiles largeFiles_;
     EditCommands commands_;
     EditorKeyMap* keyMap_ = nullptr;
     QPointer<SettingsWindow> settingsWindow_;
     QAction* pauseTimeTreeAction_ = nullptr;
     QLabel* documentIcon_ = nullptr;
+    BottomBar* bottomBar_ = nullptr;
+    QPointer<ChunkWindow> chunkWindow_;
+    QLabel* dropHint_ = nullptr;
+    QTimer* dropHintTimer_ = nullptr;
     std::filesystem::path firstActivationFile_;
     bool activatedOnce_ = false;
 };

@@ -1,0 +1,188 @@
+#include "ui/BottomBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+#include "codec/TextCodec.h"
+#include "document/DocumentSession.h"
+#include "editor/EditorAccess.h"
+#include "settings/SettingsStore.h"
+#include "ui/EncodingBadge.h"
+
+namespace qm {
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+
+// The label beside the list: "ANSI ", "UTF-8 ", "Unicode ", "Unicode BE".
+const char* const kEncodingLabels[] = {"ANSI ", "UTF-8 ", "Unicode ", "Unicode BE"};
+
+}  // namespace
+
+BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsStore& settings, Actions actions,
+                     QWidget* parent)
+    : QWidget(parent), document_(document), editor_(editor), settings_(settings), actions_(std::move(actions)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+
+    encodings_ = new QComboBox(this);
+    for (int e = 0; e < 4; ++e) encodings_->addItem(u(std::string(encodingLabel(TextEncoding(e))).c_str()), e);
+    encodings_->setToolTip(u("文档将保存为此编码"));
+    connect(encodings_, &QComboBox::activated, this, [this](int index) { selectEncoding(index); });
+    encodingIcon_ = new QToolButton(this);
+    encodingIcon_->setToolTip(u("点击手动指定当前文档编码"));
+    encodingIcon_->setPopupMode(QToolButton::InstantPopup);
+    encodingLabel_ = new QLabel(this);
+    buildEncodingMenu();
+
+    lineBreaks_ = new QComboBox(this);
+    lineBreaks_->addItems({u("Windows (\\r\\n)"), u("Unix (\\n)"), u("Mac (\\r)")});
+    lineBreakLabel_ = new QLabel(lineBreaks_->currentText(), this);
+    connect(lineBreaks_, &QComboBox::activated, this, [this](int index) {
+        editor_.convertLineBreaks(static_cast<LineBreakKind>(index));
+        lineBreakLabel_->setText(lineBreaks_->currentText());
+    });
+
+    path_ = new QLineEdit(this);
+    path_->setReadOnly(true);
+    path_->setPlaceholderText(u("文件路径"));
+    rename_ = new QToolButton(this);
+    rename_->setText(u("重命名"));
+    connect(rename_, &QToolButton::clicked, this, [this] { document_.rename(); refresh(); });
+    compress_ = new QToolButton(this);
+    compress_->setText(u("压缩成 ZIP"));
+    connect(compress_, &QToolButton::clicked, this, [this] { document_.compressToZip(); refresh(); });
+
+    lineNumbers_ = new QCheckBox(u("显示行号"), this);
+    lineNumbers_->setChecked(settings_.flag(SettingKey::ShowLineNumbers));
+    connect(lineNumbers_, &QCheckBox::toggled, this, [this](bool on) {
+        settings_.setFlag(SettingKey::ShowLineNumbers, on);
+        settings_.save();
+        editor_.applyStyle(settings_);
+    });
+    lineEnds_ = new QCheckBox(u("显示换行符"), this);
+    connect(lineEnds_, &QCheckBox::toggled, this, [this](bool on) { editor_.setShowLineEnds(on); });
+    whitespace_ = new QCheckBox(u("显示不可见字符"), this);
+    connect(whitespace_, &QCheckBox::toggled, this, [this](bool on) { editor_.setShowWhitespace(on); });
+    statistics_ = new QCheckBox(u("统计"), this);
+    statisticsLine_ = new QLabel(this);
+    connect(statistics_, &QCheckBox::toggled, this, [this](bool on) {
+        statisticsLine_->setVisible(on);
+        if (on) {
+            refreshStatistics();
+            statisticsTimer_.start(500);
+        } else {
+            statisticsTimer_.stop();
+        }
+    });
+    statisticsLine_->setVisible(false);
+    connect(&statisticsTimer_, &QTimer::timeout, this, &BottomBar::refreshStatistics);
+
+    lineJump_ = new QLineEdit(this);
+    lineJump_->setPlaceholderText(u("行号"));
+    lineJump_->setToolTip(u("行号跳转"));
+    lineJump_->setMaximumWidth(80);
+    auto* jump = new QLabel(u("<a href=\"#\">跳转</a>"), this);
+    connect(jump, &QLabel::linkActivated, this, [this] { jumpToLine(); });
+    connect(lineJump_, &QLineEdit::returnPressed, this, [this] { jumpToLine(); });
+
+    auto* save = new QToolButton(this);
+    save->setText(u("保存"));
+    save->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* saveMenu = new QMenu(save);
+    QAction* finish = saveMenu->addAction(u("&Q 完成模式 (保存并退出)"));
+    finish->setCheckable(true);
+    connect(saveMenu, &QMenu::aboutToShow, this,
+            [this, finish] { finish->setChecked(settings_.flag(SettingKey::SaveButtonFinishMode)); });
+    connect(finish, &QAction::triggered, this, [this] {
+        settings_.setFlag(SettingKey::SaveButtonFinishMode, !settings_.flag(SettingKey::SaveButtonFinishMode));
+        settings_.save();
+    });
+    save->setMenu(saveMenu);
+    connect(save, &QToolButton::clicked, this, &BottomBar::saveClicked);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{encodings_, encodingIcon_, encodingLabel_, lineBreaks_,
+                                                      lineBreakLabel_, path_, rename_, compress_, lineNumbers_,
+                                                      lineEnds_, whitespace_, statistics_, statisticsLine_,
+                                                      lineJump_, jump, save})
+        layout->addWidget(w);
+    layout->setStretchFactor(path_, 1);
+
+    // The bar's own menu.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        QAction* expand = menu.addAction(u("&Q 启动时展开底部条"));
+        expand->setCheckable(true);
+        expand->setChecked(settings_.flag(SettingKey::BottomBarExpandedAtStart));
+        connect(expand, &QAction::triggered, this, [this] {
+            settings_.setFlag(SettingKey::BottomBarExpandedAtStart,
+                              !settings_.flag(SettingKey::BottomBarExpandedAtStart));
+            settings_.save();
+        });
+        menu.exec(mapToGlobal(pos));
+    });
+    refresh();
+}
+
+void BottomBar::buildEncodingMenu() {
+    encodingMenu_ = new QMenu(this);
+    encodingMenu_->addAction(u("&Q 重新指定当前文档编码"), this, [this] {
+        if (document_.canReopenWithEncoding() && actions_.reopenWithEncoding) actions_.reopenWithEncoding();
+    });
+    QAction* bom = encodingMenu_->addAction(u("&W 使用 BOM 文件头标记"));
+    bom->setCheckable(true);
+    connect(encodingMenu_, &QMenu::aboutToShow, this,
+            [this, bom] { bom->setChecked(!settings_.flag(SettingKey::SaveWithoutBom)); });
+    connect(bom, &QAction::triggered, this, [this] {
+        document_.toggleByteOrderMark();
+        refresh();
+    });
+    encodingIcon_->setMenu(encodingMenu_);
+}
+
+void BottomBar::selectEncoding(int encodingValue) {
+    if (!isValidEncoding(encodingValue)) return;
+    document_.selectSaveEncoding(static_cast<TextEncoding>(encodingValue));
+    refresh();
+}
+
+void BottomBar::refresh() {
+    const int e = static_cast<int>(document_.saveEncoding());
+    encodings_->setCurrentIndex(e);
+    encodingLabel_->setText(u(kEncodingLabels[e]));
+    const bool withMark = e != 0 && !settings_.flag(SettingKey::SaveWithoutBom);
+    encodingIcon_->setIcon(QIcon(encodingBadge(document_.saveEncoding(), withMark)));
+    path_->setText(document_.path().empty() ? QString() : QString::fromStdString(document_.path().string()));
+    rename_->setEnabled(document_.pathActionsEnabled());
+    compress_->setEnabled(document_.pathActionsEnabled());
+    lineBreaks_->setCurrentIndex(static_cast<int>(editor_.lineBreakKind()));
+    lineBreakLabel_->setText(lineBreaks_->currentText());
+}
+
+void BottomBar::saveClicked() {
+    if (document_.save() && settings_.flag(SettingKey::SaveButtonFinishMode) && actions_.quit) actions_.quit();
+}
+
+void BottomBar::jumpToLine() {
+    bool ok = false;
+    long long line = lineJump_->text().trimmed().toLongLong(&ok);
+    if (!ok) return;
+    // The widget counts lines from 0: typing 10 goes to the line the margin shows as 11.
+    editor_.goToLine(line);
+    editor_.focus();
+}
+
+void BottomBar::refreshStatistics() {
+    if (tracker_.refresh(editor_)) statisticsLine_->setText(fromAnsi(tracker_.current().line()));
+}
+
+QString BottomBar::statisticsText() const { return statisticsLine_->text(); }
+
+}  // namespace qm

@@ -1,0 +1,76 @@
+#pragma once
+// The bar under the editor: the save encoding, byte-order mark and line-break
+// kind, the path box with rename and compress, view switches, the statistics
+// line, the line jump and the save button. A view of DocumentSession.
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include "document/TextStatistics.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace qm {
+
+class DocumentSession;
+class EditorAccess;
+class SettingsStore;
+
+class BottomBar : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> quit;                 // finish mode after a successful save
+        std::function<void()> reopenWithEncoding;   // "&Q 重新指定当前文档编码"
+    };
+
+    BottomBar(DocumentSession& document, EditorAccess& editor, SettingsStore& settings, Actions actions,
+              QWidget* parent = nullptr);
+
+    // Shows the document's state (encoding, mark, path).
+    void refresh();
+
+    // The six-shortcut encoding switches (Shift+F1/F2/F3).
+    void selectEncoding(int encodingValue);
+
+    // The statistics line as shown (UTF-8), for tests.
+    QString statisticsText() const;
+    void refreshStatistics();
+
+private:
+    void buildEncodingMenu();
+    void saveClicked();
+    void jumpToLine();
+
+    DocumentSession& document_;
+    EditorAccess& editor_;
+    SettingsStore& settings_;
+    Actions actions_;
+
+    QComboBox* encodings_ = nullptr;
+    QToolButton* encodingIcon_ = nullptr;
+    QLabel* encodingLabel_ = nullptr;
+    QMenu* encodingMenu_ = nullptr;
+    QComboBox* lineBreaks_ = nullptr;
+    QLabel* lineBreakLabel_ = nullptr;
+    QLineEdit* path_ = nullptr;
+    QToolButton* rename_ = nullptr;
+    QToolButton* compress_ = nullptr;
+    QCheckBox* lineNumbers_ = nullptr;
+    QCheckBox* lineEnds_ = nullptr;
+    QCheckBox* whitespace_ = nullptr;
+    QCheckBox* statistics_ = nullptr;
+    QLabel* statisticsLine_ = nullptr;
+    QLineEdit* lineJump_ = nullptr;
+    QTimer statisticsTimer_;
+    TextStatisticsTracker tracker_;
+};
+
+}  // namespace qm
