@@ -10,6 +10,7 @@
 
 #include "extensions/ExtensionLibraryModel.h"
 #include "extensions/PluginEditorModel.h"
+#include "ui/ExtensionSlotsWindow.h"
 
 class QLabel;
 class QMenu;

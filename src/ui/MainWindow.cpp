@@ -17,7 +17,11 @@
 #include "codec/TextCodec.h"
 #include "document/PathList.h"
 #include "settings/SettingsStore.h"
+#include "settings/HabitStore.h"
 #include "ui/BottomBar.h"
+#include "ui/ExtensionLibraryWindow.h"
+#include "ui/PluginExchangeTimer.h"
+#include "ui/QuickFunctionPanel.h"
 #include "ui/ChunkWindow.h"
 #include "ui/EditorKeyMap.h"
 #include "ui/EncodingChoiceWindow.h"
@@ -52,6 +56,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                     .openedByUser = [](const std::filesystem::path& p) {
                         RecentFiles().add(DocumentSession::ansiFromPath(p));
                     },
+                    .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
                     .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
                     .moveToTrash = [](const std::filesystem::path& p) {
                         return QFile::moveToTrash(QString::fromStdString(p.string()));
@@ -60,6 +65,9 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
       chunks_(editor_, timeTree_, settings),
       largeFiles_(chunks_, [this] { showChunkWindow(); }),
+      library_(launcher_),
+      exchangeHost_(document_, editor_, *widget_),
+      exchange_(exchangeHost_, settings),
       commands_(editor_, timeTree_, timeTreeEditor_) {
     setUserPrompt(&prompt_);
     auto* central = new QWidget(this);
@@ -73,6 +81,12 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                                central);
     column->addWidget(bottomBar_);
     setCentralWidget(central);
+
+    exchangeHost_.setBottomBar(bottomBar_);
+    exchangeTimer_ = new PluginExchangeTimer(exchange_, this);
+    exchangeTimer_->startFromSettings(settings_);
+    quickFunctions_ = new QuickFunctionPanel(library_, this);
+    quickFunctions_->hide();
 
     chunks_.setMethodChooser(LargeFileMethodWindow::chooser(this));
     chunks_.setMarkUnsaved([this] { document_.markUnsaved(); });
@@ -105,6 +119,9 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    exchangeTimer_->setPeriod(0);
+    exchange_.programEnding();
+    if (!document_.name().empty()) document_.pushReadingPosition(HabitStore::global().file());
     editor_.setChangeObserver(nullptr);
     setUserPrompt(nullptr);
     // The widget goes first, while everything its signals reach is still alive.
@@ -141,6 +158,7 @@ void MainWindow::buildMenus() {
 
     QMenu* tools = menuBar()->addMenu(tr8("设置(&S)"));
     tools->addAction(tr8("全局设置"), this, [this] { openSettingsWindow(); });
+    tools->addAction(tr8("扩展功能库"), this, [this] { openExtensionLibrary(); });
 }
 
 void MainWindow::openFileDialog() {
@@ -184,6 +202,8 @@ void MainWindow::bindKeys() {
         return true;
     });
     keyMap_->bind(EditorKey::OpenSettings, consumed([this] { openSettingsWindow(); }));
+    keyMap_->bind(EditorKey::OpenExtensions, consumed([this] { openExtensionLibrary(); }));
+    keyMap_->bind(EditorKey::QuickFunctions, consumed([this] { showQuickFunctions(); }));
     keyMap_->bind(EditorKey::EncodingToUtf8, consumed([this] { bottomBar_->selectEncoding(1); }));
     keyMap_->bind(EditorKey::EncodingToAnsi, consumed([this] { bottomBar_->selectEncoding(0); }));
     keyMap_->bind(EditorKey::EncodingToUnicode, consumed([this] { bottomBar_->selectEncoding(2); }));
@@ -191,6 +211,8 @@ void MainWindow::bindKeys() {
 }
 
 void MainWindow::connectWidget() {
+    // "do.end" tells outside programs that the view changed.
+    connect(widget_, &ScintillaWidget::displayUpdated, this, [this](bool) { exchange_.textChanged(); });
     connect(widget_, &ScintillaWidget::characterTyped, this, [this](int) { editor_.characterTyped(); });
     connect(widget_, &ScintillaWidget::savePointLeft, this, [this] { document_.markUnsaved(); });
     connect(widget_, &ScintillaWidget::savePointReached, this, [this] {
@@ -234,6 +256,7 @@ void MainWindow::openSettingsWindow() {
         SettingsWindowHooks hooks;
         hooks.resizeTimeTree = [this](int records) { timeTree_.resize(records); };
         hooks.applyAppearance = [this] { applyAppearance(); };
+        hooks.setExchangeTimerPeriod = [this](int ms) { exchangeTimer_->setPeriod(ms); };
         hooks.reloadDocument = [this] {
             TextCodec::setSystemCodePage(settings_.integer(SettingKey::AnsiCodePage));
             std::error_code ec;
@@ -301,6 +324,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+void MainWindow::openExtensionLibrary() {
+    if (!libraryWindow_) {
+        libraryWindow_ = new ExtensionLibraryWindow(library_, this);
+        connect(libraryWindow_, &ExtensionLibraryWindow::commonSlotsChanged, quickFunctions_,
+                &QuickFunctionPanel::refresh);
+    }
+    libraryWindow_->openWindow();
+}
+
+void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
 
 void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();

@@ -14,6 +14,10 @@
 #include "editor/EditorAccess.h"
 #include "editor/EditorTimeTree.h"
 #include "editor/TimeTree.h"
+#include "extensions/ExtensionLibrary.h"
+#include "extensions/PluginExchange.h"
+#include "platform/ProcessLauncher.h"
+#include "ui/MainExchangeHost.h"
 #include "platform/ScintillaWidget.h"
 #include "ui/QtFileDialog.h"
 #include "ui/QtPrompt.h"
@@ -27,6 +31,9 @@ namespace qm {
 class BottomBar;
 class ChunkWindow;
 class EditorKeyMap;
+class ExtensionLibraryWindow;
+class PluginExchangeTimer;
+class QuickFunctionPanel;
 class SettingsStore;
 class SettingsWindow;
 
@@ -41,6 +48,12 @@ public:
     EditorAccess& editor() { return editor_; }
     DocumentSession& document() { return document_; }
     TimeTree& timeTree() { return timeTree_; }
+    ExtensionLibrary& extensions() { return library_; }
+    PluginExchange& exchange() { return exchange_; }
+
+    // "扩展功能库" and the quick-function panel "快捷功能" (Ctrl+8).
+    void openExtensionLibrary();
+    void showQuickFunctions();
 
     // The global settings window ("全局设置"), created on first use.
     void openSettingsWindow();
@@ -85,6 +98,13 @@ private:
     DocumentBookkeeping bookkeeping_;
     ChunkSet chunks_;
     ChunkedLargeFiles largeFiles_;
+    ProcessLauncher launcher_;
+    ExtensionLibrary library_;
+    MainExchangeHost exchangeHost_;
+    PluginExchange exchange_;
+    PluginExchangeTimer* exchangeTimer_ = nullptr;
+    QuickFunctionPanel* quickFunctions_ = nullptr;
+    QPointer<ExtensionLibraryWindow> libraryWindow_;
     EditCommands commands_;
     EditorKeyMap* keyMap_ = nullptr;
     QPointer<SettingsWindow> settingsWindow_;

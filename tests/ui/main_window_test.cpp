@@ -8,7 +8,11 @@
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
+#include "base/FileIO.h"
+#include "ui/BottomBar.h"
 #include "ui/EditorKeyMap.h"
+#include <QComboBox>
+#include <QLabel>
 #include "ui/MainWindow.h"
 #include "ui/SettingsWindow.h"
 
@@ -123,6 +127,48 @@ TEST_F(MainWindowTest, CtrlShiftEOpensTheSettingsWindow) {
     ASSERT_NE(settingsWindow, nullptr);
     EXPECT_TRUE(settingsWindow->isVisible());
     settingsWindow->reject();
+}
+
+TEST_F(MainWindowTest, LineBreakListConvertsEveryLineEnd) {
+    window.document().newDocument();
+    window.editor().setText("a\r\nb\r\nc", true);
+    auto* list = window.bottomBar().findChildren<QComboBox*>().at(1);
+    ASSERT_EQ(list->itemText(1), QString::fromUtf8("Unix (\\n)"));
+    list->activated(1);
+    EXPECT_EQ(text(), "a\nb\nc");
+    list->activated(2);
+    EXPECT_EQ(text(), "a\rb\rc");
+    type("\r");
+    EXPECT_EQ(window.editor().lineBreakKind(), LineBreakKind::Mac) << "new lines follow the chosen kind";
+}
+
+TEST_F(MainWindowTest, EncodingShortcutsAndStatisticsLine) {
+    window.document().newDocument();
+    key(Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(window.document().saveEncoding(), TextEncoding::Utf8);
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(window.document().saveEncoding(), TextEncoding::Utf16Le);
+    key(Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(window.document().saveEncoding(), TextEncoding::Ansi);
+
+    window.editor().setText(utf8ToAnsi("中文ab\r\n第二行"), true);
+    window.editor().selectChars(0, 2);
+    window.bottomBar().refreshStatistics();
+    EXPECT_EQ(window.bottomBar().statisticsText(),
+              QString::fromUtf8("字数(选中)：9(2) ， 字节数：14(4) ， 行数：2(1)"));
+}
+
+TEST_F(MainWindowTest, DroppedFileNamesShowTheHintWithItsLink) {
+    window.document().newDocument();
+    window.dropFiles({"/tmp/some.bin"});
+    EXPECT_EQ(text(), "/tmp/some.bin");
+    QLabel* hint = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->text().contains(QString::fromUtf8("重新选择为文件名称"))) hint = label;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    hint->linkActivated("#");
+    EXPECT_EQ(text(), "some.bin");
 }
 
 }  // namespace
