@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
   libboost-regex-dev libicu-dev libopencc-dev opencc
   libminizip-dev zlib1g-dev libpugixml-dev libsqlite3-dev
-  unicode-data
+  unicode-data python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xclip
   fonts-noto-cjk

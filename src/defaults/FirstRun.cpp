@@ -1,0 +1,52 @@
+#include "defaults/FirstRun.h"
+
+#include <system_error>
+
+#include "base/FileIO.h"
+#include "defaults/DefaultDataArchive.h"
+#include "document/ZipArchive.h"
+
+namespace fs = std::filesystem;
+
+namespace qm {
+
+FirstRunResult runFirstRunSetup(const fs::path& dataRoot) {
+    return runFirstRunSetup(dataRoot, DefaultDataArchive::bytes());
+}
+
+FirstRunResult runFirstRunSetup(const fs::path& dataRoot, std::string_view archive) {
+    FirstRunResult result;
+    const fs::path userData = dataRoot / "UserData";
+    std::error_code ec;
+    // A dangling link or a plain file named UserData is not a missing
+    // folder: nothing is written through it or over it.
+    if (fs::exists(fs::symlink_status(userData, ec))) return result;
+
+    fs::create_directories(dataRoot, ec);
+    ec.clear();
+    // Creating the folder is the claim: of two copies started at once only
+    // the one that made UserData unpacks into it.
+    if (!fs::create_directory(userData, ec) && !ec) return result;
+    result.firstRun = true;
+    if (ec) {
+        result.error = "cannot create " + userData.string() + ": " + ec.message();
+        return result;
+    }
+
+    fs::create_directory(userData / "Wiki", ec);
+    const fs::path temp = userData / "Temp";
+    fs::create_directory(temp, ec);
+    const fs::path zip = temp / "TEMP_FF.ZIP";
+    if (WriteResult written = writeFileAtomic(zip, archive); !written) {
+        result.error = "cannot write " + zip.string() + ": " + written.error;
+    } else {
+        ZipResult unpacked = ZipArchive::extractAll(zip, userData);
+        result.complete = unpacked.ok;
+        result.error = unpacked.error;
+    }
+    fs::remove(zip, ec);
+    fs::remove_all(temp, ec);
+    return result;
+}
+
+}  // namespace qm
