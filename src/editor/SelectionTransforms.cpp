@@ -64,7 +64,11 @@ std::optional<std::string> applySelectionTransform(SelectionTransform transform,
 
 bool runSelectionTransform(SelectionTransform transform, EditorAccess& editor, const CodecPolicy& policy,
                            int codePage) {
-    std::optional<std::string> result = applySelectionTransform(transform, editor.selectedText(), policy, codePage);
+    const std::string selection = editor.selectedText();
+    // A selection whose Ansi form came out empty (characters the code page
+    // lacks, strict conversion) must not be replaced by a transform of nothing.
+    if (selection.empty() && editor.selectionStartPos() != editor.selectionEndPos()) return false;
+    std::optional<std::string> result = applySelectionTransform(transform, selection, policy, codePage);
     if (!result) return false;
     editor.replaceSelection(*result);
     return true;
