@@ -58,13 +58,20 @@ bool PathList::add(std::string_view path) const {
 }
 
 bool PathList::remove(int k) const {
+    if (k < 1) return false;
     const std::string& s = section();
     return ini_.update([&](IniDocument& doc) {
         int n = countIn(doc);
+        if (k > n) {
+            // A key above the count (a damaged file, which readers still
+            // show) is cleared alone: the shift below would drop key n instead.
+            doc.removeKey(s, key(k));
+            return;
+        }
         doc.write(s, key(k), "");
         for (int i = k + 1; i <= n; ++i) doc.write(s, key(i - 1), doc.read(s, key(i)));
         doc.removeKey(s, key(n));
-        doc.write(s, countKey(), std::to_string(n > 0 ? n - 1 : 0));
+        doc.write(s, countKey(), std::to_string(n - 1));
     });
 }
 

@@ -25,7 +25,8 @@ public:
     // The path becomes the newest entry; no path appears twice; the oldest
     // falls out when the list is full.
     bool add(std::string_view ansiPath) const;
-    // Removes the entry at `key`, keeping the order of the others.
+    // Removes the entry at `key`, keeping the order of the others. A key
+    // above the count is only cleared; a key below 1 gives false.
     bool remove(int key) const;
 
     // Newest first, empty values skipped. `highestKey` is where reading

@@ -77,5 +77,17 @@ TEST_F(PathListTest, StaleCountsAndMissingFilesReadSafely) {
     EXPECT_EQ(recent.read().size(), 1u) << "entries above the capacity are cleared; the shift drops \"/old\"";
 }
 
+TEST_F(PathListTest, RemovingByAStaleKeyNeverDropsAnotherEntry) {
+    for (const char* p : {"/a", "/b", "/c"}) recent.add(p);
+    EXPECT_FALSE(recent.remove(0)) << "key 0 would shift the oldest entry out";
+    EXPECT_EQ(paths(recent, 22), (std::vector<std::string>{"/c", "/b", "/a"}));
+    // A damaged file with an entry above the count: that entry alone goes.
+    recent.file().write(PathList::section(), "9", "/stray");
+    EXPECT_EQ(paths(recent, 22).front(), "/stray");
+    EXPECT_TRUE(recent.remove(9));
+    EXPECT_EQ(paths(recent, 22), (std::vector<std::string>{"/c", "/b", "/a"}));
+    EXPECT_EQ(recent.count(), 3);
+}
+
 }  // namespace
 }  // namespace qm

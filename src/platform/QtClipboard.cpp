@@ -1,0 +1,39 @@
+#include "platform/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextDocument>
+
+#include "codec/TextCodec.h"
+
+namespace qm {
+namespace {
+
+std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+
+}  // namespace
+
+bool QtClipboard::hasText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && !data->text().isEmpty();
+}
+
+std::string QtClipboard::text() { return toAnsi(QGuiApplication::clipboard()->text()); }
+
+void QtClipboard::setText(std::string_view ansi) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(ansiToUtf8(ansi)));
+}
+
+std::string QtClipboard::contentAsPlainText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return {};
+    if (data->hasHtml()) {
+        QTextDocument document;
+        document.setHtml(data->html());
+        return toAnsi(document.toPlainText());
+    }
+    return data->hasText() ? toAnsi(data->text()) : std::string();
+}
+
+}  // namespace qm
