@@ -19,6 +19,11 @@
 #include "settings/SettingsStore.h"
 #include "settings/HabitStore.h"
 #include "ui/BottomBar.h"
+#include "ui/ContextMenu.h"
+#include "ui/QuickDirectoryTree.h"
+#include "ui/RecentFilesList.h"
+#include "editor/InternalClipboards.h"
+#include <QSplitter>
 #include "ui/ExtensionLibraryWindow.h"
 #include "ui/PluginExchangeTimer.h"
 #include "ui/QuickFunctionPanel.h"
@@ -27,7 +32,6 @@
 #include "ui/EncodingChoiceWindow.h"
 #include "ui/LargeFileMethodWindow.h"
 #include "ui/SettingsWindow.h"
-#include "ui/TransformsMenu.h"
 
 namespace qm {
 namespace {
@@ -53,8 +57,12 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
       document_(editor_, settings, prompt_, fileDialogs_,
                 DocumentHooks{
                     .stateChanged = [this] { refreshTitle(); },
-                    .openedByUser = [](const std::filesystem::path& p) {
+                    .openedByUser = [this](const std::filesystem::path& p) {
                         RecentFiles().add(DocumentSession::ansiFromPath(p));
+                        if (quickTree_) quickTree_->refresh();
+                    },
+                    .openedByCommand = [this] {
+                        if (recentList_) recentList_->refresh();
                     },
                     .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
                     .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
@@ -80,7 +88,35 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                                                   .reopenWithEncoding = [this] { reopenWithEncoding(); }},
                                central);
     column->addWidget(bottomBar_);
-    setCentralWidget(central);
+    // The left column: quick directory above the recent-files list.
+    auto* left = new QSplitter(Qt::Vertical);
+    auto openFile = [this](const std::filesystem::path& p) { document_.open(p, 0, OpenOrigin::User); };
+    quickTree_ = new QuickDirectoryTree(fileDialogs_,
+                                        QuickDirectoryHooks{.openFile = openFile,
+                                                            .documentPath = [this] { return document_.path(); }},
+                                        left);
+    recentList_ = new RecentFilesList(openFile, left);
+    left->addWidget(quickTree_);
+    left->addWidget(recentList_);
+    auto* columns = new QSplitter(Qt::Horizontal, this);
+    columns->addWidget(left);
+    columns->addWidget(central);
+    columns->setStretchFactor(1, 1);
+    // The left column starts collapsed; "快捷目录" opens it.
+    columns->setSizes({0, 900});
+    setCentralWidget(columns);
+    columns_ = columns;
+
+    contextMenu_ = new ContextMenu(
+        ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
+                         InternalClipboards::global()},
+        ContextMenuHooks{.hideAuxiliaryPanels = [this] { quickFunctions_->hide(); },
+                         .afterWidgetPaste =
+                             [this] {
+                                 document_.markUnsaved();
+                                 QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
+                             }},
+        this);
 
     exchangeHost_.setBottomBar(bottomBar_);
     exchangeTimer_ = new PluginExchangeTimer(exchange_, this);
@@ -131,8 +167,6 @@ MainWindow::~MainWindow() {
 
 void MainWindow::applyAppearance() {
     editor_.applyStyle(settings_);
-    const bool ownMenu = settings_.flag(SettingKey::OwnContextMenu);
-    widget_->setContextMenuPolicy(ownMenu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
 }
 
 void MainWindow::buildMenus() {
@@ -141,6 +175,12 @@ void MainWindow::buildMenus() {
     file->addAction(tr8("&A 打开"), this, [this] { openFileDialog(); });
     file->addAction(tr8("保存"), this, [this] { document_.save(); });
     file->addAction(tr8("&Q 另存为"), this, [this] { document_.saveAs(); });
+    file->addAction(tr8("快捷目录"), this, [this] {
+        const QList<int> sizes = columns_->sizes();
+        columns_->setSizes(sizes.value(0) == 0 ? QList<int>{220, std::max(200, sizes.value(1) - 220)}
+                                               : QList<int>{0, sizes.value(0) + sizes.value(1)});
+        quickTree_->refresh();
+    });
     file->addSeparator();
     file->addAction(tr8("&X 退出程序"), this, &QWidget::close);
 
@@ -196,11 +236,7 @@ void MainWindow::bindKeys() {
     });
     keyMap_->bind(EditorKey::MoveSelectionRight, consumed([this] { commands_.moveSelectionRight(); }));
     keyMap_->bind(EditorKey::MoveSelectionLeft, consumed([this] { commands_.moveSelectionLeft(); }));
-    keyMap_->bind(EditorKey::ContextMenu, [this] {
-        if (widget_->contextMenuPolicy() != Qt::CustomContextMenu) return false;
-        showContextMenu(widget_->mapFromGlobal(QCursor::pos()));
-        return true;
-    });
+    keyMap_->bind(EditorKey::ContextMenu, [this] { return contextMenu_->show(QCursor::pos()); });
     keyMap_->bind(EditorKey::OpenSettings, consumed([this] { openSettingsWindow(); }));
     keyMap_->bind(EditorKey::OpenExtensions, consumed([this] { openExtensionLibrary(); }));
     keyMap_->bind(EditorKey::QuickFunctions, consumed([this] { showQuickFunctions(); }));
@@ -219,7 +255,8 @@ void MainWindow::connectWidget() {
         saveInRealTimeMode();
         document_.showModified();
     });
-    connect(widget_, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+    connect(widget_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { contextMenu_->show(widget_->viewport()->mapToGlobal(p)); });
 }
 
 void MainWindow::saveInRealTimeMode() {
@@ -232,23 +269,6 @@ void MainWindow::copyWholeText() {
 
 void MainWindow::replaceFromClipboard() {
     editor_.setText(utf8ToAnsi(QApplication::clipboard()->text().toStdString()), true);
-}
-
-void MainWindow::showContextMenu(const QPoint& pos) {
-    QMenu menu(this);
-    menu.addAction(tr8("&Q 撤销"), this, [this] { editor_.undo(); });
-    menu.addAction(tr8("&X 时间后退"), this, [this] { commands_.timeBack(); });
-    menu.addSeparator();
-    menu.addAction(tr8("&W 全选"), this, [this] { editor_.selectAll(); });
-    const bool hasSelection = editor_.selectionStartPos() != editor_.selectionEndPos();
-    menu.addAction(tr8("&E 剪切"), widget_, &QsciScintilla::cut)->setEnabled(hasSelection);
-    menu.addAction(tr8("&R 复制"), widget_, &QsciScintilla::copy)->setEnabled(hasSelection);
-    menu.addAction(tr8("&A 粘贴"), widget_, &QsciScintilla::paste)
-        ->setEnabled(!QApplication::clipboard()->text().isEmpty());
-    menu.addAction(tr8("&S 删除"), this, [this] { editor_.replaceSelection({}); })->setEnabled(hasSelection);
-    menu.addSeparator();
-    menu.addMenu(TransformsMenu::create(editor_, prompt_, fileDialogs_, settings_, &menu));
-    menu.exec(widget_->mapToGlobal(pos));
 }
 
 void MainWindow::openSettingsWindow() {
@@ -356,8 +376,10 @@ bool MainWindow::event(QEvent* event) {
         if (!firstActivationFile_.empty()) {
             // Pending window events first, so the window is drawn before a long load.
             QTimer::singleShot(100, this, [this] {
-                if (document_.open(firstActivationFile_, 0, OpenOrigin::Command))
+                if (document_.open(firstActivationFile_, 0, OpenOrigin::Command)) {
                     RecentFiles().add(DocumentSession::ansiFromPath(firstActivationFile_));
+                    quickTree_->refresh();
+                }
             });
         }
     }

@@ -17,6 +17,7 @@
 #include "extensions/ExtensionLibrary.h"
 #include "extensions/PluginExchange.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/QtClipboard.h"
 #include "ui/MainExchangeHost.h"
 #include "platform/ScintillaWidget.h"
 #include "ui/QtFileDialog.h"
@@ -25,11 +26,15 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
 
 namespace qm {
 
 class BottomBar;
 class ChunkWindow;
+class ContextMenu;
+class QuickDirectoryTree;
+class RecentFilesList;
 class EditorKeyMap;
 class ExtensionLibraryWindow;
 class PluginExchangeTimer;
@@ -81,7 +86,6 @@ private:
     void saveInRealTimeMode();
     void copyWholeText();
     void replaceFromClipboard();
-    void showContextMenu(const QPoint& pos);
     void openFileDialog();
     void reopenWithEncoding();
     void showChunkWindow();
@@ -105,6 +109,11 @@ private:
     PluginExchangeTimer* exchangeTimer_ = nullptr;
     QuickFunctionPanel* quickFunctions_ = nullptr;
     QPointer<ExtensionLibraryWindow> libraryWindow_;
+    QtClipboard clipboard_;
+    ContextMenu* contextMenu_ = nullptr;
+    QuickDirectoryTree* quickTree_ = nullptr;
+    RecentFilesList* recentList_ = nullptr;
+    QSplitter* columns_ = nullptr;
     EditCommands commands_;
     EditorKeyMap* keyMap_ = nullptr;
     QPointer<SettingsWindow> settingsWindow_;
