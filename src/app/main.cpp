@@ -1,25 +1,108 @@
-#include <QApplication>
+// Start-up: the start commands run first, and only as much of the desktop
+// is brought up as they need. Commands that end the program before any
+// window (file verbs with "/end") run without a display at all; clipboard
+// verbs connect to the display without a window; everything else starts
+// the main window, which is shown once the commands have run.
 
-#include "base/DataRoot.h"
+#include <QApplication>
+#include <QClipboard>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/ClipboardHandover.h"
+#include "app/CommandInterpreter.h"
+#include "app/QtCommandHost.h"
+#include "app/StartCommands.h"
+#include "app/WindowCommands.h"
+#include "base/HeadlessPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+using namespace qm;
+
+// Messages of a run without windows go to standard error, in UTF-8.
+HeadlessPrompt& terminalPrompt() {
+    static HeadlessPrompt prompt(std::cerr, [](std::string_view ansi) { return ansiToUtf8(ansi); });
+    return prompt;
+}
+
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// A command ended the program. Text this program still serves on the
+// clipboard goes to a background copy first, so it can still be pasted.
+int endRun(const StartRun& run) {
+    QClipboard* clipboard = QtCommandHost::desktopClipboard();
+    if (clipboard && clipboard->ownsClipboard() && !handOverClipboard(clipboard->text().toStdString()))
+        std::cerr << "quillmere: the clipboard could not be kept after exit\n";
+    return run.exitCode;
+}
+
+// Without a window: no Qt at all, or the QGuiApplication that clipboard
+// verbs need, made by the caller.
+int runWithoutWindow(SettingsStore& settings, const std::vector<std::string>& commands) {
+    ScopedUserPrompt prompt(terminalPrompt());
+    QtCommandHost host;
+    CommandInterpreter interpreter(settings, host);
+    return endRun(runStartCommands(commands, interpreter, terminalPrompt(), terminalPrompt()));
+}
+
+int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFileMissing,
+                const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
+    MainWindow window(settings);
+    WindowCommands windowCommands(window);
+    QtCommandHost host(windowCommands.bindings());
+    CommandInterpreter interpreter(settings, host);
+    QtPrompt messages(&window);
+    ScopedUserPrompt prompt(messages);  // what other parts ask or tell outside the main window's own prompt
+    const StartRun run = runStartCommands(commands, interpreter, messages, terminalPrompt());
+    if (run.ended) return endRun(run);
+
+    window.document().setCommandErrorReports(!interpreter.quiet());
+    if (settingsFileMissing) settings.save();
+    window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
+    if (window.editor().textLength() == 0) window.document().newDocument();
+    if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
+    window.show();
+    return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && argv[1] == qm::kClipboardServerArgument) return qm::serveClipboard(argc, argv);
+
     qm::SettingsStore& settings = qm::SettingsStore::global();
     settings.setInteger(qm::SettingKey::TimeTreeSize, 10);
     settings.load();
-    if (settings.fileMissing()) {
-        settings = qm::SettingsStore::withDefaults();
-        settings.save();
-    }
+    const bool settingsFileMissing = settings.fileMissing();
+    if (settingsFileMissing) settings = qm::SettingsStore::withDefaults();
     qm::TextCodec::setSystemCodePage(settings.integer(qm::SettingKey::AnsiCodePage));
-    qm::MainWindow window(settings);
-    window.timeTree().resize(settings.integer(qm::SettingKey::TimeTreeSize));
-    window.document().newDocument();
-    if (argc > 1 && argv[1][0] == '/') window.openAtFirstActivation(argv[1]);
-    window.show();
-    return app.exec();
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> commands = qm::startCommands(arguments);
+    const qm::DisplayNeed need = qm::displayNeededFor(commands);
+    if (need == qm::DisplayNeed::None) return runWithoutWindow(settings, commands);
+    if (!displayAvailable()) {
+        std::cerr << "quillmere: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n";
+        return 1;
+    }
+    if (need == qm::DisplayNeed::Clipboard) {
+        QGuiApplication app(argc, argv);
+        return runWithoutWindow(settings, commands);
+    }
+    return runWindowed(argc, argv, settings, settingsFileMissing, arguments, commands);
 }

@@ -75,6 +75,11 @@ bool readFile(const fs::path& path, std::string& bytes) {
 }
 
 WriteResult writeFileAtomic(const fs::path& requested, std::string_view bytes, const WriteOptions& options) {
+    return writeFileAtomic(requested, [bytes](const WritePiece& write) { return write(bytes); }, options);
+}
+
+WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(const WritePiece&)>& produce,
+                            const WriteOptions& options) {
     WriteResult result;
     fs::path target = requested;
     std::error_code ec;
@@ -109,7 +114,18 @@ WriteResult writeFileAtomic(const fs::path& requested, std::string_view bytes, c
         return result;
     }
     Fd fd(raw);
-    bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool failed = false;
+    int writeErrno = 0;
+    const bool produced = produce([&](std::string_view piece) {
+        if (!failed && !writeAll(fd.get(), piece)) {
+            failed = true;
+            writeErrno = errno;
+        }
+        return !failed;
+    });
+    if (failed) errno = writeErrno;
+    else if (!produced) errno = ECANCELED;
+    bool written = produced && !failed && ::fsync(fd.get()) == 0;
     if (written) {
         if (keepOwner && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
             // Not the owner: the new file keeps ours, the permissions still carry over.

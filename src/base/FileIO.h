@@ -6,6 +6,7 @@
 // the target. A failed write leaves the old file whole.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,14 @@ bool readFile(const std::filesystem::path& path, std::string& bytes);
 
 // Atomic whole-file write (see above).
 WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                            const WriteOptions& options = {});
+
+// The same write with the content made piece by piece, so a large result
+// never has to sit in memory whole: `produce` hands each piece to `write`
+// (which is false once writing failed) and returns false to give up, which
+// leaves the old file as it was.
+using WritePiece = std::function<bool(std::string_view piece)>;
+WriteResult writeFileAtomic(const std::filesystem::path& path, const std::function<bool(const WritePiece&)>& produce,
                             const WriteOptions& options = {});
 
 // Appends bytes to a file, creating it; used for logs of outside programs only.

@@ -57,6 +57,19 @@ TEST(FileIO, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
+TEST(FileIO, PiecesAreWrittenInOrderAndGivingUpKeepsTheOldFile) {
+    test::TempDir dir;
+    fs::path file = dir / "pieces.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "old"));
+    ASSERT_TRUE(writeFileAtomic(file, [](const WritePiece& write) { return write("ab") && write("") && write("cd"); }));
+    EXPECT_EQ(contentOf(file), "abcd");
+
+    WriteResult r = writeFileAtomic(file, [](const WritePiece& write) { return write("half") && false; });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(contentOf(file), "abcd");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
 TEST(FileIO, WriteIntoAMissingFolderFailsWithAMessage) {
     test::TempDir dir;
     WriteResult r = writeFileAtomic(dir / "gone" / "x.txt", "x");

@@ -1,0 +1,72 @@
+#include "app/StartCommands.h"
+
+#include <algorithm>
+
+#include "app/CommandInterpreter.h"
+#include "base/AnsiText.h"
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
+#include "base/UserPrompt.h"
+#include "codec/TextCodec.h"
+
+namespace qm {
+namespace {
+
+void reportError(UserPrompt& prompt, int result) {
+    prompt.message(ansiLiteral("错误代码:") + std::to_string(result), ansiLiteral("命令行执行错误"),
+                   MessageIcon::Critical);
+}
+
+}  // namespace
+
+std::vector<std::string> startFileCommands(std::string_view ansiText) {
+    std::vector<std::string> commands;
+    for (const std::string& line : ansi::splitBytes(ansiText, "\r\n")) commands.push_back(ansiToUtf8(line));
+    return commands;
+}
+
+std::vector<std::string> startCommands(const std::vector<std::string>& argumentsUtf8) {
+    std::vector<std::string> commands = argumentsUtf8;
+    std::string text;
+    if (readFile(DataRoot::userPath("start.txt"), text)) {
+        std::vector<std::string> lines = startFileCommands(text);
+        commands.insert(commands.end(), lines.begin(), lines.end());
+    }
+    return commands;
+}
+
+DisplayNeed displayNeededFor(const std::vector<std::string>& commandsUtf8) {
+    DisplayNeed need = DisplayNeed::None;
+    for (const std::string& text : commandsUtf8) {
+        const ParsedCommand command = parseCommand(text);
+        need = std::max(need, displayNeed(command));
+        if (endsProgram(command)) return need;
+    }
+    return DisplayNeed::Windows;
+}
+
+std::optional<std::filesystem::path> firstActivationFile(const std::vector<std::string>& argumentsUtf8) {
+    if (argumentsUtf8.empty()) return std::nullopt;
+    std::filesystem::path file(argumentsUtf8.front());
+    if (!file.is_absolute()) return std::nullopt;
+    return file.lexically_normal();
+}
+
+StartRun runStartCommands(const std::vector<std::string>& commandsUtf8, CommandInterpreter& interpreter,
+                          UserPrompt& messages, UserPrompt& endMessages) {
+    StartRun run;
+    for (const std::string& command : commandsUtf8) {
+        const int result = interpreter.executeUtf8(command);
+        const bool failed = result >= 2;
+        if (interpreter.endRequested()) {
+            run.ended = true;
+            run.exitCode = failed ? 1 : 0;
+            if (failed && !interpreter.quiet()) reportError(endMessages, result);
+            return run;
+        }
+        if (failed && !interpreter.quiet()) reportError(messages, result);
+    }
+    return run;
+}
+
+}  // namespace qm

@@ -1,0 +1,70 @@
+#include "app/WindowCommands.h"
+
+#include <QDialog>
+#include <QEventLoop>
+
+#include "document/DocumentSession.h"
+#include "ui/EncodingReportWindow.h"
+#include "ui/ExtensionLibraryWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsWindow.h"
+
+namespace qm {
+namespace {
+
+// Returns when the dialog is closed (or gone).
+void waitForClose(QDialog* dialog) {
+    if (!dialog || !dialog->isVisible()) return;
+    QEventLoop loop;
+    QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+WindowCommands::WindowCommands(MainWindow& window) : window_(window), extensions_(launcher_) {}
+
+// The library window refers to the library, which goes with this object.
+WindowCommands::~WindowCommands() { delete extensionsWindow_.data(); }
+
+CommandWindows WindowCommands::bindings() {
+    return CommandWindows{
+        .openDocument = [this](const std::filesystem::path& file,
+                               bool reportErrors) { return openDocument(file, reportErrors); },
+        .encodingReport = [this](std::string_view fileNameAnsi,
+                                 TextEncoding encoding) { EncodingReportWindow::report(fileNameAnsi, encoding, &window_); },
+        .start = [this](StartTarget target, bool waitUntilClosed) { return start(target, waitUntilClosed); },
+        .runExtension = [this](int id) { extensions_.run(id); },
+    };
+}
+
+bool WindowCommands::openDocument(const std::filesystem::path& file, bool reportErrors) {
+    DocumentSession& document = window_.document();
+    document.setCommandErrorReports(reportErrors);
+    return document.open(file, 0, OpenOrigin::Command);
+}
+
+// The archive ("zerva"), the knowledge base ("wiki", "help") and the
+// toolbar ("ts") have no windows yet: those targets do nothing.
+bool WindowCommands::start(StartTarget target, bool waitUntilClosed) {
+    QDialog* opened = nullptr;
+    switch (target) {
+        case StartTarget::Settings:
+            window_.openSettingsWindow();
+            opened = window_.findChild<SettingsWindow*>();
+            break;
+        case StartTarget::Extensions:
+            if (!extensionsWindow_) extensionsWindow_ = new ExtensionLibraryWindow(extensions_, &window_);
+            extensionsWindow_->openWindow();
+            opened = extensionsWindow_;
+            break;
+        case StartTarget::Archive:
+        case StartTarget::Knowledge:
+        case StartTarget::Toolbar: return false;
+    }
+    if (waitUntilClosed) waitForClose(opened);
+    return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,22 @@
+if(TARGET qm_app_core)
+  # The interpreter and the start-up loop on real files, with an in-memory clipboard.
+  qm_add_gtest(command_interpreter_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_interpreter_test.cpp
+    LIBS qm_app_core)
+  qm_add_gtest(streamed_conversion_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/streamed_conversion_test.cpp
+    LIBS qm_app_core)
+  qm_add_gtest(start_commands_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_commands_test.cpp
+    LIBS qm_app_core)
+
+  # The built program as a command: the real X clipboard with xclip reading
+  # and writing, no display at all, "open" with "/end".
+  if(TARGET quillmere)
+    qm_add_gtest(command_line_test XVFB
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+      LIBS qm_codec qm_base)
+    target_compile_definitions(command_line_test PRIVATE QM_QUILLMERE_EXE="$<TARGET_FILE:quillmere>")
+    add_dependencies(command_line_test quillmere)
+  endif()
+endif()
