@@ -23,11 +23,6 @@ void waitForClose(QDialog* dialog) {
 
 }  // namespace
 
-WindowCommands::WindowCommands(MainWindow& window) : window_(window), extensions_(launcher_) {}
-
-// The library window refers to the library, which goes with this object.
-WindowCommands::~WindowCommands() { delete extensionsWindow_.data(); }
-
 CommandWindows WindowCommands::bindings() {
     return CommandWindows{
         .openDocument = [this](const std::filesystem::path& file,
@@ -35,7 +30,7 @@ CommandWindows WindowCommands::bindings() {
         .encodingReport = [this](std::string_view fileNameAnsi,
                                  TextEncoding encoding) { EncodingReportWindow::report(fileNameAnsi, encoding, &window_); },
         .start = [this](StartTarget target, bool waitUntilClosed) { return start(target, waitUntilClosed); },
-        .runExtension = [this](int id) { extensions_.run(id); },
+        .runExtension = [this](int id) { window_.extensions().run(id); },
     };
 }
 
@@ -55,9 +50,8 @@ bool WindowCommands::start(StartTarget target, bool waitUntilClosed) {
             opened = window_.findChild<SettingsWindow*>();
             break;
         case StartTarget::Extensions:
-            if (!extensionsWindow_) extensionsWindow_ = new ExtensionLibraryWindow(extensions_, &window_);
-            extensionsWindow_->openWindow();
-            opened = extensionsWindow_;
+            window_.openExtensionLibrary();
+            opened = window_.findChild<ExtensionLibraryWindow*>();
             break;
         case StartTarget::Archive:
         case StartTarget::Knowledge:
