@@ -17,7 +17,9 @@
 #include "app/QtCommandHost.h"
 #include "app/StartCommands.h"
 #include "app/WindowCommands.h"
+#include "base/DataRoot.h"
 #include "base/HeadlessPrompt.h"
+#include "defaults/FirstRun.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
@@ -58,7 +60,7 @@ int runWithoutWindow(SettingsStore& settings, const std::vector<std::string>& co
     return endRun(runStartCommands(commands, interpreter, terminalPrompt(), terminalPrompt()));
 }
 
-int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFileMissing,
+int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFileMissing, bool firstRun,
                 const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
@@ -72,7 +74,12 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     if (run.ended) return endRun(run);
 
     window.document().setCommandErrorReports(!interpreter.quiet());
-    if (settingsFileMissing) settings.save();
+    if (settingsFileMissing) {
+        // After a first run the shipped file is there; a missing one was deleted.
+        if (!firstRun)
+            messages.message(ansiLiteral("没有配置文件\r\n将创建新的配置文件"), ansiLiteral("检查"));
+        settings.save();
+    }
     window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
     if (window.editor().textLength() == 0) window.document().newDocument();
     if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
@@ -84,6 +91,9 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
 
 int main(int argc, char** argv) {
     if (argc == 2 && argv[1] == qm::kClipboardServerArgument) return qm::serveClipboard(argc, argv);
+
+    // A missing UserData is created from the default data the program carries.
+    const bool firstRun = qm::runFirstRunSetup(qm::DataRoot::root()).firstRun;
 
     qm::SettingsStore& settings = qm::SettingsStore::global();
     settings.setInteger(qm::SettingKey::TimeTreeSize, 10);
@@ -104,5 +114,5 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         return runWithoutWindow(settings, commands);
     }
-    return runWindowed(argc, argv, settings, settingsFileMissing, arguments, commands);
+    return runWindowed(argc, argv, settings, settingsFileMissing, firstRun, arguments, commands);
 }
