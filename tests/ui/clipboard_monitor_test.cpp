@@ -1,0 +1,157 @@
+// Monitor mode against the real X clipboard (run under Xvfb), with xclip as
+// the outside program that writes and reads it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "base/FileIO.h"
+#include "codec/TextCodec.h"
+#include "document/TextMonitor.h"
+#include "editor/EditorAccess.h"
+#include "platform/QtClipboard.h"
+#include "platform/ScintillaWidget.h"
+#include "settings/SettingsStore.h"
+#include "support/TempDir.h"
+#include "ui/MonitorTimer.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "clipboard_monitor_test";
+    static char* argv[] = {name, nullptr};
+    // The real X clipboard: the X server that xvfb-run started, not the offscreen platform.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+bool runEventsUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Reading a clipboard this process owns needs this process to answer, so
+// window events keep running while xclip works.
+std::string xclipRead() {
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", "UTF8_STRING"});
+    runEventsUntil([&] { return xclip.waitForFinished(10); });
+    return xclip.readAllStandardOutput().toStdString();
+}
+
+// xclip in the foreground (-quiet) serves the clipboard until another
+// program takes it or the test ends.
+class OutsideClipboard {
+public:
+    void write(const QByteArray& utf8) {
+        stop();
+        process_ = std::make_unique<QProcess>();
+        process_->start("xclip", {"-selection", "clipboard", "-quiet", "-i", "-t", "UTF8_STRING"});
+        process_->write(utf8);
+        process_->closeWriteChannel();
+        runEventsUntil([&] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return data && data->hasText() && data->text().toUtf8() == utf8;
+        });
+    }
+    void stop() {
+        if (!process_) return;
+        process_->kill();
+        process_->waitForFinished(2000);
+        process_.reset();
+    }
+    ~OutsideClipboard() { stop(); }
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
+
+class ClipboardMonitorTest : public ::testing::Test {
+protected:
+    ClipboardMonitorTest() {
+        widget.resize(600, 400);
+        widget.show();
+    }
+    std::string editorText() { return std::string(widget.textUtf8()); }
+    // A key typed by the user gives the program a fresh X server time;
+    // without one, Qt may take the clipboard with a time older than the
+    // outside owner's and the server ignores it. A property change of the
+    // window stands in for that key here.
+    void userInput() {
+        widget.setWindowTitle(QString::number(++inputs_));
+        runEventsUntil([] { return false; }, 30);
+    }
+
+    QApplication& app = application();
+    SettingsStore settings = SettingsStore::withDefaults();
+    ScintillaWidget widget;
+    EditorAccess editor{widget, settings};
+    QtClipboard clipboard;
+    TextMonitor monitor{editor, clipboard, settings};
+    MonitorTimer timer{monitor};
+    OutsideClipboard outside;
+    int inputs_ = 0;
+};
+
+TEST_F(ClipboardMonitorTest, CopiedTextComesInAndWithSyncTypedTextGoesOut) {
+    monitor.start(MonitorSetup{MonitorMode::Clipboard, {}, 0.5, true});
+    ASSERT_TRUE(timer.running());
+
+    outside.write("abc");
+    EXPECT_TRUE(runEventsUntil([&] { return editorText() == "abc"; })) << editorText();
+
+    editor.setCaretPos(editor.textLength());
+    userInput();
+    QTest::keyClicks(&widget, "d");
+    EXPECT_TRUE(runEventsUntil([&] { return xclipRead() == "abcd"; }, 3000));
+    EXPECT_EQ(editorText(), "abcd");
+
+    outside.write("青篁笺");
+    EXPECT_TRUE(runEventsUntil([&] { return editorText() == "青篁笺"; })) << editorText();
+}
+
+TEST_F(ClipboardMonitorTest, WithoutSyncTypingLeavesTheClipboardAlone) {
+    monitor.start(MonitorSetup{MonitorMode::Clipboard, {}, 0.5, false});
+    outside.write("abc");
+    ASSERT_TRUE(runEventsUntil([&] { return editorText() == "abc"; })) << editorText();
+    editor.setCaretPos(editor.textLength());
+    userInput();
+    QTest::keyClicks(&widget, "d");
+    runEventsUntil([] { return false; }, 1200);
+    EXPECT_EQ(xclipRead(), "abc");
+    EXPECT_EQ(editorText(), "abcd");
+}
+
+TEST_F(ClipboardMonitorTest, FileMonitoringNeverTouchesTheClipboard) {
+    test::TempDir dir;
+    const fs::path file = dir / "watched.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "one\r\n"));
+    outside.write("keep");
+    monitor.start(MonitorSetup{MonitorMode::File, utf8ToAnsi(file.string()), 0.5, true});
+    ASSERT_TRUE(runEventsUntil([&] { return editorText() == "one\r\n"; }));
+    ASSERT_TRUE(appendFile(file, "two\r\n"));
+    ASSERT_TRUE(runEventsUntil([&] { return editorText() == "one\r\ntwo\r\n"; }));
+    userInput();
+    QTest::keyClicks(&widget, "x");
+    runEventsUntil([] { return false; }, 1200);
+    EXPECT_EQ(xclipRead(), "keep");
+}
+
+}  // namespace
+}  // namespace qm
