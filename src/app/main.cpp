@@ -82,6 +82,8 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     }
     window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
     if (window.editor().textLength() == 0) window.document().newDocument();
+    if (window.editor().textLength() == 0) window.restoreLiveBackup();
+    window.startLiveBackup();
     if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
     window.show();
     return app.exec();

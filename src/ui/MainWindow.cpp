@@ -19,6 +19,11 @@
 #include "settings/SettingsStore.h"
 #include "settings/HabitStore.h"
 #include "ui/BottomBar.h"
+#include "ui/LiveBackupTimer.h"
+#include "ui/MonitorTimer.h"
+#include "ui/MonitorWindow.h"
+#include "ui/SaveIndicatorBar.h"
+#include "ui/TimedSaveWindow.h"
 #include "ui/ContextMenu.h"
 #include "ui/QuickDirectoryTree.h"
 #include "ui/RecentFilesList.h"
@@ -65,6 +70,9 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                         if (recentList_) recentList_->refresh();
                     },
                     .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
+                    .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
+                    .afterSave = [this](const std::filesystem::path& p,
+                                        bool fromArchive) { copies_.afterSave(p, fromArchive); },
                     .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
                     .moveToTrash = [](const std::filesystem::path& p) {
                         return QFile::moveToTrash(QString::fromStdString(p.string()));
@@ -76,6 +84,10 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
       library_(launcher_),
       exchangeHost_(document_, editor_, *widget_),
       exchange_(exchangeHost_, settings),
+      copies_(settings, prompt_),
+      liveBackup_(settings),
+      realTime_(settings, document_),
+      monitor_(editor_, clipboard_, settings),
       commands_(editor_, timeTree_, timeTreeEditor_) {
     setUserPrompt(&prompt_);
     auto* central = new QWidget(this);
@@ -124,6 +136,15 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     quickFunctions_ = new QuickFunctionPanel(library_, this);
     quickFunctions_->hide();
 
+    saveIndicator_ = new SaveIndicatorBar(widget_);
+    liveBackupTimer_ = new LiveBackupTimer(*widget_, liveBackup_, this);
+    monitorTimer_ = new MonitorTimer(monitor_, this);
+    modeLabel_ = new QLabel(this);
+    statusBar()->addPermanentWidget(modeLabel_);
+    connect(monitorTimer_, &MonitorTimer::activeChanged, this, [this] { refreshTitle(); });
+    // The built-in "定时保存".
+    library_.bindBuiltin(1001, [this] { openTimedSaveWindow(); });
+
     chunks_.setMethodChooser(LargeFileMethodWindow::chooser(this));
     chunks_.setMarkUnsaved([this] { document_.markUnsaved(); });
     document_.setLargeFileHandler(&largeFiles_);
@@ -155,6 +176,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    liveBackupTimer_->flush();
     exchangeTimer_->setPeriod(0);
     exchange_.programEnding();
     if (!document_.name().empty()) document_.pushReadingPosition(HabitStore::global().file());
@@ -185,8 +207,22 @@ void MainWindow::buildMenus() {
     file->addAction(tr8("&X 退出程序"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(tr8("编辑(&E)"));
-    edit->addAction(tr8("时间后退"), this, [this] { commands_.timeBack(); });
-    edit->addAction(tr8("时间前进"), this, [this] { commands_.timeForward(); });
+    edit->addAction(tr8("时间后退"), this, [this] {
+        commands_.timeBack();
+        saveInRealTimeMode();
+    });
+    edit->addAction(tr8("时间前进"), this, [this] {
+        commands_.timeForward();
+        saveInRealTimeMode();
+    });
+    realTimeAction_ = edit->addAction(tr8("&A 实时编辑模式"));
+    realTimeAction_->setCheckable(true);
+    realTimeAction_->setChecked(realTime_.on());
+    connect(realTimeAction_, &QAction::triggered, this, [this] {
+        realTimeAction_->setChecked(realTime_.toggle());
+        refreshTitle();
+    });
+    edit->addAction(tr8("&S 监视模式"), this, [this] { openMonitorWindow(); });
     edit->addAction(tr8("&Q 重新指定当前文档编码"), this, [this] {
         if (document_.canReopenWithEncoding()) reopenWithEncoding();
     });
@@ -222,8 +258,14 @@ void MainWindow::bindKeys() {
     keyMap_->bind(EditorKey::CopyWholeText, consumed([this] { copyWholeText(); }));
     keyMap_->bind(EditorKey::ReplaceFromClipboard, consumed([this] { replaceFromClipboard(); }));
     keyMap_->bind(EditorKey::SelectAll, consumed([this] { editor_.selectAll(); }));
-    keyMap_->bind(EditorKey::TimeBack, consumed([this] { commands_.timeBack(); }));
-    keyMap_->bind(EditorKey::TimeForward, consumed([this] { commands_.timeForward(); }));
+    keyMap_->bind(EditorKey::TimeBack, consumed([this] {
+        commands_.timeBack();
+        saveInRealTimeMode();
+    }));
+    keyMap_->bind(EditorKey::TimeForward, consumed([this] {
+        commands_.timeForward();
+        saveInRealTimeMode();
+    }));
     keyMap_->bind(EditorKey::Undo, consumed([this] {
         commands_.timeBack();
         saveInRealTimeMode();
@@ -259,9 +301,29 @@ void MainWindow::connectWidget() {
             [this](const QPoint& p) { contextMenu_->show(widget_->viewport()->mapToGlobal(p)); });
 }
 
-void MainWindow::saveInRealTimeMode() {
-    if (settings_.flag(SettingKey::RealTimeEdit) && !document_.path().empty()) document_.save();
+void MainWindow::saveInRealTimeMode() { realTime_.saveIfOn(); }
+
+void MainWindow::openMonitorWindow() {
+    if (!monitorWindow_) monitorWindow_ = new MonitorWindow(monitor_, HabitStore::global().file(), fileDialogs_, this);
+    monitorWindow_->present();
 }
+
+void MainWindow::openTimedSaveWindow() {
+    if (!timedSaveWindow_) {
+        timedSaveWindow_ = new TimedSaveWindow(
+            TimedSaveHooks{.save = [this] { return document_.save(); },
+                           .documentName = [this] { return document_.name(); },
+                           .setTitle = [this](std::string_view title) { setWindowTitle(fromAnsi(title)); },
+                           .restoreTitle = [this] { refreshTitle(); }},
+            this);
+    }
+    timedSaveWindow_->show();
+    timedSaveWindow_->raise();
+}
+
+void MainWindow::startLiveBackup() { liveBackupTimer_->start(); }
+
+bool MainWindow::restoreLiveBackup() { return LiveBackup::restoreAtStart(editor_, document_, settings_); }
 
 void MainWindow::copyWholeText() {
     QApplication::clipboard()->setText(fromAnsi(editor_.wholeText(false)));
@@ -360,14 +422,22 @@ void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();
     setWindowTitle(tr8("Quillmere - ") + fromAnsi(document_.titleName()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
-    switch (document_.icon()) {
+    const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
+    if (modeLabel_) modeLabel_->setText(monitor_.active() ? tr8("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())
+                                                                            : QString());
+    if (titleIcon.realTimePicture) {
+        documentIcon_->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
+        documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
+        return;
+    }
+    switch (titleIcon.icon) {
         case DocumentIcon::Saved: picture = QStyle::SP_DialogSaveButton; break;
         case DocumentIcon::New: picture = QStyle::SP_FileDialogNewFolder; break;
         case DocumentIcon::Modified: picture = QStyle::SP_MessageBoxWarning; break;
         default: break;
     }
     documentIcon_->setPixmap(style()->standardIcon(picture).pixmap(16, 16));
-    documentIcon_->setToolTip(fromAnsi(document_.iconTooltip()));
+    documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -7,6 +7,10 @@
 
 #include "base/UserPrompt.h"
 #include "document/ChunkSet.h"
+#include "document/CopyStore.h"
+#include "document/LiveBackup.h"
+#include "document/RealTimeEdit.h"
+#include "document/TextMonitor.h"
 #include "document/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
@@ -32,6 +36,11 @@ namespace qm {
 
 class BottomBar;
 class ChunkWindow;
+class LiveBackupTimer;
+class MonitorTimer;
+class MonitorWindow;
+class SaveIndicatorBar;
+class TimedSaveWindow;
 class ContextMenu;
 class QuickDirectoryTree;
 class RecentFilesList;
@@ -59,6 +68,13 @@ public:
     // "扩展功能库" and the quick-function panel "快捷功能" (Ctrl+8).
     void openExtensionLibrary();
     void showQuickFunctions();
+    // "&S 监视模式" and the timed-save window "定时保存".
+    void openMonitorWindow();
+    void openTimedSaveWindow();
+    // The live backup starts after the start-up restore, so the empty new
+    // document never overwrites the last run's backup.
+    void startLiveBackup();
+    bool restoreLiveBackup();
 
     // The global settings window ("全局设置"), created on first use.
     void openSettingsWindow();
@@ -110,6 +126,17 @@ private:
     QuickFunctionPanel* quickFunctions_ = nullptr;
     QPointer<ExtensionLibraryWindow> libraryWindow_;
     QtClipboard clipboard_;
+    CopyStore copies_;
+    LiveBackup liveBackup_;
+    RealTimeEdit realTime_;
+    TextMonitor monitor_;
+    LiveBackupTimer* liveBackupTimer_ = nullptr;
+    MonitorTimer* monitorTimer_ = nullptr;
+    QPointer<MonitorWindow> monitorWindow_;
+    QPointer<TimedSaveWindow> timedSaveWindow_;
+    SaveIndicatorBar* saveIndicator_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    QAction* realTimeAction_ = nullptr;
     ContextMenu* contextMenu_ = nullptr;
     QuickDirectoryTree* quickTree_ = nullptr;
     RecentFilesList* recentList_ = nullptr;

@@ -171,5 +171,25 @@ TEST_F(MainWindowTest, DroppedFileNamesShowTheHintWithItsLink) {
     EXPECT_EQ(text(), "some.bin");
 }
 
+TEST_F(MainWindowTest, SavingMakesTheConfiguredCopyAndRealTimeModeSavesTypedText) {
+    const auto file = home.path() / "doc.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "x"));
+    settings.setFlag(SettingKey::SaveCopies, true);
+    ASSERT_TRUE(window.document().open(file, 0, OpenOrigin::User));
+    key(Qt::Key_End, Qt::ControlModifier);
+    type("y");
+    key(Qt::Key_S, Qt::ControlModifier);
+    std::string copy;
+    EXPECT_TRUE(readFile(DataRoot::userData() / "副本" / "副本_doc.txt", copy));
+    EXPECT_EQ(copy, "xy");
+
+    settings.setFlag(SettingKey::SavePointMode, true);
+    settings.setFlag(SettingKey::RealTimeEdit, true);
+    type("z");
+    std::string saved;
+    ASSERT_TRUE(readFile(file, saved));
+    EXPECT_EQ(saved, "xyz") << "real-time edit saves each typed character";
+}
+
 }  // namespace
 }  // namespace qm
