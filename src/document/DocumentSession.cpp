@@ -146,23 +146,28 @@ bool DocumentSession::readDocumentBytes(const fs::path& file, std::string& bytes
     return readFile(extractedFile_, bytes);
 }
 
-void DocumentSession::loadQuick(std::string_view bytes) {
+// Both loads let go of each form of the text as soon as the next one is
+// made, so a large file never has all of them in memory at once.
+void DocumentSession::loadQuick(std::string& bytes) {
     int codePage = settings_.integer(SettingKey::AnsiCodePage);
     ConvertResult utf8 =
         TextCodec::convert(bytes, encoding_, TextEncoding::Utf8, codePage, codePage, settings_.codecPolicy());
+    std::string().swap(bytes);
     editor_.replaceTextWithoutBookkeeping(TextCodec::stripBom(utf8.bytes), UndoMode::Reset);
 }
 
-void DocumentSession::loadNormal(std::string_view bytes) {
+void DocumentSession::loadNormal(std::string& bytes) {
     int codePage = settings_.integer(SettingKey::AnsiCodePage);
     const CodecPolicy policy = settings_.codecPolicy();
     std::string ansi;
     if (encoding_ == TextEncoding::Ansi) {
-        ansi.assign(bytes);
+        ansi.swap(bytes);
     } else {
         ansi = TextCodec::convert(bytes, encoding_, TextEncoding::Ansi, codePage, codePage, policy).bytes;
+        std::string().swap(bytes);
     }
     ConvertResult utf8 = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, codePage, codePage, policy);
+    std::string().swap(ansi);
     editor_.replaceTextWithoutBookkeeping(TextCodec::stripBom(utf8.bytes), UndoMode::Reset);
 }
 
@@ -221,8 +226,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
         if (method == LargeFileMethod::Quick) loadQuick(bytes);
         else loadNormal(bytes);
     }
-    bytes.clear();
-    bytes.shrink_to_fit();
+    std::string().swap(bytes);
 
     archiveEntryId_ = -1;
     textChanged_ = true;
@@ -282,19 +286,30 @@ bool DocumentSession::writeText(std::string_view text, const fs::path& target, T
     }
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
     const TextEncoding targetEncoding = saveEncoding_;
-    ConvertResult converted =
-        TextCodec::convert(text, source, targetEncoding, codePage, codePage, settings_.codecPolicy());
-    std::string_view bytes = converted.bytes;
-    if (settings_.flag(SettingKey::SaveWithoutBom)) bytes = TextCodec::stripBom(bytes);
+    // The file is the target's mark and the body. Text already in the target
+    // encoding is written as it is, without a converted copy of a large text.
+    std::string_view mark = byteOrderMark(targetEncoding);  // none for Ansi
+    std::string converted;
+    std::string_view body;
+    if (source == targetEncoding) {
+        body = targetEncoding == TextEncoding::Ansi ? text : TextCodec::stripBom(text);
+    } else {
+        converted =
+            TextCodec::convert(text, source, targetEncoding, codePage, codePage, settings_.codecPolicy()).bytes;
+        body = converted;
+        if (body.starts_with(mark)) body.remove_prefix(mark.size());
+    }
+    if (settings_.flag(SettingKey::SaveWithoutBom)) mark = {};
     // A conversion that produced nothing for a non-empty text would empty
     // the file on disk: refuse the write instead of losing the user's text.
-    if (!text.empty() && TextCodec::stripBom(bytes).empty()) return false;
+    if (!text.empty() && body.empty()) return false;
+    const auto produce = [&](const WritePiece& write) { return write(mark) && write(body); };
 
     const bool plain = !fromArchive_;
     if (plain && hooks_.saveIndicator) hooks_.saveIndicator();
     bool written = false;
     if (fromArchive_ && !extractedFile_.empty()) {
-        written = writeFileAtomic(extractedFile_, bytes).ok;
+        written = writeFileAtomic(extractedFile_, produce).ok;
         if (hooks_.saveIndicator) hooks_.saveIndicator();
         if (written) {
             if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
@@ -302,7 +317,7 @@ bool DocumentSession::writeText(std::string_view text, const fs::path& target, T
             if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
         }
     } else {
-        written = writeFileAtomic(target, bytes).ok;
+        written = writeFileAtomic(target, produce).ok;
     }
     if (!written) return false;
     encoding_ = targetEncoding;
@@ -313,10 +328,11 @@ bool DocumentSession::writeText(std::string_view text, const fs::path& target, T
     return true;
 }
 
+// The editor's bytes go to writeText without a copy: nothing touches the
+// widget before they are converted or written.
 bool DocumentSession::save() {
-    std::string text(editor_.wholeTextUtf8());
     if (path_.empty()) return saveAs();
-    if (!writeText(text, path_, TextEncoding::Utf8)) {
+    if (!writeText(editor_.wholeTextUtf8(), path_, TextEncoding::Utf8)) {
         prompt_.confirm(A("保存失败！无法写出文件"), ConfirmLayout::Ok, A("错误"));
         return false;
     }
@@ -334,8 +350,7 @@ bool DocumentSession::saveAs() {
     std::string proposed = name_.empty() ? A("新建文件.txt") : name_;
     std::optional<fs::path> chosen = dialogs_.saveFile(A("另存为"), filter, proposed);
     if (!chosen) return false;
-    std::string text(editor_.wholeTextUtf8());
-    if (!writeText(text, *chosen, TextEncoding::Utf8)) {
+    if (!writeText(editor_.wholeTextUtf8(), *chosen, TextEncoding::Utf8)) {
         prompt_.confirm(A("请重试！或换用另外的文件名和保存路径."), ConfirmLayout::Ok, A("保存失败了！"));
         return false;
     }

@@ -40,7 +40,9 @@ struct DocumentHooks {
     std::function<void(const std::filesystem::path&)> chooseColouring;
     // An exchange marker ("open.end", "new.end") when the plug-in exchange is on.
     std::function<void(std::string_view marker)> exchangeMarker;
-    // The save indicator starts (before the bytes are written).
+    // The save indicator starts (before the bytes are written). It only
+    // starts the bar: the editor's own bytes may be on their way to the
+    // file, so it must not let window events run.
     std::function<void()> saveIndicator;
     // Copies after a successful save: target path, document from an archive.
     std::function<void(const std::filesystem::path&, bool fromArchive)> afterSave;
@@ -141,8 +143,9 @@ public:
 private:
     bool confirmReplacingUnsavedText(OpenOrigin origin);
     bool readDocumentBytes(const std::filesystem::path& file, std::string& bytes);
-    void loadQuick(std::string_view bytes);
-    void loadNormal(std::string_view bytes);
+    // Both take the file's bytes and free them once converted.
+    void loadQuick(std::string& bytes);
+    void loadNormal(std::string& bytes);
     void setSaved(bool saved);
     void setIcon(DocumentIcon icon, const char* tooltipUtf8);
     void changed();

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "base/ScriptedFileDialog.h"
 #include "base/ScriptedPrompt.h"
+#include "document/ChunkSet.h"
+#include "document/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/ZipArchive.h"
 #include "editor/EditorTimeTree.h"
@@ -24,6 +29,23 @@ using test::gbk;
 std::string contentOf(const fs::path& p) {
     std::string bytes;
     EXPECT_TRUE(readFile(p, bytes)) << p;
+    return bytes;
+}
+
+std::vector<std::string> entriesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// UTF-16 code units as bytes, written out here rather than by the codec under test.
+std::string utf16Bytes(std::u16string_view units, bool bigEndian) {
+    std::string bytes;
+    for (char16_t u : units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
     return bytes;
 }
 
@@ -275,6 +297,174 @@ TEST_F(DocumentSessionTest, ReadingPositionIsRestoredForTheSameNameAndSize) {
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
     EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(30));
     EXPECT_EQ(editor.selectionEndPos(), editor.posFromLine(30) + 4);
+}
+
+// Every encoding, with and without a mark, by both ways of loading: an
+// unchanged document saves back to the very bytes it was read from.
+TEST_F(DocumentSessionTest, UnchangedDocumentsSaveBackByteForByte) {
+    const std::string utf8 = "中文ABC 汉字\r\n第二行 xyz\r\n末行";
+    const std::u16string utf16 = u"中文ABC 汉字\r\n第二行 xyz\r\n末行";
+    const std::string le = utf16Bytes(utf16, false), be = utf16Bytes(utf16, true);
+    struct Case {
+        TextEncoding encoding;
+        bool mark;            // the file starts with its byte-order mark
+        bool saveWithoutBom;  // "[保存无BOM的文件]"
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {TextEncoding::Ansi, false, false, gbk(utf8)},  // Ansi never has a mark, whatever the setting
+        {TextEncoding::Ansi, false, true, gbk(utf8)},
+        {TextEncoding::Utf8, true, false, "\xEF\xBB\xBF" + utf8},
+        {TextEncoding::Utf8, false, true, utf8},
+        {TextEncoding::Utf16Le, true, false, "\xFF\xFE" + le},
+        {TextEncoding::Utf16Le, false, true, le},
+        {TextEncoding::Utf16Be, true, false, "\xFE\xFF" + be},
+        {TextEncoding::Utf16Be, false, true, be},
+    };
+    for (const Case& c : cases) {
+        for (const bool quick : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "encoding " << static_cast<int>(c.encoding) << ", mark " << c.mark
+                                              << ", quick load " << quick);
+            fs::path path = write("round.txt", c.file);
+            settings.setFlag(SettingKey::QuickOpen, quick);
+            settings.setFlag(SettingKey::SaveWithoutBom, c.saveWithoutBom);
+            // Without a mark only the override tells the encoding.
+            ASSERT_TRUE(session.open(path, c.mark ? 0 : static_cast<int>(c.encoding) + 1, OpenOrigin::User));
+            EXPECT_EQ(session.encoding(), c.encoding);
+            EXPECT_EQ(editorText(), utf8);
+            ASSERT_TRUE(session.save());
+            EXPECT_EQ(contentOf(path), c.file);
+        }
+    }
+}
+
+// GBK "锘俊" starts with the bytes EF BB BF: a save without marks must not
+// take them for a UTF-8 mark, Ansi never has one.
+TEST_F(DocumentSessionTest, AnsiTextThatStartsLikeAMarkIsSavedWhole) {
+    fs::path file = write("m.txt", "x");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    ASSERT_EQ(gbk("锘俊").substr(0, 3), "\xEF\xBB\xBF");
+    editor.selectAll();
+    widget.replaceSelectionUtf8("锘俊文本");
+    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(file), gbk("锘俊文本"));
+}
+
+// The real write path failing half way (the file-size limit stops the
+// temporary file's write): the old file stays whole and nothing is left beside it.
+TEST_F(DocumentSessionTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+    fs::path file = write("d.txt", "old text");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    editor.replaceSelection(gbk("比八个字节长得多的新内容"));
+    session.selectSaveEncoding(TextEncoding::Utf8);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = session.save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
+    EXPECT_EQ(lastQuestion().title, gbk("错误"));
+    EXPECT_FALSE(session.saved());
+    EXPECT_EQ(session.encoding(), TextEncoding::Ansi) << "the encoding changes only with a written file";
+    EXPECT_EQ(contentOf(file), "old text");
+    EXPECT_EQ(entriesIn(dir.path()), std::vector<std::string>{"d.txt"});
+}
+
+// The large-file question over the real chunks: cancelling it leaves the
+// previous document as it was; chunks edited and saved give the whole file.
+TEST_F(DocumentSessionTest, LargeFilesCancelledOrOpenedAsChunks) {
+    ChunkSet chunks{editor, timeTree, settings};
+    ChunkedLargeFiles largeFiles{chunks};
+    session.setLargeFileHandler(&largeFiles);
+    settings.setInteger(SettingKey::LargeFileThreshold, 1);  // 1000 bytes
+
+    fs::path previous = write("prev.txt", "\xFF\xFE" + utf16Bytes(u"前一个", false));
+    ASSERT_TRUE(session.open(previous, 0, OpenOrigin::User));
+    // 666 pairs of a Chinese character and a changing letter (3 GBK bytes,
+    // 4 UTF-16 bytes each), then "xy": 2000 bytes, 2668 bytes as UTF-16.
+    std::string big;
+    for (int i = 0; i < 666; ++i) big += gbk("中") + static_cast<char>('a' + i % 26);
+    big += "xy";
+    ASSERT_EQ(big.size(), 2000u);
+    fs::path bigFile = write("big.txt", big);
+
+    int asked = 0;
+    chunks.setMethodChooser([&](LargeFileMethodModel& model) {
+        ++asked;
+        model.cancel();
+    });
+    EXPECT_FALSE(session.open(bigFile, 0, OpenOrigin::User));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(editorText(), "前一个");
+    EXPECT_EQ(session.path(), previous);
+    EXPECT_EQ(session.name(), "prev");
+    EXPECT_EQ(session.titleName(), "prev.txt");
+    EXPECT_EQ(session.encoding(), TextEncoding::Utf16Le);
+    EXPECT_EQ(session.saveEncoding(), TextEncoding::Utf16Le);
+    EXPECT_TRUE(session.saved());
+    EXPECT_FALSE(chunks.active());
+
+    chunks.setMethodChooser([](LargeFileMethodModel& model) {
+        model.setOption(LargeFileMethod::Chunks);
+        model.setSizeText("1");  // 1000 bytes of UTF-16: 250 pairs, 750 GBK bytes
+        ASSERT_TRUE(model.open());
+    });
+    ASSERT_TRUE(session.open(bigFile, 0, OpenOrigin::User));
+    ASSERT_TRUE(chunks.active());
+    EXPECT_EQ(chunks.count(), 3);
+    EXPECT_EQ(editor.wholeText(false), big.substr(0, 750)) << "chunk 1 is shown";
+    ASSERT_TRUE(chunks.switchTo(2));
+    editor.setCaretPos(0);
+    editor.replaceSelection(gbk("编辑"));
+    ASSERT_TRUE(chunks.switchTo(3));
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(bigFile), big.substr(0, 750) + gbk("编辑") + big.substr(750));
+    EXPECT_TRUE(chunks.active()) << "saving keeps the chunks";
+}
+
+// The time tree fed by the document's bookkeeping over the real widget, in
+// a ring of three slots that has wrapped: back steps through the slots
+// (the newest snapshot also fills slot 1), goes round past slot 1 and never
+// brings back a text the ring has overwritten.
+TEST_F(DocumentSessionTest, TimeTreeRingWrapsOverTheRealWidget) {
+    settings.setFlag(SettingKey::SavePointMode, false);
+    timeTree.resize(3);
+    widget.replaceSelectionUtf8("keep");  // the widget's own edit: no snapshot
+    EXPECT_EQ(timeTree.back(timeTreeEditor), TimeTree::Step::Nothing);
+    EXPECT_EQ(editorText(), "keep");
+
+    // Five snapshots into slots 1 2 3|1 2 3|1: typed characters, then a set text.
+    editor.selectAll();
+    for (const char* typed : {"甲", "乙", "丙", "丁"}) editor.replaceSelection(gbk(typed));
+    editor.setText(gbk("全新"), true);
+    ASSERT_EQ(timeTree.position(), 1);
+
+    struct Expected {
+        int slot;
+        std::string text;
+    };
+    const std::vector<Expected> backSteps = {
+        {3, "全新"}, {2, "甲乙丙丁"}, {1, "全新"}, {3, "全新"}, {2, "甲乙丙丁"}};
+    for (const Expected& step : backSteps) {
+        SCOPED_TRACE(step.slot);
+        ASSERT_EQ(timeTree.back(timeTreeEditor), TimeTree::Step::Restored);
+        EXPECT_EQ(timeTree.position(), step.slot);
+        EXPECT_EQ(editorText(), step.text);
+    }
+    EXPECT_EQ(editor.caretPos(), static_cast<EditorPos>(std::string("甲乙丙丁").size()))
+        << "the caret where the typing left it";
+    EXPECT_EQ(timeTree.forward(timeTreeEditor), TimeTree::Step::Restored);
+    EXPECT_EQ(timeTree.position(), 3);
+    EXPECT_EQ(editorText(), "全新");
 }
 
 }  // namespace
