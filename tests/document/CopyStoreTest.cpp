@@ -17,6 +17,7 @@
 #include "document/ZipArchive.h"
 #include "editor/ScintillaTestSupport.h"
 #include "settings/SettingsStore.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -25,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::gbk;
 
-std::string contentOf(const fs::path& p) {
-    std::string bytes;
-    EXPECT_TRUE(readFile(p, bytes)) << p;
-    return bytes;
-}
+using test::contentOf;
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;

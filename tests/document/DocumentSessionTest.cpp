@@ -18,6 +18,7 @@
 #include "editor/EditorTimeTree.h"
 #include "editor/ScintillaTestSupport.h"
 #include "settings/HabitStore.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -26,11 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::gbk;
 
-std::string contentOf(const fs::path& p) {
-    std::string bytes;
-    EXPECT_TRUE(readFile(p, bytes)) << p;
-    return bytes;
-}
+using test::contentOf;
 
 std::vector<std::string> entriesIn(const fs::path& folder) {
     std::vector<std::string> names;

@@ -5,6 +5,7 @@
 
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -27,11 +28,7 @@ void writeRawZip(const fs::path& zipPath, const std::vector<std::pair<std::strin
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
-std::string contentOf(const fs::path& p) {
-    std::string bytes;
-    EXPECT_TRUE(readFile(p, bytes)) << p;
-    return bytes;
-}
+using test::contentOf;
 
 TEST(ZipArchive, FolderRoundTripKeepsNamesAndBytes) {
     test::TempDir dir;
