@@ -14,15 +14,20 @@
 
 #include "app/ClipboardHandover.h"
 #include "app/CommandInterpreter.h"
+#include "app/DailySentence.h"
+#include "app/LocalDate.h"
 #include "app/QtCommandHost.h"
 #include "app/StartCommands.h"
+#include "app/UpdateCheck.h"
 #include "app/WindowCommands.h"
 #include "base/DataRoot.h"
 #include "base/HeadlessPrompt.h"
 #include "defaults/FirstRun.h"
 #include "codec/TextCodec.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
+#include "ui/UpdateNotice.h"
 
 namespace {
 
@@ -83,7 +88,17 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
     if (window.editor().textLength() == 0) window.document().newDocument();
     if (window.editor().textLength() == 0) window.restoreLiveBackup();
+    const LocalDate today = LocalDate::today();
+    if (window.editor().textLength() == 0 && settings.flag(SettingKey::DailySentence))
+        DailySentence::show(window.editor(), window.document(), today, clockSeededRandom());
+    // Started after the sentence, so it never replaces the last run's backup.
     window.startLiveBackup();
+    // The answer arrives later on the event loop; the window never waits for it.
+    const HabitStore habits;
+    UpdateCheck::run(habits, today, [&] {
+        window.updateNotice().fetch(QString::fromStdString(ansiToUtf8(UpdateCheck::address(habits))),
+                                    &UpdateCheck::announcesNewVersion);
+    });
     if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
     window.show();
     return app.exec();

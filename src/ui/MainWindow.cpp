@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
 #include <QFile>
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -14,6 +18,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "document/PathList.h"
 #include "settings/SettingsStore.h"
@@ -37,6 +43,8 @@
 #include "ui/EncodingChoiceWindow.h"
 #include "ui/LargeFileMethodWindow.h"
 #include "ui/SettingsWindow.h"
+#include "ui/TransparencyMenu.h"
+#include "ui/UpdateNotice.h"
 
 namespace qm {
 namespace {
@@ -48,6 +56,25 @@ const char* const kOpenFilter =
     "常见文本文件（txt,ini,reg,lrc,csv,csv,inf,md）|*.TXT;*.ini;*.LRC;*.csv;*.bat;*.info;*.inf;*.reg;*.md|"
     "压缩的文本文件（zip,qutxt）|*.zip;*.qutxt|批处理（bat）|*.bat|XCE中文命令行脚本（XCE）|*.XCE|"
     "特殊文本文件（Tovra,txtv,txtlist）|*.Tovra;*.txtlist;*txtv|所有文件（*.*）|*.*";
+
+// The designed geometry, used for every value Habit.ini lacks.
+constexpr int kDesignedLeft = 240;
+constexpr int kDesignedTop = 120;
+constexpr int kDesignedWidth = 900;
+constexpr int kDesignedHeight = 640;
+
+const std::string& habitSection() { return ansiLiteral("QUILLMERE"); }
+
+int habitInteger(const HabitStore& habits, const char* utf8Key, int fallback) {
+    const std::string text = habits.read(habitSection(), ansiLiteral(utf8Key));
+    try {
+        size_t used = 0;
+        const int value = std::stoi(text, &used);
+        return used == text.size() ? value : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
 
 }  // namespace
 
@@ -166,12 +193,15 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 
     documentIcon_ = new QLabel(this);
     statusBar()->addWidget(documentIcon_);
+    updateNotice_ = new UpdateNotice(this);
+    statusBar()->addPermanentWidget(updateNotice_);
 
     buildMenus();
     bindKeys();
     connectWidget();
     applyAppearance();
-    resize(900, 640);
+    readGeometry();
+    applyTransparency();
     refreshTitle();
 }
 
@@ -179,7 +209,7 @@ MainWindow::~MainWindow() {
     liveBackupTimer_->flush();
     exchangeTimer_->setPeriod(0);
     exchange_.programEnding();
-    if (!document_.name().empty()) document_.pushReadingPosition(HabitStore::global().file());
+    if (!document_.name().empty()) document_.pushReadingPosition(habits_.file());
     editor_.setChangeObserver(nullptr);
     setUserPrompt(nullptr);
     // The widget goes first, while everything its signals reach is still alive.
@@ -204,6 +234,8 @@ void MainWindow::buildMenus() {
         quickTree_->refresh();
     });
     file->addSeparator();
+    file->addAction(tr8("&R 打开启动项"), this, [this] { openStartFile(); });
+    file->addAction(tr8("&F 重新打开一份Quillmere"), this, [] { startAnotherCopy(); });
     file->addAction(tr8("&X 退出程序"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(tr8("编辑(&E)"));
@@ -235,6 +267,8 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu(tr8("设置(&S)"));
     tools->addAction(tr8("全局设置"), this, [this] { openSettingsWindow(); });
     tools->addAction(tr8("扩展功能库"), this, [this] { openExtensionLibrary(); });
+    transparencyMenu_ = new TransparencyMenu(*this, habits_, tools);
+    tools->addMenu(transparencyMenu_);
 }
 
 void MainWindow::openFileDialog() {
@@ -458,7 +492,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!document_.saved()) {
-        ConfirmResult answer = prompt_.confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),
+        ConfirmResult answer = closePrompt_->confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),
                                                ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
         if (answer == ConfirmResult::Cancel) {
             event->ignore();
@@ -466,7 +500,45 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
         if (answer == ConfirmResult::Yes) document_.save();
     }
+    writeGeometry();
     event->accept();
 }
+
+void MainWindow::readGeometry() {
+    move(habitInteger(habits_, "窗口左边", kDesignedLeft), habitInteger(habits_, "窗口顶边", kDesignedTop));
+    resize(habitInteger(habits_, "窗口宽度", kDesignedWidth), habitInteger(habits_, "窗口高度", kDesignedHeight));
+    miniButtonLeft_ = habitInteger(habits_, "zervaMINI窗口相对左边", 0);
+    miniButtonTop_ = habitInteger(habits_, "zervaMINI窗口相对顶边", 0);
+}
+
+void MainWindow::writeGeometry() {
+    habits_.file().update([this](IniDocument& ini) {
+        const auto put = [&](const char* utf8Key, int value) {
+            ini.write(habitSection(), ansiLiteral(utf8Key), std::to_string(value));
+        };
+        put("窗口高度", height());
+        put("窗口宽度", width());
+        put("窗口左边", x());
+        put("窗口顶边", y());
+        put("zervaMINI窗口相对左边", miniButtonLeft_);
+        put("zervaMINI窗口相对顶边", miniButtonTop_);
+    });
+}
+
+void MainWindow::applyTransparency() { transparencyMenu_->apply(); }
+
+void MainWindow::openStartFile() {
+    const std::filesystem::path file = DataRoot::userPath("start.txt");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        closePrompt_->confirm(ansiLiteral("启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
+                                          "txt\r\n具体命令行请参考知识库"),
+                              ConfirmLayout::Ok, ansiLiteral("创建启动项"));
+        if (!writeFileAtomic(file, std::string_view()).ok) return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+bool MainWindow::startAnotherCopy() { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); }
 
 }  // namespace qm

@@ -24,6 +24,7 @@
 #include "platform/QtClipboard.h"
 #include "ui/MainExchangeHost.h"
 #include "platform/ScintillaWidget.h"
+#include "settings/HabitStore.h"
 #include "ui/QtFileDialog.h"
 #include "ui/QtPrompt.h"
 
@@ -50,6 +51,8 @@ class PluginExchangeTimer;
 class QuickFunctionPanel;
 class SettingsStore;
 class SettingsWindow;
+class TransparencyMenu;
+class UpdateNotice;
 
 // Wires the windows and models together; holds none of their logic.
 class MainWindow : public QMainWindow {
@@ -86,6 +89,19 @@ public:
     void openAtFirstActivation(const std::filesystem::path& file) { firstActivationFile_ = file; }
 
     BottomBar& bottomBar() { return *bottomBar_; }
+    UpdateNotice& updateNotice() { return *updateNotice_; }
+
+    // The prompt of the close question and the window's own menus (tests
+    // script it); the window's message boxes until set.
+    void setPrompt(UserPrompt& prompt) { closePrompt_ = &prompt; }
+    // "窗口透明度" of Habit.ini applied, with the transparency menu's check marks.
+    void applyTransparency();
+    TransparencyMenu& transparencyMenu() { return *transparencyMenu_; }
+    // "&R 打开启动项": creates an empty start.txt after saying so, then opens
+    // it with its associated program.
+    void openStartFile();
+    // "&F 重新打开一份Quillmere".
+    static bool startAnotherCopy();
     // Dropped files, as if dropped on the editor (tests call it directly).
     void dropFiles(const std::vector<std::filesystem::path>& files);
 
@@ -106,9 +122,14 @@ private:
     void reopenWithEncoding();
     void showChunkWindow();
     void showDropHint();
+    // Position and size from "QUILLMERE" of Habit.ini, and back at close.
+    void readGeometry();
+    void writeGeometry();
 
     SettingsStore& settings_;
     QtPrompt prompt_;
+    UserPrompt* closePrompt_ = &prompt_;
+    HabitStore habits_;
     QtFileDialog fileDialogs_;
     ScintillaWidget* widget_;  // owned by the window (central widget)
     EditorAccess editor_;
@@ -152,6 +173,11 @@ private:
     QTimer* dropHintTimer_ = nullptr;
     std::filesystem::path firstActivationFile_;
     bool activatedOnce_ = false;
+    TransparencyMenu* transparencyMenu_ = nullptr;
+    UpdateNotice* updateNotice_ = nullptr;
+    // The archive mini button's offsets, kept until that button exists.
+    int miniButtonLeft_ = 0;
+    int miniButtonTop_ = 0;
 };
 
 }  // namespace qm

@@ -20,3 +20,12 @@ if(TARGET qm_app_core)
     add_dependencies(command_line_test quillmere)
   endif()
 endif()
+
+# The live backup brings typed text back after the editor was killed.
+if(TARGET quillmere)
+  qm_add_gtest(live_backup_process_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_backup_process_test.cpp
+    LIBS qm_settings qm_codec qm_base)
+  target_compile_definitions(live_backup_process_test PRIVATE QM_QUILLMERE_EXE="$<TARGET_FILE:quillmere>")
+  add_dependencies(live_backup_process_test quillmere)
+endif()
