@@ -135,6 +135,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                                                             .documentPath = [this] { return document_.path(); }},
                                         left);
     recentList_ = new RecentFilesList(openFile, left);
+    // At start the recent files are shown and the other two groups folded.
+    quickTree_->expandOnly(0);
     left->addWidget(quickTree_);
     left->addWidget(recentList_);
     auto* columns = new QSplitter(Qt::Horizontal, this);
