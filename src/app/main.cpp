@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <iostream>
@@ -65,6 +67,19 @@ int runWithoutWindow(SettingsStore& settings, const std::vector<std::string>& co
     return endRun(runStartCommands(commands, interpreter, terminalPrompt(), terminalPrompt()));
 }
 
+// For the start-up benchmark (bench/app/startup_bench.sh): ends the run once
+// the window is exposed; the first paint happens while the expose event is
+// handled, before the queued quit runs.
+class QuitWhenShown : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
 int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFileMissing, bool firstRun,
                 const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
     QApplication app(argc, argv);
@@ -100,6 +115,10 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
                                     &UpdateCheck::announcesNewVersion);
     });
     if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
+    if (std::getenv("QUILLMERE_EXIT_WHEN_SHOWN")) {
+        window.winId();  // the native window exists before show(), so its first expose is seen
+        window.windowHandle()->installEventFilter(new QuitWhenShown(&window));
+    }
     window.show();
     return app.exec();
 }
