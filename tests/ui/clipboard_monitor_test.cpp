@@ -24,6 +24,8 @@
 #include "support/TempDir.h"
 #include "ui/MonitorTimer.h"
 
+#include "support/XClipboard.h"
+
 namespace qm {
 namespace {
 
@@ -39,48 +41,9 @@ QApplication& application() {
     return *app;
 }
 
-bool runEventsUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-// Reading a clipboard this process owns needs this process to answer, so
-// window events keep running while xclip works.
-std::string xclipRead() {
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", "UTF8_STRING"});
-    runEventsUntil([&] { return xclip.waitForFinished(10); });
-    return xclip.readAllStandardOutput().toStdString();
-}
-
-// xclip in the foreground (-quiet) serves the clipboard until another
-// program takes it or the test ends.
-class OutsideClipboard {
-public:
-    void write(const QByteArray& utf8) {
-        stop();
-        process_ = std::make_unique<QProcess>();
-        process_->start("xclip", {"-selection", "clipboard", "-quiet", "-i", "-t", "UTF8_STRING"});
-        process_->write(utf8);
-        process_->closeWriteChannel();
-        runEventsUntil([&] {
-            const QMimeData* data = QApplication::clipboard()->mimeData();
-            return data && data->hasText() && data->text().toUtf8() == utf8;
-        });
-    }
-    void stop() {
-        if (!process_) return;
-        process_->kill();
-        process_->waitForFinished(2000);
-        process_.reset();
-    }
-    ~OutsideClipboard() { stop(); }
-
-private:
-    std::unique_ptr<QProcess> process_;
-};
+using test::OutsideClipboard;
+using test::runEventsUntil;
+using test::xclipRead;
 
 class ClipboardMonitorTest : public ::testing::Test {
 protected:

@@ -28,6 +28,8 @@
 #include "settings/SettingsStore.h"
 #include "ui/ContextMenu.h"
 
+#include "support/XClipboard.h"
+
 namespace qm {
 namespace {
 
@@ -41,49 +43,9 @@ QApplication& application() {
     return *app;
 }
 
-void runEventsUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// The outside program. Window events keep running while it works, because
-// reading a clipboard this process owns needs this process to answer.
-std::string xclipRead(const char* target = "UTF8_STRING") {
-    QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", target});
-    runEventsUntil([&] { return xclip.waitForFinished(10); });
-    return xclip.readAllStandardOutput().toStdString();
-}
-
-// xclip in the foreground (-quiet) keeps serving the clipboard until another
-// program takes it or the test ends.
-class OutsideClipboard {
-public:
-    void write(const QByteArray& utf8, const char* target = "UTF8_STRING") {
-        stop();
-        process_ = std::make_unique<QProcess>();
-        process_->start("xclip", {"-selection", "clipboard", "-quiet", "-i", "-t", target});
-        process_->write(utf8);
-        process_->closeWriteChannel();
-        // Until Qt sees the new owner's content.
-        const QString type = QString::fromLatin1(target) == "UTF8_STRING" ? "text/plain" : target;
-        runEventsUntil([&] {
-            const QMimeData* data = QApplication::clipboard()->mimeData();
-            return data && data->hasFormat(type) && data->data(type) == utf8;
-        });
-    }
-    void stop() {
-        if (!process_) return;
-        process_->kill();
-        process_->waitForFinished(2000);
-        process_.reset();
-    }
-    ~OutsideClipboard() { stop(); }
-
-private:
-    std::unique_ptr<QProcess> process_;
-};
+using test::OutsideClipboard;
+using test::runEventsUntil;
+using test::xclipRead;
 
 std::string gbk(std::string_view utf8) { return utf8ToAnsi(utf8); }
 
