@@ -83,6 +83,8 @@ public:
     // action's object name is its entry's name ("&R 复制", "&Q 时间日期0", ...).
     QMenu* build(QWidget* parent);
 
+    // Features fill in their entries after the menu exists.
+    ContextMenuHooks& hooks() { return hooks_; }
     ClipboardCommands& clipboardCommands() { return clipboard_; }
     InsertionCommands& insertionCommands() { return insertion_; }
 

@@ -40,6 +40,7 @@
 #include "ui/QuickFunctionPanel.h"
 #include "ui/ChunkWindow.h"
 #include "ui/EditorKeyMap.h"
+#include "ui/Feature.h"
 #include "ui/EncodingChoiceWindow.h"
 #include "ui/LargeFileMethodWindow.h"
 #include "ui/SettingsWindow.h"
@@ -92,14 +93,19 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                     .openedByUser = [this](const std::filesystem::path& p) {
                         RecentFiles().add(DocumentSession::ansiFromPath(p));
                         if (quickTree_) quickTree_->refresh();
+                        tellFeatures([](Feature& f) { f.documentOpened(); });
                     },
                     .openedByCommand = [this] {
                         if (recentList_) recentList_->refresh();
+                        tellFeatures([](Feature& f) { f.documentOpened(); });
                     },
                     .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
                     .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
                     .afterSave = [this](const std::filesystem::path& p,
-                                        bool fromArchive) { copies_.afterSave(p, fromArchive); },
+                                        bool fromArchive) {
+                        copies_.afterSave(p, fromArchive);
+                        tellFeatures([](Feature& f) { f.documentSaved(); });
+                    },
                     .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
                     .moveToTrash = [](const std::filesystem::path& p) {
                         return QFile::moveToTrash(QString::fromStdString(p.string()));
@@ -201,6 +207,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     buildMenus();
     bindKeys();
     connectWidget();
+    installFeatures();
     applyAppearance();
     readGeometry();
     applyTransparency();
@@ -492,6 +499,38 @@ bool MainWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+void MainWindow::installFeatures() {
+    featureContext_.reset(new FeatureContext{*this, settings_, habits_, *closePrompt_, fileDialogs_, editor_, document_,
+                                             timeTree_, clipboard_, library_});
+    features_ = createFeatures();
+    for (auto& feature : features_) feature->install(*this);
+    connect(widget_, &ScintillaWidget::displayUpdated, this, [this](bool changed) {
+        if (changed) tellFeatures([](Feature& f) { f.textChanged(); });
+    });
+}
+
+void MainWindow::provide(FeatureCommand command, std::function<void()> run) {
+    featureCommands_[command] = std::move(run);
+    // The keys of the commands that have one.
+    static const std::map<FeatureCommand, EditorKey> keys = {
+        {FeatureCommand::Search, EditorKey::Search},       {FeatureCommand::Replace, EditorKey::Replace},
+        {FeatureCommand::Combine, EditorKey::CombineTools}, {FeatureCommand::Batch, EditorKey::Batch},
+        {FeatureCommand::Analysis, EditorKey::Analysis},   {FeatureCommand::FileOperations, EditorKey::FileOperations},
+        {FeatureCommand::TemporaryRun, EditorKey::TemporaryRun}, {FeatureCommand::Archive, EditorKey::OpenArchive},
+    };
+    if (auto key = keys.find(command); key != keys.end())
+        keyMap_->bind(key->second, [this, command] { return runCommand(command); });
+}
+
+bool MainWindow::runCommand(FeatureCommand command) {
+    auto found = featureCommands_.find(command);
+    if (found == featureCommands_.end() || !found->second) return false;
+    found->second();
+    return true;
+}
+
+ContextMenuHooks& MainWindow::contextMenuHooks() { return contextMenu_->hooks(); }
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!document_.saved()) {
         ConfirmResult answer = closePrompt_->confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),
@@ -503,6 +542,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         if (answer == ConfirmResult::Yes) document_.save();
     }
     writeGeometry();
+    tellFeatures([](Feature& f) { f.closing(); });
     event->accept();
 }
 

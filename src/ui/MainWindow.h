@@ -3,7 +3,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "base/UserPrompt.h"
 #include "document/ChunkSet.h"
@@ -26,6 +28,7 @@
 #include "platform/ScintillaWidget.h"
 #include "settings/HabitStore.h"
 #include "ui/QtFileDialog.h"
+#include "ui/Feature.h"
 #include "ui/QtPrompt.h"
 
 class QAction;
@@ -55,7 +58,7 @@ class TransparencyMenu;
 class UpdateNotice;
 
 // Wires the windows and models together; holds none of their logic.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private FeatureHost {
     Q_OBJECT
 public:
     explicit MainWindow(SettingsStore& settings, QWidget* parent = nullptr);
@@ -105,12 +108,27 @@ public:
     // Dropped files, as if dropped on the editor (tests call it directly).
     void dropFiles(const std::vector<std::filesystem::path>& files);
 
+    // Runs a chrome command; false when no feature provides it yet.
+    bool runCommand(FeatureCommand command);
+    bool provides(FeatureCommand command) const { return featureCommands_.count(command) > 0; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // FeatureHost
+    const FeatureContext& context() override { return *featureContext_; }
+    void provide(FeatureCommand command, std::function<void()> run) override;
+    void bindBuiltin(int id, std::function<void()> run) override { library_.bindBuiltin(id, std::move(run)); }
+    ContextMenuHooks& contextMenuHooks() override;
+    void installFeatures();
+    template <typename Event>
+    void tellFeatures(Event event) {
+        for (auto& feature : features_) event(*feature);
+    }
+
     void buildMenus();
     void bindKeys();
     void connectWidget();
@@ -178,6 +196,10 @@ private:
     // The archive mini button's offsets, kept until that button exists.
     int miniButtonLeft_ = 0;
     int miniButtonTop_ = 0;
+
+    std::unique_ptr<FeatureContext> featureContext_;
+    std::map<FeatureCommand, std::function<void()>> featureCommands_;
+    std::vector<std::unique_ptr<Feature>> features_;
 };
 
 }  // namespace qm
