@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "editor/ClipboardPort.h"
 #include "editor/EditorAccess.h"
@@ -32,8 +32,7 @@ BatchWindow::BatchWindow(EditorAccess& editor, ClipboardPort& clipboard, QWidget
     template_->setTextUtf8(editor_.selectedTextUtf8());
     auto* placeholder = named(new QPushButton(QStringLiteral("插入批量节点"), this), QStringLiteral("插入批量节点"));
     auto* paste = named(new QPushButton(QStringLiteral("粘贴"), this), QStringLiteral("粘贴"));
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), template_);
-    shortcut->setContext(Qt::WidgetShortcut);
+    template_->installEventFilter(this);
 
     count_ = named(new QComboBox(this), QStringLiteral("数量："));
     count_->setEditable(true);
@@ -72,7 +71,6 @@ BatchWindow::BatchWindow(EditorAccess& editor, ClipboardPort& clipboard, QWidget
     grid->addLayout(insertRow, 5, 0, 1, 4);
 
     connect(placeholder, &QPushButton::clicked, this, &BatchWindow::insertPlaceholder);
-    connect(shortcut, &QShortcut::activated, this, &BatchWindow::insertPlaceholder);
     connect(paste, &QPushButton::clicked, this, [this] { template_->setTextUtf8(clipboard_.textUtf8()); });
     connect(template_, &QPlainTextEdit::textChanged, this, &BatchWindow::inputsChanged);
     connect(count_, &QComboBox::currentTextChanged, this, &BatchWindow::inputsChanged);
@@ -119,6 +117,17 @@ void BatchWindow::inputsChanged() {
     const bool allowed = BatchGenerator::liveAllowed(templ, u8(count_->currentText()));
     setWindowTitle(q(BatchGenerator::title(allowed)));
     if (allowed && live_) generate();
+}
+
+bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == template_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
+            insertPlaceholder();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BatchWindow::contextMenuEvent(QContextMenuEvent* event) {

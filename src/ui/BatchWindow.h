@@ -44,6 +44,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Ctrl+Q in the template box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Live response after any change of the inputs.

@@ -63,8 +63,11 @@ TallyWindow::TallyWindow(EditorAccess& editor, UserPrompt& prompt, QWidget* pare
     connect(sort, &QAction::triggered, this, &TallyWindow::sortByCount);
     connect(table_, &QComboBox::textActivated, this, &TallyWindow::chooseTable);
     // A typed name is the table that "[保存当前]" and "[删除当前]" act on.
-    connect(table_->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { table_->setProperty("tableName", text); });
+    connect(table_->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::string entry = u8(text);
+        if (entry != TallyTable::kNew && entry != TallyTable::kSave && entry != TallyTable::kDelete)
+            table_->setProperty("tableName", text);
+    });
     refreshTables(QString());
 }
 

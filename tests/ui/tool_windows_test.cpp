@@ -88,9 +88,9 @@ TEST_F(ToolWindowsTest, BatchLiveResponseFollowsTheSizeRule) {
     key(Qt::Key_4);
     BatchWindow* batch = openWindow<BatchWindow>();
     ASSERT_NE(batch, nullptr);
-    batch->setLiveResponse(true);
-    batch->countBox().setEditText(QStringLiteral("40"));
     batch->templateBox().setTextUtf8(std::string(10000, 'x'));
+    batch->countBox().setEditText(QStringLiteral("40"));
+    batch->setLiveResponse(true);
     EXPECT_EQ(batch->windowTitle(), QStringLiteral("批量化  (内容过长，请点击批量化按钮完成操作)"));
     EXPECT_TRUE(batch->outputBox().textUtf8().empty());
     batch->countBox().setEditText(QStringLiteral("2"));
@@ -114,8 +114,9 @@ TEST_F(ToolWindowsTest, CtrlThreeSortsAndExportsOverTheDocument) {
     combiner->overwrite(LineCombinerWindow::Sort).setChecked(true);
     combiner->exportPage(LineCombinerWindow::Sort);
     const std::string sorted = text();
-    EXPECT_TRUE(sorted.starts_with("阿\r\n")) << sorted;
-    for (const char* c : {"中", "阿", "한", "𠀀"}) EXPECT_NE(sorted.find(c), std::string::npos) << c;
+    // Scripts in the root order (Hangul before Han), Han in pinyin order.
+    EXPECT_TRUE(sorted.starts_with("한\r\n阿\r\n中")) << sorted;
+    EXPECT_NE(sorted.find("𠀀"), std::string::npos);
 
     // Cut by separator, right part, inserted in place of the selection.
     load("a=𠀀\r\nb\r\nc=한");
@@ -171,7 +172,7 @@ TEST_F(ToolWindowsTest, TallyCountsSavesAndReports) {
     EXPECT_EQ(tally->stringsBox().textUtf8(), "苹果\r\n梨");
 
     // A typed name, then "[保存当前]": the table file exists and is listed.
-    QTest::keyClicks(tally->tableBox().lineEdit(), QStringLiteral("水果"));
+    tally->tableBox().setEditText(QStringLiteral("水果"));
     tally->chooseTable(QStringLiteral("[保存当前]"));
     EXPECT_TRUE(std::filesystem::exists(DataRoot::userData() / "常用批量统计表" / "水果.txt"));
     EXPECT_NE(tally->tableBox().findText(QStringLiteral("水果")), -1);
