@@ -132,9 +132,10 @@ void benchAnalysis(const fs::path& data) {
         std::fprintf(stderr, "no %s; run gen_perf_data.py first\n", (data / "zh_simpl_10m.txt").c_str());
         return;
     }
-    size_t numbered = 0;
+    size_t numbered = 0, lineCount = 0;
     const double check = bestOf([&] {
         const auto rows = qm::SequenceCheck::run(text, {});
+        lineCount = rows.size();
         const auto report = qm::SequenceCheck::report(rows);
         numbered = static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](auto& r) { return r.sequence >= 0; }));
         (void)report;
@@ -150,7 +151,8 @@ void benchAnalysis(const fs::path& data) {
     });
     qm::TextSizes zipped;
     const double zip = bestOf([&] { zipped = qm::TextStatistics::zipSizes(text); });
-    std::printf("analysis of %.2f MiB (%zu lines numbered by the automatic rule)\n", text.size() / 1048576.0, numbered);
+    std::printf("analysis of %.2f MiB (%zu of %zu lines numbered by the automatic rule)\n", text.size() / 1048576.0,
+                numbered, lineCount);
     std::printf("  SequenceCheck, automatic rule, with report : %7.3f s (goal < 1)\n", check);
     std::printf("  TextStatistics, counts and sizes           : %7.3f s (goal < 1)\n", stats);
     std::printf("    total %lld, visible %lld, 。 %lld, . %lld; ANSI %lld, UTF-8 %lld, Unicode %lld bytes\n",

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "editor/EditorAccess.h"
 #include "settings/SettingsStore.h"
@@ -236,8 +237,23 @@ void AnalysisWindow::runStatistics() {
     visible_->setText(QString::number(TextStatistics::visibleCharacters(lastText_)));
     refreshCounts();
     const TextSizes plain = TextStatistics::sizes(lastText_);
-    const bool zipped = zip_->isChecked();
-    const TextSizes shown = zipped ? TextStatistics::zipSizes(lastText_) : plain;
+    if (!zip_->isChecked()) {
+        zipWatcher_.disconnect(this);
+        showSizes(plain, plain, false);
+        return;
+    }
+    for (QLabel* label : sizeLabels_) label->setText(QStringLiteral("…"));
+    zip_->setEnabled(false);
+    zipPlain_ = plain;
+    zipWatcher_.disconnect(this);
+    connect(&zipWatcher_, &QFutureWatcher<TextSizes>::finished, this, [this] {
+        zip_->setEnabled(true);
+        showSizes(zipPlain_, zipWatcher_.result(), true);
+    });
+    zipWatcher_.setFuture(QtConcurrent::run([text = lastText_] { return TextStatistics::zipSizes(text); }));
+}
+
+void AnalysisWindow::showSizes(const TextSizes& plain, const TextSizes& shown, bool zipped) {
     const std::array<int, 3> widths =
         zipped ? TextStatistics::compressedBarWidths(plain, shown) : TextStatistics::barWidths(plain);
     const std::int64_t sizes[3] = {shown.ansi, shown.utf8, shown.unicode};
@@ -247,6 +263,7 @@ void AnalysisWindow::runStatistics() {
         sizeLabel(f, 2).setText(q(TextStatistics::byteCount(sizes[f])));
         bars_[static_cast<size_t>(f)]->setFixedWidth(widths[static_cast<size_t>(f)]);
     }
+    emit statisticsShown();
 }
 
 void AnalysisWindow::refreshCounts() {

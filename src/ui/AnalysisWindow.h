@@ -4,6 +4,7 @@
 // "批量字符统计". Both pages measure the whole document or, with
 // "仅选择的文本", the selection (an empty selection measures the empty text).
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QWidget>
 
@@ -93,8 +94,15 @@ public:
     QCheckBox& zipBox() { return *zip_; }
     QLabel& sizeLabel(int form, int unit) { return *sizeLabels_[static_cast<size_t>(form * 3 + unit)]; }
     QFrame& bar(int form) { return *bars_[static_cast<size_t>(form)]; }
+    // Whether ZIP sizes are still being computed.
+    bool zipPending() const { return zipWatcher_.isRunning(); }
+
+signals:
+    // The statistics page shows the figures of its last run (ZIP sizes included).
+    void statisticsShown();
 
 private:
+    void showSizes(const TextSizes& plain, const TextSizes& shown, bool zipped);
     std::string measuredText() const;
     void refreshCounts();
     void enableRules();
@@ -105,6 +113,10 @@ private:
     QPointer<SequenceResultWindow> result_;
     QPointer<TallyWindow> tally_;
     std::string lastText_;
+    // ZIP sizes are computed away from the window's thread: deflating three
+    // forms of a 10 MiB text takes seconds.
+    QFutureWatcher<TextSizes> zipWatcher_;
+    TextSizes zipPlain_;
 
     QTabWidget* pages_ = nullptr;
     QCheckBox* selectionOnly_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -155,6 +156,18 @@ TEST_F(ToolWindowsTest, CtrlFiveChecksSequencesAndMeasuresTheSelection) {
     EXPECT_EQ(analysis->sizeLabel(0, 2).text(), QStringLiteral("0(字节)"));
     EXPECT_EQ(analysis->sizeLabel(1, 2).text(), QStringLiteral("3(字节)"));
     EXPECT_EQ(analysis->sizeLabel(2, 2).text(), QStringLiteral("2(字节)"));
+
+    // ZIP sizes come from a worker; the window stays usable meanwhile.
+    analysis->selectionOnly().setChecked(false);
+    load(std::string(5000, 'z') + "𠀀");
+    QSignalSpy shown(analysis, &AnalysisWindow::statisticsShown);
+    analysis->zipBox().setChecked(true);
+    ASSERT_TRUE(shown.count() > 0 || shown.wait(10000));
+    const TextSizes zipped = TextStatistics::zipSizes(text());
+    EXPECT_EQ(analysis->sizeLabel(1, 2).text(), QString::number(zipped.utf8) + QStringLiteral("(字节)"));
+    EXPECT_EQ(analysis->sizeLabel(2, 2).text(), QString::number(zipped.unicode) + QStringLiteral("(字节)"));
+    EXPECT_FALSE(analysis->zipPending());
+    EXPECT_TRUE(analysis->zipBox().isEnabled());
 }
 
 TEST_F(ToolWindowsTest, TallyCountsSavesAndReports) {
