@@ -39,6 +39,7 @@ SequenceResultWindow::SequenceResultWindow(QWidget* parent) : QWidget(parent, Qt
     table_->horizontalHeader()->setStretchLastSection(false);
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
     range_ = named(new QLineEdit(this), QStringLiteral("数字排列从："));
     range_->setReadOnly(true);
     sequence_ = new TextBox(QStringLiteral("序号"), this);
