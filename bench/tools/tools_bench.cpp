@@ -6,8 +6,9 @@
 //    floor of what any sort can do. The goal is within 3 x that floor.
 // 2. SequenceCheck (automatic rule) and TextStatistics (counts, sizes, the
 //    two "字符:" boxes, and separately the ZIP sizes) on 10 MiB of the
-//    simplified prose of gen_perf_data.py, with a chapter number in front of
-//    every line. The goal is under 1 s each.
+//    simplified prose of gen_perf_data.py with a chapter number in front of
+//    every (long) line, and on the first 10 MiB of its mixed text (short
+//    lines). The goal is under 1 s each.
 //
 // Usage: tools_bench [perf-data folder]  (default: the repo's perf-data, made by
 // python3 gen_perf_data.py perf-data; see CONTRIBUTING.md)
@@ -126,10 +127,19 @@ std::string numberedText(const fs::path& data) {
     return text;
 }
 
-void benchAnalysis(const fs::path& data) {
-    const std::string text = numberedText(data);
+// The first 10 MiB of the mixed Chinese and ASCII source (short CR LF lines), as it is.
+std::string mixedText(const fs::path& data) {
+    std::string text;
+    if (!qm::readFile(data / "mixed_utf8_src.txt", text)) return {};
+    size_t end = std::min(text.size(), kTenMiB);
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+void benchAnalysis(const char* name, const std::string& text) {
     if (text.empty()) {
-        std::fprintf(stderr, "no %s; run gen_perf_data.py first\n", (data / "zh_simpl_10m.txt").c_str());
+        std::fprintf(stderr, "no %s; run gen_perf_data.py first\n", name);
         return;
     }
     size_t numbered = 0, lineCount = 0;
@@ -151,8 +161,8 @@ void benchAnalysis(const fs::path& data) {
     });
     qm::TextSizes zipped;
     const double zip = bestOf([&] { zipped = qm::TextStatistics::zipSizes(text); });
-    std::printf("analysis of %.2f MiB (%zu of %zu lines numbered by the automatic rule)\n", text.size() / 1048576.0,
-                numbered, lineCount);
+    std::printf("analysis of %.2f MiB of %s (%zu of %zu lines numbered by the automatic rule)\n",
+                text.size() / 1048576.0, name, numbered, lineCount);
     std::printf("  SequenceCheck, automatic rule, with report : %7.3f s (goal < 1)\n", check);
     std::printf("  TextStatistics, counts and sizes           : %7.3f s (goal < 1)\n", stats);
     std::printf("    total %lld, visible %lld, 。 %lld, . %lld; ANSI %lld, UTF-8 %lld, Unicode %lld bytes\n",
@@ -171,7 +181,8 @@ int main(int argc, char** argv) {
     const fs::path work = fs::temp_directory_path() / "quillmere_tools_bench";
     fs::create_directories(work);
     benchSort(work);
-    benchAnalysis(data);
+    benchAnalysis("numbered prose", numberedText(data));
+    benchAnalysis("mixed text", mixedText(data));
     fs::remove_all(work);
     return 0;
 }
