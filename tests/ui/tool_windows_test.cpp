@@ -17,6 +17,7 @@
 #include "ui/AnalysisWindow.h"
 #include "ui/BatchWindow.h"
 #include "ui/ColumnSelectorWindow.h"
+#include "ui/ContextMenu.h"
 #include "ui/LineCombinerWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/TallyWindow.h"
@@ -210,6 +211,14 @@ TEST_F(ToolWindowsTest, BuiltinOpensTheColumnSelectorWhichFollowsTheMouse) {
     window.editor().selectRange(1, 3);
     columns->exportColumn();
     EXPECT_EQ(text(), "a1𠀀d\r\ne22h\r\ni33l");
+
+    // "&B 高级文本选择工具" of the editor's context menu opens the same window.
+    columns->close();
+    auto* menu = window.findChild<ContextMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->hooks().openAdvancedSelection);
+    menu->hooks().openAdvancedSelection();
+    EXPECT_EQ(openWindow<ColumnSelectorWindow>(), columns);
 }
 
 }  // namespace
