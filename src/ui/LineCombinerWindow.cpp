@@ -12,7 +12,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QFutureWatcher>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "editor/ClipboardPort.h"
 #include "editor/EditorAccess.h"
@@ -259,8 +261,11 @@ void LineCombinerWindow::run(Page which) {
             break;
         }
         case Sort:
-            previews_[Sort]->setTextUtf8(LineCombiner::sort(sortInput_->textUtf8(), sortOptions()));
-            break;
+            sortThen([this](const std::string& sorted) {
+                previews_[Sort]->setTextUtf8(sorted);
+                emit pageDone(Sort);
+            });
+            return;
         case Split: {
             const std::string text = splitInput_->textUtf8();
             if (!splitEnabled_->isChecked())
@@ -274,9 +279,40 @@ void LineCombinerWindow::run(Page which) {
             break;
         }
     }
+    emit pageDone(which);
+}
+
+void LineCombinerWindow::sortThen(std::function<void(const std::string&)> done) {
+    if (busy_) return;
+    std::string input = sortInput_->textUtf8();
+    const SortOptions options = sortOptions();
+    if (input.size() < kBackgroundSortBytes) {
+        done(LineCombiner::sort(input, options));
+        return;
+    }
+    busy_ = true;
+    pages_->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    auto* watcher = new QFutureWatcher<std::string>(this);
+    connect(watcher, &QFutureWatcher<std::string>::finished, this, [this, watcher, done = std::move(done)] {
+        busy_ = false;
+        pages_->setEnabled(true);
+        unsetCursor();
+        done(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [input = std::move(input), options] { return LineCombiner::sort(input, options); }));
 }
 
 void LineCombinerWindow::exportPage(Page which) {
+    if (which == Sort) {
+        sortThen([this](const std::string& sorted) {
+            previews_[Sort]->setTextUtf8(sorted);
+            deliver(Sort, sorted);
+        });
+        return;
+    }
     std::string result;
     if (which == Cut) {
         // The chosen part, computed afresh so that a hidden preview does not matter.
@@ -286,11 +322,16 @@ void LineCombinerWindow::exportPage(Page which) {
         run(which);
         result = previews_[which]->textUtf8();
     }
+    deliver(which, result);
+}
+
+void LineCombinerWindow::deliver(Page which, const std::string& result) {
     if (overwrite_[which]->isChecked())
         editor_.setTextUtf8(result);
     else
         editor_.replaceSelectionUtf8(result);
     if (toClipboard_[which]->isChecked()) clipboard_.setTextUtf8(result);
+    emit pageDone(which);
 }
 
 void LineCombinerWindow::contextMenuEvent(QContextMenuEvent* event) {

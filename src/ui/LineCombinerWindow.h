@@ -37,6 +37,10 @@ public:
     // The page's export ("<< … 导出 (插入)").
     void exportPage(Page page);
     void setLiveResponse(bool on) { live_ = on; }
+    // Sorting a text this large runs away from the window's thread, the
+    // pages disabled meanwhile, so the window keeps answering.
+    static constexpr size_t kBackgroundSortBytes = 256 * 1024;
+    bool busy() const { return busy_; }
     bool liveResponse() const { return live_; }
 
     QTabWidget& pages() { return *pages_; }
@@ -70,6 +74,10 @@ public:
     QCheckBox& overwrite(Page page) { return *overwrite_[page]; }
     QCheckBox& toClipboard(Page page) { return *toClipboard_[page]; }
 
+signals:
+    // The page's action or export has finished (at once, or after a background sort).
+    void pageDone(int page);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -79,10 +87,14 @@ private:
     void inputChanged(Page page);
     SortOptions sortOptions() const;
     CutResult cutResult() const;
+    // The sort page's result handed to `done`, computed in the background when large.
+    void sortThen(std::function<void(const std::string&)> done);
+    void deliver(Page page, const std::string& result);
 
     EditorAccess& editor_;
     ClipboardPort& clipboard_;
     bool live_ = false;
+    bool busy_ = false;
     QTabWidget* pages_ = nullptr;
     toolui::TextBox* mergeA_ = nullptr;
     toolui::TextBox* mergeB_ = nullptr;

@@ -120,6 +120,20 @@ TEST_F(ToolWindowsTest, CtrlThreeSortsAndExportsOverTheDocument) {
     EXPECT_TRUE(sorted.starts_with("한\r\n阿\r\n中")) << sorted;
     EXPECT_NE(sorted.find("𠀀"), std::string::npos);
 
+    // A large text sorts in the background; the pages wait, the window answers.
+    std::string big;
+    for (int i = 0; i < 40000; ++i) big += (i ? "\r\n" : "") + std::to_string(40000 - i) + "行";
+    ASSERT_GE(big.size(), LineCombinerWindow::kBackgroundSortBytes);
+    combiner->sortInput().setTextUtf8(big);
+    QSignalSpy done(combiner, &LineCombinerWindow::pageDone);
+    combiner->run(LineCombinerWindow::Sort);
+    EXPECT_TRUE(combiner->busy());
+    EXPECT_FALSE(combiner->pages().isEnabled());
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_FALSE(combiner->busy());
+    EXPECT_TRUE(combiner->pages().isEnabled());
+    EXPECT_EQ(combiner->preview(LineCombinerWindow::Sort).textUtf8(), LineCombiner::sortLines(big));
+
     // Cut by separator, right part, inserted in place of the selection.
     load("a=𠀀\r\nb\r\nc=한");
     window.editor().selectAll();
