@@ -59,7 +59,7 @@ SequenceResultWindow::SequenceResultWindow(QWidget* parent) : QWidget(parent, Qt
     resize(640, 520);
 }
 
-void SequenceResultWindow::show(const std::vector<SequenceLine>& rows, bool append) {
+void SequenceResultWindow::showRows(const std::vector<SequenceLine>& rows, bool append) {
     if (!append) rows_.clear();
     rows_.insert(rows_.end(), rows.begin(), rows.end());
     report_ = SequenceCheck::report(rows_);
@@ -229,7 +229,7 @@ void AnalysisWindow::analyse() {
 void AnalysisWindow::runSequenceCheck() {
     const std::vector<SequenceLine> rows = SequenceCheck::run(measuredText(), options());
     if (!result_) result_ = new SequenceResultWindow(this);
-    result_->show(rows, append_->isChecked());
+    result_->showRows(rows, append_->isChecked());
 }
 
 void AnalysisWindow::runStatistics() {

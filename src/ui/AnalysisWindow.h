@@ -39,7 +39,7 @@ class SequenceResultWindow : public QWidget {
 public:
     explicit SequenceResultWindow(QWidget* parent = nullptr);
     // Replaces the rows, or adds them with "追加".
-    void show(const std::vector<SequenceLine>& rows, bool append);
+    void showRows(const std::vector<SequenceLine>& rows, bool append);
     const std::vector<SequenceLine>& rows() const { return rows_; }
     const SequenceReport& report() const { return report_; }
 

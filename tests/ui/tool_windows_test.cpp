@@ -156,6 +156,17 @@ TEST_F(ToolWindowsTest, CtrlFiveChecksSequencesAndMeasuresTheSelection) {
     EXPECT_EQ(result->missingBox().textUtf8(), "4");
     EXPECT_EQ(result->missingCount().text(), QStringLiteral("1"));
     EXPECT_EQ(result->table().rowCount(), 5);
+    EXPECT_EQ(result->table().item(3, 2)->text(), QStringLiteral("5"));
+    EXPECT_TRUE(result->table().item(3, 3)->text().isEmpty());
+
+    // "追加" adds the rows of the next run; the range and gaps cover them all.
+    load("9\r\n10");
+    analysis->appendBox().setChecked(true);
+    analysis->analyse();
+    EXPECT_EQ(result->table().rowCount(), 7);
+    EXPECT_EQ(result->rangeBox().text(), QStringLiteral("1 ~ 10"));
+    EXPECT_EQ(result->missingBox().textUtf8(), "8\r\n7\r\n4");
+    EXPECT_EQ(result->missingCount().text(), QStringLiteral("3"));
 
     // The statistics page runs at once for a small text.
     load("a b\t中");
