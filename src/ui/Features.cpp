@@ -1,9 +1,11 @@
 #include "ui/Feature.h"
+#include "ui/SearchFeature.h"
 
 namespace qm {
 
 std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
+    features.push_back(std::make_unique<SearchFeature>());
     return features;
 }
 
