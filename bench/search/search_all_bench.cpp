@@ -8,7 +8,11 @@
 // mixed_utf8_src.txt (Chinese with ASCII digits and words), e.g.
 //   head -c 10485760 mixed_utf8_src.txt > mixed_10m.txt
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -22,8 +26,19 @@ using namespace qm;
 
 namespace {
 
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double childSeconds(const rusage& r) {
+    return r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
+}
+
 struct CoreRun {
     double seconds = 0;
+    double cpu = 0;
     size_t hits = 0;
     size_t contextBytes = 0;
 };
@@ -31,19 +46,26 @@ struct CoreRun {
 CoreRun core(const std::string& text, const SearchQuery& query) {
     CoreRun run;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
     const std::vector<SearchHit> hits = searchAll(text, query);
     // The list shows contexts only for rows on screen; computing every one
     // here is the upper bound (a copy of all rows to the clipboard).
     for (const SearchHit& hit : hits) run.contextBytes += searchContext(text, hit.start, hit.end).size();
     run.seconds = bench::secondsSince(start);
+    run.cpu = cpuSeconds() - cpuStart;
     run.hits = hits.size();
     return run;
 }
 
 // grep -o -P pattern file | wc -l, through a pipe of two processes.
-double grepCount(const std::string& pattern, const std::string& file, size_t& count) {
+struct ToolRun {
+    double seconds = 0;
+    double cpu = 0;  // user + system of grep and wc together
+};
+
+ToolRun grepCount(const std::string& pattern, const std::string& file, size_t& count) {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0) return {-1, -1};
     const std::string countFile = "/tmp/search_all_bench_count.txt";
     const auto start = std::chrono::steady_clock::now();
     pid_t grep = 0, wc = 0;
@@ -73,13 +95,14 @@ double grepCount(const std::string& pattern, const std::string& file, size_t& co
     close(fds[0]);
     close(fds[1]);
     int status = 0;
-    waitpid(grep, &status, 0);
-    waitpid(wc, &status, 0);
-    const double seconds = bench::secondsSince(start);
+    rusage grepUsage{}, wcUsage{};
+    wait4(grep, &status, 0, &grepUsage);
+    wait4(wc, &status, 0, &wcUsage);
+    const ToolRun run{bench::secondsSince(start), childSeconds(grepUsage) + childSeconds(wcUsage)};
     std::string out;
     readFile(countFile, out);
     count = std::strtoull(out.c_str(), nullptr, 10);
-    return seconds;
+    return run;
 }
 
 }  // namespace
@@ -91,8 +114,10 @@ int main(int argc, char** argv) {
     }
     // LC_ALL=C.UTF-8 so that grep -P reads the file as UTF-8 characters.
     setenv("LC_ALL", "C.UTF-8", 1);
-    std::printf("%-22s %-8s %6s %9s %11s %11s %9s\n", "file", "pattern", "MiB", "hits", "core ms", "grep|wc ms",
-                "grep hits");
+    // Wall time and CPU time (user + system), best of 5 each: on a busy
+    // machine the CPU time is the steadier figure.
+    std::printf("%-18s %-10s %5s %8s %9s %9s %11s %11s %9s\n", "file", "pattern", "MiB", "hits", "core ms",
+                "core cpu", "grep|wc ms", "grep|wc cpu", "grep hits");
     for (int i = 1; i < argc; ++i) {
         std::string text;
         if (!readFile(argv[i], text)) {
@@ -103,18 +128,22 @@ int main(int argc, char** argv) {
         name = name.substr(name.find_last_of('/') + 1);
         for (const auto& [pattern, regex] : std::vector<std::pair<std::string, bool>>{
                  {"天", false}, {"天", true}, {"[0-9]+", true}}) {
-            CoreRun best;
-            best.seconds = 1e9;
-            for (int run = 0; run < 3; ++run) {
-                CoreRun r = core(text, {pattern, regex, false});
-                if (r.seconds < best.seconds) best = r;
-            }
-            double grepBest = 1e9;
+            CoreRun best{1e9, 1e9};
+            ToolRun grepBest{1e9, 1e9};
             size_t grepHits = 0;
-            for (int run = 0; run < 3; ++run) grepBest = std::min(grepBest, grepCount(pattern, argv[i], grepHits));
-            std::printf("%-22s %-8s %6.1f %9zu %11.1f %11.1f %9zu%s\n", name.c_str(),
-                        (pattern + (regex ? " re" : "")).c_str(), text.size() / 1048576.0, best.hits,
-                        best.seconds * 1000, grepBest * 1000, grepHits, best.hits == grepHits ? "" : "  (!)");
+            for (int run = 0; run < 5; ++run) {
+                const CoreRun r = core(text, {pattern, regex, false});
+                best.seconds = std::min(best.seconds, r.seconds);
+                best.cpu = std::min(best.cpu, r.cpu);
+                best.hits = r.hits;
+                const ToolRun g = grepCount(pattern, argv[i], grepHits);
+                grepBest.seconds = std::min(grepBest.seconds, g.seconds);
+                grepBest.cpu = std::min(grepBest.cpu, g.cpu);
+            }
+            std::printf("%-18s %-10s %5.1f %8zu %9.1f %9.1f %11.1f %11.1f %9zu%s\n", name.c_str(),
+                        (pattern + (regex ? " (re)" : "")).c_str(), text.size() / 1048576.0, best.hits,
+                        best.seconds * 1000, best.cpu * 1000, grepBest.seconds * 1000, grepBest.cpu * 1000, grepHits,
+                        best.hits == grepHits ? "" : "  (!)");
         }
     }
     return 0;

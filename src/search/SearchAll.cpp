@@ -71,19 +71,25 @@ std::vector<SearchHit> searchAll(std::string_view text, const SearchQuery& query
         haystack = upperText;
         needle = upperNeedle;
     }
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
-    size_t from = 0;
-    while (from < haystack.size()) {
-        const auto it = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(), searcher);
-        if (it == haystack.end()) break;
-        const size_t hit = static_cast<size_t>(it - haystack.begin());
+    // Candidates come from memchr on the needle's last byte: in Chinese UTF-8
+    // the lead bytes (E4-E9) are everywhere, the last byte of a character
+    // much less so; memmem would set up its tables again for every hit.
+    const size_t last = needle.size() - 1;
+    const char* const base = haystack.data();
+    const char* const end = base + haystack.size();
+    const char* at = base + last;
+    while (at < end) {
+        const char* tail = static_cast<const char*>(std::memchr(at, needle[last], static_cast<size_t>(end - at)));
+        if (!tail) break;
+        const char* start = tail - last;
         // A needle that starts with a stray continuation byte must not match inside a character.
-        if (isContinuation(haystack[hit])) {
-            from = hit + 1;
+        if (std::memcmp(start, needle.data(), last) != 0 || isContinuation(*start)) {
+            at = tail + 1;
             continue;
         }
+        const size_t hit = static_cast<size_t>(start - base);
         if (!add(hit, hit + needle.size())) break;
-        from = hit + needle.size();
+        at = tail + 1 + last;
     }
     return hits;
 }
