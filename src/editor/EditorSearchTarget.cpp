@@ -28,4 +28,10 @@ void EditorSearchTarget::select(std::int64_t start, std::int64_t end) {
     editor_.selectRange(start, end);
 }
 
+bool EditorSearchTarget::hasSelection() { return editor_.selectionEndPos() > editor_.selectionStartPos(); }
+
+void EditorSearchTarget::replaceSelectionUtf8(std::string_view utf8) { editor_.replaceSelectionUtf8(utf8); }
+
+void EditorSearchTarget::setWholeTextUtf8(std::string_view utf8) { editor_.setTextUtf8(utf8); }
+
 }  // namespace qm

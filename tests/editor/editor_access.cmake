@@ -19,3 +19,10 @@ if(TARGET qm_platform)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/search_window_model_test.cpp
     LIBS qm_platform)
 endif()
+
+# The replace window's model over the real widget and a time tree.
+if(TARGET qm_platform)
+  qm_add_gtest(replace_window_model_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/replace_window_model_test.cpp
+    LIBS qm_platform)
+endif()
