@@ -8,6 +8,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/RegexExtractorWindow.h"
 #include "ui/RegexWizardWindow.h"
+#include "ui/ReplaceWindow.h"
 #include "ui/SearchWindow.h"
 
 namespace qm {
@@ -19,6 +20,7 @@ void SearchFeature::install(FeatureHost& host) {
     context_ = &host.context();
     target_ = std::make_unique<EditorSearchTarget>(context_->editor, context_->settings);
     host.provide(FeatureCommand::Search, [this] { toggleSearchWindow(); });
+    host.provide(FeatureCommand::Replace, [this] { toggleReplaceWindow(); });
     // As the built-in "正则向导" the wizard's target is the editor: "<<导出"
     // replaces the selection with the expression in the editor's encoding.
     host.bindBuiltin(1007, [this] {
@@ -44,6 +46,19 @@ void SearchFeature::toggleSearchWindow() {
     search_->present();
 }
 
+void SearchFeature::toggleReplaceWindow() {
+    if (replace_ && replace_->isVisible()) {
+        replace_->close();
+        return;
+    }
+    if (!replace_)
+        replace_ = new ReplaceWindow(
+            *target_, context_->habits.file(), context_->prompt, DataRoot::userData() / "常用替换表",
+            [this](std::function<void(const QString&)> exportTo) { openWizard(std::move(exportTo)); },
+            &context_->window);
+    replace_->present();
+}
+
 void SearchFeature::openWizard(std::function<void(const QString&)> exportTo) {
     if (!wizard_) wizard_ = new RegexWizardWindow(DataRoot::userData() / "ReUser.txt", context_->prompt, &context_->window);
     wizard_->openFor(std::move(exportTo));
@@ -62,6 +77,7 @@ void SearchFeature::closing() {
     if (search_ && search_->isVisible()) search_->close();
     if (wizard_) wizard_->close();
     if (extractor_) extractor_->close();
+    if (replace_) replace_->close();
 }
 
 }  // namespace qm

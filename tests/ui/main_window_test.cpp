@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QTest>
 
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include "ui/MainWindow.h"
 #include "ui/RegexWizardWindow.h"
+#include "ui/ReplaceWindow.h"
 #include "ui/SettingsWindow.h"
 
 namespace qm {
@@ -219,6 +222,30 @@ TEST_F(MainWindowTest, SearchFeatureOpensItsWindowsFromTheChromeAndTheLibrary) {
     wizard->setResult(QString::fromUtf8("[\\u4e00-\\u9fa5]+"));
     wizard->exportResult();  // into the editor's selection
     EXPECT_EQ(text(), "a[\\u4e00-\\u9fa5]+c");
+}
+
+TEST_F(MainWindowTest, ReplaceAllIsOneTimeStepBack) {
+    auto toolWindow = [&](const QString& title) -> QWidget* {
+        for (QWidget* w : window.findChildren<QWidget*>())
+            if (w->isWindow() && w->windowTitle() == title) return w;
+        return nullptr;
+    };
+    window.document().newDocument();
+    type("a1 b2 c3");
+    const std::string before = text();
+    key(Qt::Key_H, Qt::ControlModifier);
+    auto* replace = qobject_cast<ReplaceWindow*>(toolWindow(QString::fromUtf8("替换")));
+    ASSERT_NE(replace, nullptr);
+    EXPECT_TRUE(replace->isVisible());
+    replace->findBox()->setText(QStringLiteral("[0-9]"));
+    replace->replacementBox()->setText(QStringLiteral("#"));
+    replace->regexBox()->setChecked(true);
+    replace->start();
+    EXPECT_EQ(text(), "a# b# c#");
+    key(Qt::Key_Left, Qt::AltModifier);  // one time-tree step back
+    EXPECT_EQ(text(), before);
+    window.runCommand(FeatureCommand::Replace);
+    EXPECT_FALSE(replace->isVisible());
 }
 
 }  // namespace

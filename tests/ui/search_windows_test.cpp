@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableView>
 
 #include "base/FileIO.h"
@@ -24,6 +26,7 @@
 #include "support/TempDir.h"
 #include "ui/RegexExtractorWindow.h"
 #include "ui/RegexWizardWindow.h"
+#include "ui/ReplaceWindow.h"
 #include "ui/SearchWindow.h"
 
 using namespace qm;
@@ -189,4 +192,54 @@ TEST_F(SearchWindowsTest, ExtractorListsEveryMatch) {
     extractor.analyse();
     extractor.copy();
     EXPECT_EQ(clipboard.utf8(), "中文\r\n");
+}
+
+TEST_F(SearchWindowsTest, ReplaceWindowPagesAndCaptions) {
+    load("ab 😀 ab\r\nc");
+    widget.selectRange(0, 2);
+    ReplaceWindow replace(target, habits, prompt, dir / "常用替换表", wizardOpener());
+    replace.present();
+    EXPECT_EQ(replace.windowTitle(), QStringLiteral("替换"));
+    EXPECT_EQ(replace.findBox()->text(), QStringLiteral("ab"));
+    for (auto* b : replace.findChildren<QAbstractButton*>())
+        if (!qobject_cast<QTabWidget*>(b->parent()) && b->parent()->metaObject()->className() != QStringLiteral("QTabBar"))
+            EXPECT_FALSE(b->accessibleName().isEmpty()) << b->text().toStdString();
+
+    QPushButton* start = nullptr;
+    for (auto* b : replace.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("全部替换")) start = b;
+    ASSERT_NE(start, nullptr);
+    QCheckBox* oneByOne = nullptr;
+    QCheckBox* fill = nullptr;
+    QCheckBox* regex = replace.regexBox();
+    EXPECT_EQ(regex->text(), QStringLiteral("不使用正则表达式"));
+    for (auto* c : replace.findChildren<QCheckBox*>()) {
+        if (c->text() == QStringLiteral("逐个")) oneByOne = c;
+        if (c->text() == QStringLiteral("填充")) fill = c;
+    }
+    ASSERT_TRUE(oneByOne && fill && regex);
+    oneByOne->setChecked(true);
+    EXPECT_EQ(start->text(), QStringLiteral("替换"));
+    fill->setChecked(true);  // clears "逐个"
+    EXPECT_FALSE(oneByOne->isChecked());
+    EXPECT_EQ(start->text(), QStringLiteral("全部替换"));
+    fill->setChecked(false);
+    regex->setChecked(true);
+    EXPECT_EQ(regex->text(), QStringLiteral("使用正则表达式"));
+
+    replace.findBox()->setText(QStringLiteral("[a-b]+"));
+    replace.replacementBox()->setText(QStringLiteral("€"));
+    start->click();
+    EXPECT_EQ(std::string(widget.textUtf8()), "€ 😀 €\r\nc");
+
+    replace.pages()->setCurrentIndex(1);
+    replace.findListBox()->setPlainText(QStringLiteral("€\nc"));
+    replace.replacementListBox()->setPlainText(QStringLiteral("x"));
+    replace.startList();
+    EXPECT_EQ(std::string(widget.textUtf8()), "x 😀 x\r\nx");
+    replace.tableBox()->setEditText(QStringLiteral("t1"));
+    replace.model().tableName = "t1";
+    replace.chooseTable(QStringLiteral("[保存当前]"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "常用替换表" / "t1.txt"));
+    EXPECT_EQ(replace.tableBox()->findText(QStringLiteral("t1")), 3);
 }
