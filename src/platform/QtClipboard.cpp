@@ -6,14 +6,9 @@
 #include <QTextDocument>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
-
-}  // namespace
-
 bool QtClipboard::hasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText() && !data->text().isEmpty();
