@@ -196,19 +196,37 @@ TEST_F(EditorAccessTest, FindNextRegexOnChineseLines) {
     EXPECT_EQ(access.findNextRegex("[0-9]+", false).textAnsi, "345");
     EXPECT_EQ(access.findNextRegex("[0-9]+", false).start, -1);
 
-    r = access.findNextRegex(gbk("^末"), false);
+    r = access.findNextRegex("^末", false);
     EXPECT_EQ(selection(), "末");
     access.setFindPosition(1);
-    r = access.findNextRegex(gbk("行$"), false);
+    r = access.findNextRegex("行$", false);
     EXPECT_EQ(r.start, 6);
-    r = access.findNextRegex(gbk("行$"), false);
+    r = access.findNextRegex("行$", false);
     EXPECT_EQ(r.start, -1);
     access.setFindPosition(1);
-    r = access.findNextRegex(gbk("一行..数"), false);  // "." takes CR and LF
+    r = access.findNextRegex("一行..数", false);  // "." takes CR and LF
     EXPECT_EQ(selection(), "一行\r\n数");
     access.setFindPosition(1);
     r = access.findNextRegex("A", false);
     EXPECT_EQ(selection(), "a");  // never the second byte of 丄
+    access.setFindPosition(1);
+    r = access.findNextRegex("第.行", false);  // "." is one whole character
+    EXPECT_EQ(selection(), "第一行");
+    EXPECT_EQ(r.textAnsi, gbk("第一行"));
+}
+
+TEST_F(EditorAccessTest, RegexStepsScanTheTextOncePerChange) {
+    load("x1 😀 y22 z333");  // 😀 is not in GBK: positions stay the widget's
+    const std::uint64_t before = access.regexScans();
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 1);
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 9);
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 13);
+    EXPECT_EQ(access.regexScans(), before + 1);
+    widget.selectRange(0, 0);
+    widget.replaceSelectionUtf8("4");
+    access.setFindPosition(1);
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 0);
+    EXPECT_EQ(access.regexScans(), before + 2);
 }
 
 TEST_F(EditorAccessTest, RegexThatDoesNotCompileFindsNothingAndSelectsNothing) {
