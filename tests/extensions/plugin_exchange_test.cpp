@@ -192,12 +192,13 @@ TEST_F(PluginExchangeTest, RequestsPresentAtOneTickAreServedInTableOrder) {
 
 TEST_F(PluginExchangeTest, PutInFrontAndAfterTogetherPutTheFrontFirst) {
     host.load(A("正文"));
-    request("put_z.fas", A("尾"));
-    request("put_a.fas", A("头"));
+    // (Alone, the GBK bytes of 头 or 尾 happen to be valid UTF-8 and would be read so.)
+    request("put_z.fas", A("尾部"));
+    request("put_a.fas", A("头部"));
     serve();
-    EXPECT_EQ(host.text(), A("头正文尾"));
-    EXPECT_EQ(answer("put_a.end"), A("头"));
-    EXPECT_EQ(answer("put_z.end"), A("尾"));
+    EXPECT_EQ(host.text(), A("头部正文尾部"));
+    EXPECT_EQ(answer("put_a.end"), A("头部"));
+    EXPECT_EQ(answer("put_z.end"), A("尾部"));
 }
 
 TEST_F(PluginExchangeTest, AGetBesideAPutSeesTheTextBeforeThePut) {

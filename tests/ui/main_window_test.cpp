@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -156,6 +159,27 @@ TEST_F(MainWindowTest, EncodingShortcutsAndStatisticsLine) {
     window.bottomBar().refreshStatistics();
     EXPECT_EQ(window.bottomBar().statisticsText(),
               QString::fromUtf8("字数(选中)：9(2) ， 字节数：14(4) ， 行数：2(1)"));
+}
+
+TEST_F(MainWindowTest, StatisticsLineNeverWidensTheWindow) {
+    window.document().newDocument();
+    window.show();
+    QCoreApplication::processEvents();
+    const int barBefore = window.bottomBar().minimumSizeHint().width();
+    const int windowBefore = window.minimumSizeHint().width();
+    QCheckBox* statistics = nullptr;
+    for (QCheckBox* box : window.bottomBar().findChildren<QCheckBox*>())
+        if (box->text() == QString::fromUtf8("统计")) statistics = box;
+    ASSERT_NE(statistics, nullptr);
+    // Large numbers make the longest line.
+    window.editor().setText(std::string(200000, 'x') + "\r\n" + std::string(100000, 'y'), true);
+    statistics->setChecked(true);
+    window.bottomBar().refreshStatistics();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.bottomBar().statisticsText().isEmpty());
+    EXPECT_EQ(window.bottomBar().minimumSizeHint().width(), barBefore);
+    EXPECT_EQ(window.minimumSizeHint().width(), windowBefore);
+    statistics->setChecked(false);
 }
 
 TEST_F(MainWindowTest, DroppedFileNamesShowTheHintWithItsLink) {
