@@ -109,18 +109,26 @@ ConvertResult TextCodec::convert(std::string_view input, TextEncoding from, Text
 
     // Through UTF-8: the two halves tell apart what the source did not
     // hold (bad bytes) from what the target cannot (lost characters).
-    std::string decoded;
+    // Valid UTF-8 is used where it lies, and a UTF-8 target is decoded into
+    // straight away, so large texts are not copied once more.
     const std::string fromCharset = charsetOf(from, fromCodePage);
-    bool opened = codec::decodeToUtf8(fromCharset, body, decoded, result.decode.badBytes);
-    result.decode.valid = result.decode.badBytes == 0;
     const codec::LossRule rule = lossRule(policy.strategy);
+    std::string decoded;
+    std::string_view utf8;
+    bool opened = true;
+    if (to == TextEncoding::Utf8) {
+        opened = codec::decodeToUtf8(fromCharset, body, result.bytes, result.decode.badBytes);
+    } else if (from == TextEncoding::Utf8 && codec::isValidUtf8(body)) {
+        utf8 = body;
+    } else {
+        opened = codec::decodeToUtf8(fromCharset, body, decoded, result.decode.badBytes);
+        utf8 = decoded;
+    }
+    result.decode.valid = result.decode.badBytes == 0;
     if (opened) {
-        if (to == TextEncoding::Utf8) {
-            result.bytes.append(decoded);
-            result.ok = true;
-        } else {
-            opened = codec::encodeFromUtf8(charsetOf(to, toCodePage), decoded, rule, result.bytes,
-                                           result.lostCharacters);
+        result.ok = true;
+        if (to != TextEncoding::Utf8) {
+            opened = codec::encodeFromUtf8(charsetOf(to, toCodePage), utf8, rule, result.bytes, result.lostCharacters);
             result.ok = opened;
             // A strict failure is the answer asked for; only a pair the
             // library cannot convert at all goes to the fallback.

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLayout>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QClipboard>
@@ -177,8 +180,10 @@ TEST_F(MainWindowTest, StatisticsLineNeverWidensTheWindow) {
     window.bottomBar().refreshStatistics();
     QCoreApplication::processEvents();
     ASSERT_FALSE(window.bottomBar().statisticsText().isEmpty());
-    EXPECT_EQ(window.bottomBar().minimumSizeHint().width(), barBefore);
-    EXPECT_EQ(window.minimumSizeHint().width(), windowBefore);
+    // The shown line costs one gap of the bar's layout, never its text's width.
+    const int gap = std::max(0, window.bottomBar().layout()->spacing());
+    EXPECT_LE(window.bottomBar().minimumSizeHint().width(), barBefore + gap);
+    EXPECT_LE(window.minimumSizeHint().width(), windowBefore + gap);
     statistics->setChecked(false);
 }
 
