@@ -118,8 +118,22 @@ ConvertResult TextCodec::convert(std::string_view input, TextEncoding from, Text
     bool opened = true;
     if (to == TextEncoding::Utf8) {
         opened = codec::decodeToUtf8(fromCharset, body, result.bytes, result.decode.badBytes);
-    } else if (from == TextEncoding::Utf8 && codec::isValidUtf8(body)) {
-        utf8 = body;
+    } else if (from == TextEncoding::Utf8) {
+        // Most UTF-8 is valid and fits: one pass of the library decides. Only
+        // when something did not go through is the text looked at closely.
+        const size_t start = result.bytes.size();
+        size_t lost = 0;
+        if (codec::encodeFromUtf8(charsetOf(to, toCodePage), body, codec::LossRule::Fail, result.bytes, lost)) {
+            result.ok = true;
+            return result;
+        }
+        result.bytes.resize(start);
+        if (codec::isValidUtf8(body)) {
+            utf8 = body;
+        } else {
+            opened = codec::decodeToUtf8(fromCharset, body, decoded, result.decode.badBytes);
+            utf8 = decoded;
+        }
     } else {
         opened = codec::decodeToUtf8(fromCharset, body, decoded, result.decode.badBytes);
         utf8 = decoded;

@@ -191,11 +191,12 @@ TEST_F(PluginExchangeClientTest, ACopyOfADocumentWithoutAFileIsNeverAnswered) {
 
 TEST_F(PluginExchangeClientTest, PutInFrontAndAfterFromTwoClientsAtOnce) {
     host.load(A("正文"));
-    std::vector<ClientRun> runs =
-        runProcesses({client("put_a", contentFile("a", A("头"))), client("put_z", contentFile("z", A("尾")))});
-    EXPECT_EQ(runs[0].answer, A("头"));
-    EXPECT_EQ(runs[1].answer, A("尾"));
-    EXPECT_EQ(host.text(), A("头正文尾"));
+    // (头 or 尾 alone is valid UTF-8 as well and would be read as such.)
+    std::vector<ClientRun> runs = runProcesses(
+        {client("put_a", contentFile("a", A("头部"))), client("put_z", contentFile("z", A("尾部")))});
+    EXPECT_EQ(runs[0].answer, A("头部"));
+    EXPECT_EQ(runs[1].answer, A("尾部"));
+    EXPECT_EQ(host.text(), A("头部正文尾部"));
 }
 
 TEST_F(PluginExchangeClientTest, RequestsWrittenBeforeTheSwitchIsOnWait) {
