@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/editor/data/martian_table.inc: the 2,826 pairs of the
+"""Generates src/transforms/data/martian_table.inc: the 2,826 pairs of the
 Martian-script (火星文) table, a simplified GB2312 hanzi and a look-alike
 GBK character for each.
 
@@ -70,7 +70,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unihan_source  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_OUTPUT = os.path.join(REPO, "src", "editor", "data", "martian_table.inc")
+DEFAULT_OUTPUT = os.path.join(REPO, "src", "transforms", "data", "martian_table.inc")
 
 ROWS = 2826
 TIERS = (1, 2, 3, 4, 5)

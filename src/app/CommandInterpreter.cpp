@@ -9,9 +9,9 @@
 #include "base/AnsiText.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "editor/TextTransforms.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "transforms/TextTransforms.h"
 
 namespace qm {
 namespace fs = std::filesystem;

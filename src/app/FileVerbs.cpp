@@ -5,7 +5,7 @@
 
 #include "codec/IconvConverter.h"
 #include "codec/TextCodec.h"
-#include "editor/TextTransforms.h"
+#include "transforms/TextTransforms.h"
 
 namespace qm {
 namespace {
