@@ -163,7 +163,15 @@ void DocumentSession::loadNormal(std::string& bytes) {
     if (encoding_ == TextEncoding::Ansi) {
         ansi.swap(bytes);
     } else {
-        ansi = TextCodec::convert(bytes, encoding_, TextEncoding::Ansi, codePage, codePage, policy).bytes;
+        ConvertResult converted = TextCodec::convert(bytes, encoding_, TextEncoding::Ansi, codePage, codePage, policy);
+        // A trip through Ansi that would drop or replace characters (or bad
+        // bytes) loads the way the quick load does, which keeps them all:
+        // an unedited save must never lose what the file held.
+        if (!converted.lossless()) {
+            loadQuick(bytes);
+            return;
+        }
+        ansi = std::move(converted.bytes);
         std::string().swap(bytes);
     }
     ConvertResult utf8 = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, codePage, codePage, policy);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLayout>
+
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -149,6 +155,29 @@ TEST_F(MainWindowTest, EncodingShortcutsAndStatisticsLine) {
     window.bottomBar().refreshStatistics();
     EXPECT_EQ(window.bottomBar().statisticsText(),
               QString::fromUtf8("字数(选中)：9(2) ， 字节数：14(4) ， 行数：2(1)"));
+}
+
+TEST_F(MainWindowTest, StatisticsLineNeverWidensTheWindow) {
+    window.document().newDocument();
+    window.show();
+    QCoreApplication::processEvents();
+    const int barBefore = window.bottomBar().minimumSizeHint().width();
+    const int windowBefore = window.minimumSizeHint().width();
+    QCheckBox* statistics = nullptr;
+    for (QCheckBox* box : window.bottomBar().findChildren<QCheckBox*>())
+        if (box->text() == QString::fromUtf8("统计")) statistics = box;
+    ASSERT_NE(statistics, nullptr);
+    // Large numbers make the longest line.
+    window.editor().setText(std::string(200000, 'x') + "\r\n" + std::string(100000, 'y'), true);
+    statistics->setChecked(true);
+    window.bottomBar().refreshStatistics();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.bottomBar().statisticsText().isEmpty());
+    // The shown line costs one gap of the bar's layout, never its text's width.
+    const int gap = std::max(0, window.bottomBar().layout()->spacing());
+    EXPECT_LE(window.bottomBar().minimumSizeHint().width(), barBefore + gap);
+    EXPECT_LE(window.minimumSizeHint().width(), windowBefore + gap);
+    statistics->setChecked(false);
 }
 
 TEST_F(MainWindowTest, DroppedFileNamesShowTheHintWithItsLink) {
