@@ -1,9 +1,14 @@
 #include "ui/Feature.h"
 
+#include "ui/KnowledgeFeature.h"
+#include "ui/TemporaryRunFeature.h"
+
 namespace qm {
 
 std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
+    features.push_back(std::make_unique<TemporaryRunFeature>());
+    features.push_back(std::make_unique<KnowledgeFeature>());
     return features;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// Tool windows open inside the screen of their main window, however small
+// the screen (1024 x 600 netbooks) and wherever the main window stands.
+
+class QWidget;
+
+namespace qm {
+
+// Shrinks the window to the available screen area and moves it inside.
+void placeInsideScreen(QWidget& window);
+
+}  // namespace qm
