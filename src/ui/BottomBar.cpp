@@ -2,7 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,8 +32,14 @@ const char* const kEncodingLabels[] = {"ANSI ", "UTF-8 ", "Unicode ", "Unicode B
 BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsStore& settings, Actions actions,
                      QWidget* parent)
     : QWidget(parent), document_(document), editor_(editor), settings_(settings), actions_(std::move(actions)) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    // Two groups, side by side on a wide window and one above the other on a
+    // narrow one (a 1024 px screen), so the bar never forces the window wider.
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(4, 2, 4, 2);
+    grid_->setVerticalSpacing(2);
+    grid_->setSizeConstraint(QLayout::SetNoConstraint);
+    documentGroup_ = new QWidget(this);
+    viewGroup_ = new QWidget(this);
 
     encodings_ = new QComboBox(this);
     for (int e = 0; e < 4; ++e) encodings_->addItem(u(std::string(encodingLabel(TextEncoding(e))).c_str()), e);
@@ -107,12 +117,19 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     save->setMenu(saveMenu);
     connect(save, &QToolButton::clicked, this, &BottomBar::saveClicked);
 
+    auto* documentRow = new QHBoxLayout(documentGroup_);
+    documentRow->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{encodings_, encodingIcon_, encodingLabel_, lineBreaks_,
-                                                      lineBreakLabel_, path_, rename_, compress_, lineNumbers_,
-                                                      lineEnds_, whitespace_, statistics_, statisticsLine_,
-                                                      lineJump_, jump, save})
-        layout->addWidget(w);
-    layout->setStretchFactor(path_, 1);
+                                                      lineBreakLabel_, path_, rename_, compress_})
+        documentRow->addWidget(w);
+    documentRow->setStretchFactor(path_, 1);
+    path_->setMinimumWidth(120);
+    auto* viewRow = new QHBoxLayout(viewGroup_);
+    viewRow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{lineNumbers_, lineEnds_, whitespace_, statistics_,
+                                                      statisticsLine_, lineJump_, jump, save})
+        viewRow->addWidget(w);
+    arrange(false);
 
     // The bar's own menu.
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -129,6 +146,42 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
         menu.exec(mapToGlobal(pos));
     });
     refresh();
+}
+
+void BottomBar::arrange(bool wrapped) {
+    if (wrapped == wrapped_ && grid_->count() == 2) return;
+    wrapped_ = wrapped;
+    grid_->removeWidget(documentGroup_);
+    grid_->removeWidget(viewGroup_);
+    grid_->addWidget(documentGroup_, 0, 0);
+    if (wrapped) {
+        grid_->addWidget(viewGroup_, 1, 0, Qt::AlignRight);
+        grid_->setColumnStretch(1, 0);
+    } else {
+        grid_->addWidget(viewGroup_, 0, 1);
+    }
+    grid_->setColumnStretch(0, 1);
+    updateGeometry();
+}
+
+int BottomBar::oneRowWidth() const {
+    const QMargins m = grid_->contentsMargins();
+    return documentGroup_->sizeHint().width() + grid_->horizontalSpacing() + viewGroup_->sizeHint().width() +
+           m.left() + m.right();
+}
+
+QSize BottomBar::minimumSizeHint() const {
+    const QMargins m = grid_->contentsMargins();
+    const int width = std::max(documentGroup_->minimumSizeHint().width(), viewGroup_->minimumSizeHint().width()) +
+                      m.left() + m.right();
+    return {width, QWidget::sizeHint().height()};
+}
+
+QSize BottomBar::sizeHint() const { return {oneRowWidth(), QWidget::sizeHint().height()}; }
+
+void BottomBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(width() < oneRowWidth());
 }
 
 void BottomBar::buildEncodingMenu() {

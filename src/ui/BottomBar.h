@@ -11,6 +11,7 @@
 #include "document/TextStatistics.h"
 
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -44,8 +45,18 @@ public:
     QString statisticsText() const;
     void refreshStatistics();
 
+    // Whether the bar shows its two groups in two rows (a narrow window).
+    bool wrapped() const { return wrapped_; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildEncodingMenu();
+    void arrange(bool wrapped);
+    int oneRowWidth() const;
     void saveClicked();
     void jumpToLine();
 
@@ -54,6 +65,10 @@ private:
     SettingsStore& settings_;
     Actions actions_;
 
+    QGridLayout* grid_ = nullptr;
+    QWidget* documentGroup_ = nullptr;  // encoding, line breaks, path
+    QWidget* viewGroup_ = nullptr;      // view switches, statistics, line jump, save
+    bool wrapped_ = false;
     QComboBox* encodings_ = nullptr;
     QToolButton* encodingIcon_ = nullptr;
     QLabel* encodingLabel_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/ExtensionLibraryWindow.h"
 
+#include "ui/ChromeButtons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -28,7 +30,7 @@ constexpr int kExternalNodeValue = 0;
 }  // namespace
 
 ExtensionLibraryWindow::ExtensionLibraryWindow(ExtensionLibrary& library, QWidget* parent)
-    : QDialog(parent), model_(library) {
+    : QDialog(parent), library_(library), model_(library) {
     setWindowTitle(tr8("扩展功能库"));
     setModal(false);
     resize(640, 420);
@@ -139,6 +141,11 @@ void ExtensionLibraryWindow::buildTree() {
     QTreeWidgetItem* current = nullptr;
     for (const ExtensionItem& extension : model_.builtins()) {
         QTreeWidgetItem* item = add(new QTreeWidgetItem(tree_), extension);
+        // A built-in whose window does not exist yet stays listed, greyed, and says so.
+        if (!library_.isBound(extension.id)) {
+            item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+            item->setToolTip(0, notAvailableYetTooltip(item->text(0)));
+        }
         if (extension.id == model_.current()) current = item;
     }
     auto* externals = new QTreeWidgetItem(tree_);
@@ -161,6 +168,11 @@ void ExtensionLibraryWindow::showDetails() {
     shortDescription_->setText(extFromAnsi(details.shortDescription));
     detail_->setHtml(richTextHtml(details.detail));
     about_->setPlainText(extFromAnsi(details.about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (auto* open = findChild<QPushButton*>(QStringLiteral("openButton"))) {
+        const bool available = details.id <= 0 || model_.isExternal(details.id) || library_.isBound(details.id);
+        open->setEnabled(available);
+        open->setToolTip(available ? QString() : notAvailableYetTooltip(extFromAnsi(details.name)));
+    }
 }
 
 void ExtensionLibraryWindow::selectExtension(int id) {

@@ -63,6 +63,7 @@ private:
     void showDetails();
     int itemId(QTreeWidgetItem* item) const;
 
+    ExtensionLibrary& library_;
     ExtensionLibraryModel model_;
     PluginEditorPorts editorPorts_;
     QTreeWidget* tree_ = nullptr;

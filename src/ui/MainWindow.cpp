@@ -594,7 +594,9 @@ void MainWindow::installFeatures() {
 }
 
 void MainWindow::provide(FeatureCommand command, std::function<void()> run) {
-    featureCommands_[command] = std::move(run);
+    // An empty function takes the command back (its buttons turn disabled).
+    if (run) featureCommands_[command] = std::move(run);
+    else featureCommands_.erase(command);
     // The keys of the commands that have one.
     static const std::map<FeatureCommand, EditorKey> keys = {
         {FeatureCommand::Search, EditorKey::Search},       {FeatureCommand::Replace, EditorKey::Replace},
