@@ -31,6 +31,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTranslations.h"
+#include "ui/ToolWindowPlacement.h"
 #include "ui/UpdateNotice.h"
 
 namespace {
@@ -122,6 +123,8 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
         window.winId();  // the native window exists before show(), so its first expose is seen
         window.windowHandle()->installEventFilter(new QuitWhenShown(&window));
     }
+    // Inside the screen whatever Habit.ini says (a small screen, a removed monitor).
+    placeInsideScreen(window);
     window.show();
     return app.exec();
 }

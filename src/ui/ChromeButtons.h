@@ -5,6 +5,7 @@
 // feature provides yet is shown disabled with a tooltip saying so, rather
 // than a button that silently does nothing.
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 

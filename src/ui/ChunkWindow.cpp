@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "codec/TextCodec.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -58,6 +59,7 @@ ChunkWindow::ChunkWindow(ChunkSet& chunks, QWidget* parent) : QWidget(parent, Qt
 void ChunkWindow::present() {
     rebuildList();
     model_.opened();
+    placeInsideScreen(*this);
     show();
     raise();
     showSelection();

@@ -18,6 +18,7 @@
 #include "ui/ExtensionSlotsWindow.h"
 #include "ui/ExtensionWidgets.h"
 #include "ui/PluginEditorWindow.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -120,6 +121,7 @@ ExtensionLibraryWindow::ExtensionLibraryWindow(ExtensionLibrary& library, QWidge
 
 void ExtensionLibraryWindow::openWindow() {
     refreshTree();
+    placeInsideScreen(*this);
     show();
     raise();
     activateWindow();

@@ -128,8 +128,6 @@ public:
     // Runs a chrome command; false when no feature provides it yet.
     bool runCommand(FeatureCommand command);
     bool provides(FeatureCommand command) const { return featureCommands_.count(command) > 0; }
-    // "关于".
-    void openAboutWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

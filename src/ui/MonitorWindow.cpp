@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "codec/TextCodec.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -97,6 +98,7 @@ void MonitorWindow::present() {
     for (const std::string& entry : model_.history()) file_->addItem(fromAnsi(entry));
     showing_ = false;
     showModel();
+    placeInsideScreen(*this);
     show();
     raise();
     activateWindow();

@@ -18,6 +18,7 @@
 #include "codec/TextCodec.h"
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -87,6 +88,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDia
 void SettingsWindow::openWindow() {
     model_.open();
     showForm();
+    placeInsideScreen(*this);
     show();
     raise();
     activateWindow();

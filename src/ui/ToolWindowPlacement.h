@@ -6,7 +6,8 @@ class QWidget;
 
 namespace qm {
 
-// Shrinks the window to the available screen area and moves it inside.
+// Shrinks the window to the available screen area and moves it inside; a
+// tool window not yet shown is centred on its main window first.
 void placeInsideScreen(QWidget& window);
 
 }  // namespace qm

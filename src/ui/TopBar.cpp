@@ -73,7 +73,14 @@ void TopBar::restyle() {
             if (picture.width > 0) entry.button->setFixedWidth(picture.width);
             if (picture.height > 0) entry.button->setFixedHeight(picture.height);
         }
-        if (icon.isNull()) icon = glyphIcon(caption == u("Zerva") ? u("Z") : caption, kGlyphColour);
+        if (icon.isNull()) {
+            // One character for the picture; the two time steps are told apart by their arrows.
+            QString glyph = caption;
+            if (caption == u("时间后退")) glyph = u("←");
+            else if (caption == u("时间前进")) glyph = u("→");
+            else if (caption == u("Zerva")) glyph = u("Z");
+            icon = glyphIcon(glyph, kGlyphColour);
+        }
         entry.button->setIcon(icon);
         entry.button->setIconSize(QSize(18, 18));
     }

@@ -201,12 +201,13 @@ TEST_F(ChromeTest, ButtonsThatOpenWindowsOfTheMainWindow) {
 }
 
 TEST_F(ChromeTest, KeysThatOpenWindowsOfTheMainWindow) {
-    key(Qt::Key_8, Qt::ControlModifier);
-    EXPECT_TRUE(shown<QuickFunctionPanel>());
     key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(shown<SettingsWindow>());
     key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(shown<ExtensionLibraryWindow>());
+    // Last: the panel is a popup and takes the keyboard while open.
+    key(Qt::Key_8, Qt::ControlModifier);
+    EXPECT_TRUE(shown<QuickFunctionPanel>());
 }
 
 TEST_F(ChromeTest, ToolButtonAndStartTsOpenAndCloseTheToolbar) {
