@@ -106,6 +106,9 @@ void DocumentSession::recordCleanText() {
 }
 
 bool DocumentSession::matchesCleanText() const {
+    // The editor holds one chunk of a chunked file: its text says nothing
+    // about the others, so only a save makes the document saved again.
+    if (largeFiles_ && largeFiles_->active()) return false;
     const std::string_view text = editor_.wholeTextUtf8();
     return text.size() == cleanLength_ && textHash(text) == cleanHash_;
 }
@@ -127,6 +130,7 @@ void DocumentSession::showModified() {
         changed();
         return;
     }
+    if (!saved_ && icon_ == DocumentIcon::Modified) return;
     if (icon_ != DocumentIcon::Modified) {
         iconBeforeChange_ = icon_;
         tooltipBeforeChange_ = iconTooltip_;

@@ -424,6 +424,12 @@ void MainWindow::connectWidget() {
     };
     connect(widget_, &ScintillaWidget::savePointLeft, this, savePointMoved);
     connect(widget_, &ScintillaWidget::savePointReached, this, savePointMoved);
+    // In time-tree mode an edit and its reverse (typing, then Backspace or a
+    // step back) never return to the widget's save point: every change of
+    // the text tells the mark.
+    connect(widget_, &ScintillaWidget::displayUpdated, this, [this](bool changed) {
+        if (changed) document_.showModified();
+    });
     connect(widget_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { contextMenu_->show(widget_->viewport()->mapToGlobal(p)); });
 }

@@ -70,7 +70,11 @@ protected:
     }
     QToolButton* topButton(const char* caption) { return window->topBar().button(u(caption)); }
     QToolButton* toolButton(const char* caption) { return window->toolBarStrip().button(u(caption)); }
-    QToolButton* leftButton(const char* caption) { return window->leftMenuColumn().button(u(caption)); }
+    // The column's buttons can be clicked only while 主菜单 has it open.
+    QToolButton* leftButton(const char* caption) {
+        if (!window->leftColumnOpen()) window->toggleLeftColumn();
+        return window->leftMenuColumn().button(u(caption));
+    }
     template <typename W>
     bool shown() {
         for (W* w : window->findChildren<W*>())
@@ -317,10 +321,12 @@ TEST_F(ChromeTest, SaveMarkFollowsTheSavePoint) {
         EXPECT_EQ(window->document().icon(), DocumentIcon::Modified);
         key(Qt::Key_Backspace, Qt::NoModifier);
         EXPECT_EQ(text(), "text");
-        EXPECT_TRUE(window->document().saved()) << "back at the opened text";
+        // The widget tells a change of its text after it has drawn it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->document().saved(); }, 5000)) << "back at the opened text";
         EXPECT_NE(window->document().icon(), DocumentIcon::Modified);
         QTest::keyClicks(&window->editorWidget(), u("y"));
-        EXPECT_EQ(window->document().icon(), DocumentIcon::Modified);
+        EXPECT_FALSE(window->document().saved());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->document().icon() == DocumentIcon::Modified; }, 5000));
         ASSERT_TRUE(window->document().save());
         EXPECT_EQ(window->document().icon(), DocumentIcon::Saved);
         EXPECT_TRUE(window->document().saved());
