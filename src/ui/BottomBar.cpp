@@ -38,7 +38,8 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     grid_->setContentsMargins(4, 2, 4, 2);
     grid_->setVerticalSpacing(2);
     grid_->setSizeConstraint(QLayout::SetNoConstraint);
-    documentGroup_ = new QWidget(this);
+    encodingGroup_ = new QWidget(this);
+    pathGroup_ = new QWidget(this);
     viewGroup_ = new QWidget(this);
 
     encodings_ = new QComboBox(this);
@@ -117,19 +118,17 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     save->setMenu(saveMenu);
     connect(save, &QToolButton::clicked, this, &BottomBar::saveClicked);
 
-    auto* documentRow = new QHBoxLayout(documentGroup_);
-    documentRow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{encodings_, encodingIcon_, encodingLabel_, lineBreaks_,
-                                                      lineBreakLabel_, path_, rename_, compress_})
-        documentRow->addWidget(w);
-    documentRow->setStretchFactor(path_, 1);
+    const auto row = [](QWidget* group, std::initializer_list<QWidget*> widgets) {
+        auto* layout = new QHBoxLayout(group);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* w : widgets) layout->addWidget(w);
+        return layout;
+    };
+    row(encodingGroup_, {encodings_, encodingIcon_, encodingLabel_, lineBreaks_, lineBreakLabel_});
+    row(pathGroup_, {path_, rename_, compress_})->setStretchFactor(path_, 1);
     path_->setMinimumWidth(120);
-    auto* viewRow = new QHBoxLayout(viewGroup_);
-    viewRow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{lineNumbers_, lineEnds_, whitespace_, statistics_,
-                                                      statisticsLine_, lineJump_, jump, save})
-        viewRow->addWidget(w);
-    arrange(false);
+    row(viewGroup_, {lineNumbers_, lineEnds_, whitespace_, statistics_, statisticsLine_, lineJump_, jump, save});
+    arrange(1);
 
     // The bar's own menu.
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -148,40 +147,58 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     refresh();
 }
 
-void BottomBar::arrange(bool wrapped) {
-    if (wrapped == wrapped_ && grid_->count() == 2) return;
-    wrapped_ = wrapped;
-    grid_->removeWidget(documentGroup_);
-    grid_->removeWidget(viewGroup_);
-    grid_->addWidget(documentGroup_, 0, 0);
-    if (wrapped) {
-        grid_->addWidget(viewGroup_, 1, 0, Qt::AlignRight);
-        grid_->setColumnStretch(1, 0);
+void BottomBar::arrange(int rows) {
+    if (rows == rows_ && grid_->count() == 3) return;
+    rows_ = rows;
+    for (QWidget* group : {encodingGroup_, pathGroup_, viewGroup_}) grid_->removeWidget(group);
+    // One row: all three groups; two: the document's groups above the view's;
+    // three: each group a row of its own.
+    if (rows == 1) {
+        grid_->addWidget(encodingGroup_, 0, 0);
+        grid_->addWidget(pathGroup_, 0, 1);
+        grid_->addWidget(viewGroup_, 0, 2);
+    } else if (rows == 2) {
+        grid_->addWidget(encodingGroup_, 0, 0);
+        grid_->addWidget(pathGroup_, 0, 1);
+        grid_->addWidget(viewGroup_, 1, 0, 1, 2, Qt::AlignRight);
     } else {
-        grid_->addWidget(viewGroup_, 0, 1);
+        grid_->addWidget(encodingGroup_, 0, 0, 1, 2, Qt::AlignLeft);
+        grid_->addWidget(pathGroup_, 1, 0, 1, 2);
+        grid_->addWidget(viewGroup_, 2, 0, 1, 2, Qt::AlignRight);
     }
-    grid_->setColumnStretch(0, 1);
+    grid_->setColumnStretch(0, 0);
+    grid_->setColumnStretch(1, 1);
     updateGeometry();
 }
 
-int BottomBar::oneRowWidth() const {
+int BottomBar::rowsFor(int width) const {
     const QMargins m = grid_->contentsMargins();
-    return documentGroup_->sizeHint().width() + grid_->horizontalSpacing() + viewGroup_->sizeHint().width() +
-           m.left() + m.right();
+    const int room = width - m.left() - m.right() - 2 * grid_->horizontalSpacing();
+    const int encoding = encodingGroup_->sizeHint().width();
+    const int path = pathGroup_->minimumSizeHint().width() + 120;  // room for a short path
+    if (room >= encoding + path + viewGroup_->sizeHint().width()) return 1;
+    if (room >= encoding + path) return 2;
+    return 3;
 }
 
 QSize BottomBar::minimumSizeHint() const {
     const QMargins m = grid_->contentsMargins();
-    const int width = std::max(documentGroup_->minimumSizeHint().width(), viewGroup_->minimumSizeHint().width()) +
-                      m.left() + m.right();
+    int width = 0;
+    for (QWidget* group : {encodingGroup_, pathGroup_, viewGroup_})
+        width = std::max(width, group->minimumSizeHint().width());
+    return {width + m.left() + m.right(), QWidget::sizeHint().height()};
+}
+
+QSize BottomBar::sizeHint() const {
+    const QMargins m = grid_->contentsMargins();
+    int width = m.left() + m.right() + 2 * grid_->horizontalSpacing();
+    for (QWidget* group : {encodingGroup_, pathGroup_, viewGroup_}) width += group->sizeHint().width();
     return {width, QWidget::sizeHint().height()};
 }
 
-QSize BottomBar::sizeHint() const { return {oneRowWidth(), QWidget::sizeHint().height()}; }
-
 void BottomBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    arrange(width() < oneRowWidth());
+    arrange(rowsFor(width()));
 }
 
 void BottomBar::buildEncodingMenu() {

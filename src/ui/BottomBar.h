@@ -45,8 +45,9 @@ public:
     QString statisticsText() const;
     void refreshStatistics();
 
-    // Whether the bar shows its two groups in two rows (a narrow window).
-    bool wrapped() const { return wrapped_; }
+    // The rows the bar's three groups take: 1 on a wide window, 2 or 3 on
+    // a narrow one (a 1024 px screen, a window beside another).
+    int rows() const { return rows_; }
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
@@ -55,8 +56,8 @@ protected:
 
 private:
     void buildEncodingMenu();
-    void arrange(bool wrapped);
-    int oneRowWidth() const;
+    void arrange(int rows);
+    int rowsFor(int width) const;
     void saveClicked();
     void jumpToLine();
 
@@ -66,9 +67,10 @@ private:
     Actions actions_;
 
     QGridLayout* grid_ = nullptr;
-    QWidget* documentGroup_ = nullptr;  // encoding, line breaks, path
+    QWidget* encodingGroup_ = nullptr;  // encoding and line breaks
+    QWidget* pathGroup_ = nullptr;      // path, rename, compress
     QWidget* viewGroup_ = nullptr;      // view switches, statistics, line jump, save
-    bool wrapped_ = false;
+    int rows_ = 0;
     QComboBox* encodings_ = nullptr;
     QToolButton* encodingIcon_ = nullptr;
     QLabel* encodingLabel_ = nullptr;

@@ -336,6 +336,8 @@ TEST_F(ChromeTest, SaveMarkFollowsTheSavePoint) {
 }
 
 TEST_F(ChromeTest, WindowFitsA1024By600Screen) {
+    // Room for the window beside others too: the designed 900 px, and less.
+    EXPECT_LE(window->minimumSizeHint().width(), 800);
     window->resize(1024, 600);
     QApplication::processEvents();
     EXPECT_LE(window->minimumSizeHint().width(), 1024);
@@ -343,11 +345,11 @@ TEST_F(ChromeTest, WindowFitsA1024By600Screen) {
     EXPECT_EQ(window->width(), 1024);
     EXPECT_EQ(window->height(), 600);
     BottomBar& bar = window->bottomBar();
-    EXPECT_TRUE(bar.wrapped()) << "the bar takes two rows rather than widening the window";
+    EXPECT_GT(bar.rows(), 1) << "the bar takes more rows rather than widening the window";
     EXPECT_LE(bar.geometry().right(), window->centralWidget()->width());
     window->resize(1600, 800);
     QApplication::processEvents();
-    EXPECT_FALSE(bar.wrapped());
+    EXPECT_EQ(bar.rows(), 1);
 }
 
 TEST_F(ChromeTest, UnboundBuiltinsAreGreyedInTheExtensionLibrary) {
