@@ -1,5 +1,6 @@
 #include "ui/KnowledgeWindow.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +23,8 @@ KnowledgeWindow::KnowledgeWindow(KnowledgeBase base, QWidget* parent)
     list_->setAccessibleName(u("条目"));
     reader_->setAccessibleName(u("内容"));
     reader_->setOpenExternalLinks(false);
+    // The texts line their columns up with spaces.
+    reader_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(list_);
     split->addWidget(reader_);
