@@ -235,6 +235,8 @@ void MainWindow::applyAppearance() {
     QIcon icon;
     if (skin && !skin->icon.empty()) icon = QIcon(QString::fromStdString(skin->icon.string()));
     setWindowIcon(icon);
+    // The skin's title follows the document name until the next title change.
+    if (skin && !skin->titleSuffix.empty()) setWindowTitle(windowTitle() + fromAnsi(skin->titleSuffix));
 }
 
 void MainWindow::buildMenus() {
@@ -342,6 +344,10 @@ void MainWindow::buildChrome(QWidget* editorColumn, QWidget* leftColumn) {
     setCentralWidget(window);
     toolBar_->setExpanded(settings_.flag(SettingKey::ToolbarExpandedAtStart));
     topBar_->setToolbarShown(toolBar_->expanded());
+    for (QWidget* target : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(toolBar_)}) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, topBar_, &TopBar::popupMainMenu);
 }
@@ -518,6 +524,17 @@ void MainWindow::showDropHint() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A file dropped on the top bar or the toolbar is opened directly,
+    // whatever its type (the editor's own drop may insert names instead).
+    if ((watched == topBar_ || watched == toolBar_) &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls() || !drop->mimeData()->urls().front().isLocalFile()) return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            document_.open(drop->mimeData()->urls().front().toLocalFile().toStdString(), 0, OpenOrigin::User);
+        return true;
+    }
     if (watched == widget_->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);

@@ -45,6 +45,21 @@ TEST(KnowledgeBase, ReadsEachEncodingAsUtf8WithLineFeeds) {
     EXPECT_EQ(KnowledgeBase::read(wiki / "missing.txt"), "");
 }
 
+TEST(KnowledgeBase, TheShippedTextsReadBackUnderTheirTitles) {
+    const std::vector<KnowledgeEntry> entries = KnowledgeBase(fs::path(QM_DEFAULTS_DIR) / "Wiki").entries();
+    std::vector<std::string> titles;
+    for (const KnowledgeEntry& entry : entries) {
+        titles.push_back(entry.title);
+        std::string bytes;
+        ASSERT_TRUE(readFile(entry.file, bytes));
+        EXPECT_NE(bytes.find("\r\n"), std::string::npos) << "the program's own texts have CR LF";
+        const std::string text = KnowledgeBase::read(entry.file);
+        // Each text opens with its title (the name without its number).
+        EXPECT_EQ(text.rfind(entry.title.substr(entry.title.find(' ') + 1) + "\n", 0), 0u) << entry.title;
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"01 命令格式", "02 文件式交互协议", "03 替换变量", "04 正则表达式"}));
+}
+
 TEST(InterfaceSkin, ReadsTheChromeValuesAndOnlyPicturesThatExist) {
     test::TempDir ui;
     ASSERT_TRUE(writeFileAtomic(ui / "top.png", "png"));

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -368,6 +371,25 @@ TEST_F(ChromeTest, UnboundBuiltinsAreGreyedInTheExtensionLibrary) {
     // 1001 (定时保存) is bound by the main window itself.
     EXPECT_TRUE(window->extensions().isBound(1001));
     EXPECT_GT(greyed, 0);
+}
+
+TEST_F(ChromeTest, AFileDroppedOnTheTopBarOrTheToolbarIsOpened) {
+    // A type the editor's own drop would only insert the name of.
+    const fs::path file = home / "dropped.xyz";
+    ASSERT_TRUE(writeFileAtomic(file, "dropped text"));
+    for (QWidget* target : {static_cast<QWidget*>(&window->topBar()), static_cast<QWidget*>(&window->toolBarStrip())}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        ASSERT_TRUE(window->document().newDocument());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(text(), "dropped text");
+        EXPECT_EQ(window->document().path(), file);
+    }
 }
 
 TEST(QtTranslations, ChineseOrUnsetLocalesLoadQtsChinese) {
