@@ -102,7 +102,9 @@ void DocumentSession::recordCleanText() {
         icon_ = iconBeforeChange_;
         iconTooltip_ = tooltipBeforeChange_;
     }
-    editor_.setSavePoint();
+    // Setting the save point always notifies, and a real-time save answers
+    // that notification: only a widget away from its save point gets a new one.
+    if (editor_.isModified()) editor_.setSavePoint();
 }
 
 bool DocumentSession::matchesCleanText() const {

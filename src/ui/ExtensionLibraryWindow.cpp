@@ -1,6 +1,9 @@
 #include "ui/ExtensionLibraryWindow.h"
 
 #include "ui/ChromeButtons.h"
+#include "extensions/BuiltinExtensions.h"
+#include "codec/TextCodec.h"
+#include "base/UserPrompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,18 +173,28 @@ void ExtensionLibraryWindow::showDetails() {
     shortDescription_->setText(extFromAnsi(details.shortDescription));
     detail_->setHtml(richTextHtml(details.detail));
     about_->setPlainText(extFromAnsi(details.about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    if (auto* open = findChild<QPushButton*>(QStringLiteral("openButton"))) {
-        const bool available = details.id <= 0 || model_.isExternal(details.id) || library_.isBound(details.id);
-        open->setEnabled(available);
-        open->setToolTip(available ? QString() : notAvailableYetTooltip(extFromAnsi(details.name)));
-    }
+    if (auto* open = findChild<QPushButton*>(QStringLiteral("openButton")))
+        open->setToolTip(builtinAvailable(details.id) ? QString() : notAvailableYetTooltip(extFromAnsi(details.name)));
 }
 
 void ExtensionLibraryWindow::selectExtension(int id) {
     if (model_.select(id)) showDetails();
 }
 
-void ExtensionLibraryWindow::openCurrent() { model_.openCurrent(); }
+bool ExtensionLibraryWindow::builtinAvailable(int id) const {
+    return id < kFirstBuiltinId || id > kLastBuiltinId || library_.isBound(id);
+}
+
+void ExtensionLibraryWindow::openCurrent() {
+    // Bindings change while the window is open: asked at the click.
+    const int id = model_.current();
+    if (!builtinAvailable(id)) {
+        userPrompt().message(utf8ToAnsi(notAvailableYetTooltip(extFromAnsi(model_.details().name)).toStdString()),
+                             ansiLiteral("扩展功能库"), MessageIcon::Information);
+        return;
+    }
+    model_.openCurrent();
+}
 
 void ExtensionLibraryWindow::activate(int id) {
     if (id <= 100) return;

@@ -59,6 +59,8 @@ signals:
     void commonSlotsChanged();
 
 private:
+    // A built-in whose window exists (anything else counts as available).
+    bool builtinAvailable(int id) const;
     void buildTree();
     void showDetails();
     int itemId(QTreeWidgetItem* item) const;
