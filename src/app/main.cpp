@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/ClipboardHandover.h"
+#include "app/CommandLineHelp.h"
 #include "app/CommandInterpreter.h"
 #include "app/DailySentence.h"
 #include "app/LocalDate.h"
@@ -30,6 +31,8 @@
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
+#include "ui/ToolWindowPlacement.h"
 #include "ui/UpdateNotice.h"
 
 namespace {
@@ -85,6 +88,7 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
                 const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
+    installQtTranslations(app);
     MainWindow window(settings);
     WindowCommands windowCommands(window);
     QtCommandHost host(windowCommands.bindings());
@@ -123,6 +127,8 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
         window.winId();  // the native window exists before show(), so its first expose is seen
         window.windowHandle()->installEventFilter(new QuitWhenShown(&window));
     }
+    // Inside the screen whatever Habit.ini says (a small screen, a removed monitor).
+    placeInsideScreen(window);
     window.show();
     return app.exec();
 }
@@ -131,6 +137,11 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
 
 int main(int argc, char** argv) {
     if (argc == 2 && argv[1] == qm::kClipboardServerArgument) return qm::serveClipboard(argc, argv);
+    // Before anything else: no UserData, no display, no window.
+    if (auto help = qm::commandLineHelp(std::vector<std::string>(argv + 1, argv + argc), QM_VERSION)) {
+        std::cout << *help << std::flush;
+        return 0;
+    }
 
     // A missing UserData is created from the default data the program carries.
     const bool firstRun = qm::runFirstRunSetup(qm::DataRoot::root()).firstRun;

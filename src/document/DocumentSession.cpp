@@ -84,7 +84,59 @@ void DocumentSession::setIcon(DocumentIcon icon, const char* tooltipUtf8) {
     changed();
 }
 
+namespace {
+
+uint64_t textHash(std::string_view text) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+}  // namespace
+
+void DocumentSession::recordCleanText() {
+    const std::string_view text = editor_.wholeTextUtf8();
+    cleanLength_ = text.size();
+    cleanHash_ = textHash(text);
+    if (icon_ == DocumentIcon::Modified) {
+        icon_ = iconBeforeChange_;
+        iconTooltip_ = tooltipBeforeChange_;
+    }
+    // Setting the save point always notifies, and a real-time save answers
+    // that notification: only a widget away from its save point gets a new one.
+    if (editor_.isModified()) editor_.setSavePoint();
+}
+
+bool DocumentSession::matchesCleanText() const {
+    // The editor holds one chunk of a chunked file: its text says nothing
+    // about the others, so only a save makes the document saved again.
+    if (largeFiles_ && largeFiles_->active()) return false;
+    const std::string_view text = editor_.wholeTextUtf8();
+    return text.size() == cleanLength_ && textHash(text) == cleanHash_;
+}
+
+void DocumentSession::markSaved() {
+    recordCleanText();
+    saved_ = false;  // so that setSaved reports the change
+    setSaved(true);
+}
+
 void DocumentSession::showModified() {
+    if (matchesCleanText()) {
+        if (saved_ && icon_ != DocumentIcon::Modified) return;
+        saved_ = true;
+        if (icon_ == DocumentIcon::Modified) {
+            icon_ = iconBeforeChange_;
+            iconTooltip_ = tooltipBeforeChange_;
+        }
+        changed();
+        return;
+    }
+    if (!saved_ && icon_ == DocumentIcon::Modified) return;
+    if (icon_ != DocumentIcon::Modified) {
+        iconBeforeChange_ = icon_;
+        tooltipBeforeChange_ = iconTooltip_;
+    }
     saved_ = false;
     setIcon(DocumentIcon::Modified, "内容已被修改且尚未保存");
 }
@@ -241,6 +293,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     // One bookkeeping step for the whole load (a snapshot or a save point).
     editor_.characterTyped();
     saved_ = true;
+    recordCleanText();
     changed();
 
     if (hooks_.chooseColouring) hooks_.chooseColouring(file);
@@ -345,6 +398,7 @@ bool DocumentSession::save() {
         return false;
     }
     saved_ = true;
+    recordCleanText();
     if (!settings_.flag(SettingKey::RealTimeEdit)) setIcon(DocumentIcon::Saved, "文件已保存");
     else changed();
     if (hooks_.hideAuxiliaryPanels) hooks_.hideAuxiliaryPanels();
@@ -364,6 +418,7 @@ bool DocumentSession::saveAs() {
     }
     titleName_ = fileNameOf(*chosen);
     saved_ = true;
+    recordCleanText();
     setIcon(DocumentIcon::Saved, "文件已保存");
     return true;
 }
@@ -392,6 +447,7 @@ bool DocumentSession::newDocument() {
     fromArchive_ = false;
     extractedFile_.clear();
     saved_ = true;
+    recordCleanText();
     if (settings_.flag(SettingKey::PluginExchange) && hooks_.exchangeMarker) hooks_.exchangeMarker("new.end");
     setIcon(DocumentIcon::New, "新建的文件");
     return true;

@@ -94,8 +94,13 @@ public:
     void noteTextChanged() { textChanged_ = true; }
 
     void markUnsaved();
-    void markSaved() { setSaved(true); }
-    // The save point was left: modified picture and tooltip.
+    // The current text becomes the saved state (the save mark follows it).
+    void markSaved();
+    // The widget's save point was left or reached: the modified picture and
+    // tooltip while the text differs from the text as opened or saved, the
+    // earlier picture again when it is back to that text (an undo). In
+    // save-point mode every edit moves the widget's save point, so the text
+    // itself decides, not the widget's flag.
     void showModified();
 
     // ---- the bar
@@ -148,6 +153,9 @@ private:
     void loadNormal(std::string& bytes);
     void setSaved(bool saved);
     void setIcon(DocumentIcon icon, const char* tooltipUtf8);
+    // The text as opened or saved, for the save mark; also the widget's save point.
+    void recordCleanText();
+    bool matchesCleanText() const;
     void changed();
     std::filesystem::path newWorkFolder();
     bool insertDroppedNames(bool fullPaths);
@@ -175,6 +183,12 @@ private:
     int newDocumentNumber_ = 0;
     DocumentIcon icon_ = DocumentIcon::None;
     std::string iconTooltip_;
+    // What the mark showed before the text changed, shown again when an undo
+    // brings the text back.
+    DocumentIcon iconBeforeChange_ = DocumentIcon::None;
+    std::string tooltipBeforeChange_;
+    size_t cleanLength_ = 0;
+    uint64_t cleanHash_ = 0;
 
     std::vector<std::filesystem::path> lastDrop_;
     bool lastDropFullPaths_ = true;

@@ -2,6 +2,8 @@
 
 #include "ui/SearchFeature.h"
 #include "ui/ToolsFeature.h"
+#include "ui/KnowledgeFeature.h"
+#include "ui/TemporaryRunFeature.h"
 
 namespace qm {
 
@@ -9,6 +11,8 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
     features.push_back(std::make_unique<ToolsFeature>());
     features.push_back(std::make_unique<SearchFeature>());
+    features.push_back(std::make_unique<TemporaryRunFeature>());
+    features.push_back(std::make_unique<KnowledgeFeature>());
     return features;
 }
 

@@ -19,6 +19,7 @@
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -39,8 +40,12 @@ void paintColourButton(QPushButton* button, int bgr) {
     const QColor colour = colourFromRef(bgr);
     const QColor ink = colour.lightness() < 128 ? Qt::white : Qt::black;
     button->setProperty("colour", colour);
-    button->setText(QString::number(bgr));
-    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(colour.name(), ink.name()));
+    // The colour itself; the stored number (and its RGB form) on hover.
+    button->setText(QString());
+    button->setToolTip(QString::number(bgr) + QStringLiteral(" (") + colour.name() + QLatin1Char(')'));
+    button->setMinimumSize(48, 22);
+    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border: 1px solid %3")
+                              .arg(colour.name(), ink.name(), colour.darker(160).name()));
 }
 
 }  // namespace
@@ -79,6 +84,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDia
 void SettingsWindow::openWindow() {
     model_.open();
     showForm();
+    placeInsideScreen(*this);
     show();
     raise();
     activateWindow();
@@ -306,6 +312,7 @@ QWidget* SettingsWindow::fontBox(SettingKey key) {
 QWidget* SettingsWindow::colourButton(SettingKey key) {
     auto* button = new QPushButton;
     button->setAutoDefault(false);
+    button->setAccessibleName(caption(key));
     connect(button, &QPushButton::clicked, this, [this, button, key] {
         const QColor chosen = QColorDialog::getColor(colourFromRef(model_.form().colour(key)), this, caption(key));
         if (!chosen.isValid()) return;

@@ -3,62 +3,25 @@
 // by an outside client through the exchange folder, as a plug-in would.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
+#include "support/Process.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-            const std::string& output = "/dev/null") {
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = 15000ms) {
-    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < limit;
-         std::this_thread::sleep_for(50ms))
-        if (condition()) return true;
-    return false;
-}
+using test::eventually;
+using test::spawn;
+using test::waitFor;
 
 class LiveBackupProcessTest : public ::testing::Test {
 protected:
