@@ -291,7 +291,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
 }
 
 std::string DocumentSession::warningText() const {
-    if (warning_.looksBinary)
+    if (readOnly_)
         return A("此文件的前 8 KiB 中有 NUL 字节，看起来是二进制文件。为免损坏，已以只读方式打开。");
     if (warning_.badBytes > 0)
         return A("此文件中有 ") + std::to_string(warning_.badBytes) + A(" 个字节不是有效的 ") +
@@ -359,7 +359,9 @@ bool DocumentSession::confirmLossySave(std::size_t badBytes, std::size_t lost, T
 }
 
 SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& target, TextEncoding source) {
-    if (opening_) return SaveOutcome::Declined;
+    // A read-only document was not edited: there is nothing to save, and a
+    // binary file written back through the text conversion would be ruined.
+    if (opening_ || readOnly_) return SaveOutcome::Declined;
     std::string joined;
     if (largeFiles_ && largeFiles_->active()) {
         joined = largeFiles_->joinedAnsi();
