@@ -82,11 +82,14 @@ protected:
     ScriptedPrompt prompt;
     ScriptedFileDialog dialogs;
     std::vector<fs::path> trashed;
+    std::optional<TextEncoding> chosenEncoding;  // the answer of "选择其他编码"
     DocumentSession session{editor, settings, prompt, dialogs,
-                            DocumentHooks{.moveToTrash = [this](const fs::path& p) {
-                                trashed.push_back(p);
-                                return fs::remove(p);
-                            }}};
+                            DocumentHooks{.moveToTrash =
+                                              [this](const fs::path& p) {
+                                                  trashed.push_back(p);
+                                                  return fs::remove(p);
+                                              },
+                                          .chooseEncoding = [this] { return chosenEncoding; }}};
     DocumentBookkeeping bookkeeping{session, timeTree, timeTreeEditor};
 };
 
@@ -577,16 +580,17 @@ TEST_F(DocumentSessionTest, BadBytesAreReplacedOneByOneAndTheSaveAsks) {
 
 // "选择其他编码": the save goes into the chosen encoding instead.
 TEST_F(DocumentSessionTest, SavingIntoAnEncodingThatLacksACharacterOffersAnother) {
-    DocumentSession chooser{editor, settings, prompt, dialogs,
-                            DocumentHooks{.chooseEncoding = [] { return std::optional(TextEncoding::Utf8); }}};
+    DocumentSession& chooser = session;
+    chosenEncoding = TextEncoding::Utf8;
     const fs::path path = write("g.txt", gbk("中"));
     ASSERT_TRUE(chooser.open(path, 0, OpenOrigin::User));
     editor.selectAll();
-    widget.replaceSelectionUtf8("中é");
+    widget.replaceSelectionUtf8("中😀");
     prompt.answerConfirm(ConfirmResult::No);
     ASSERT_TRUE(chooser.save());
+    ASSERT_FALSE(prompt.asked().empty());
     EXPECT_EQ(lastQuestion().text.find(gbk("有 1 个字符无法用 ANSI (GBK) 保存")), 0u) << lastQuestion().text;
-    EXPECT_EQ(contentOf(path), "\xEF\xBB\xBF中é");
+    EXPECT_EQ(contentOf(path), "\xEF\xBB\xBF中😀");
     EXPECT_EQ(chooser.encoding(), TextEncoding::Utf8);
 
     chooser.selectSaveEncoding(TextEncoding::Ansi);
@@ -639,7 +643,7 @@ TEST_F(DocumentSessionTest, PathsThatAreNotRegularFilesAreNamedNotCalledMissing)
 // document: it is refused, and neither file changes.
 TEST_F(DocumentSessionTest, SavesFiredInsideTheMethodWindowAreRefused) {
     struct AskingHandler : LargeFileHandler {
-        std::function<void()> whileAsking;
+        std::function<void()> whileAsking = [] {};
         LargeFileMethod answer = LargeFileMethod::Direct;
         LargeFileMethod chooseMethod(std::uint64_t) override {
             whileAsking();
