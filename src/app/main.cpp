@@ -25,6 +25,7 @@
 #include "base/DataRoot.h"
 #include "base/HeadlessPrompt.h"
 #include "defaults/FirstRun.h"
+#include "document/DocumentSession.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
@@ -84,6 +85,8 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
                 const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
+    // Archives unpacked by runs that were killed would otherwise stay forever.
+    DocumentSession::removeStaleWorkFolders();
     MainWindow window(settings);
     WindowCommands windowCommands(window);
     QtCommandHost host(windowCommands.bindings());

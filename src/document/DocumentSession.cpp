@@ -1,5 +1,7 @@
 #include "document/DocumentSession.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,8 +118,58 @@ bool DocumentSession::confirmReplacingUnsavedText(OpenOrigin origin) {
     return answer != ConfirmResult::Cancel;
 }
 
+fs::path DocumentSession::workFolderBase() {
+    return fs::temp_directory_path() / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid()));
+}
+
+namespace {
+
+fs::path lockFileOf(const fs::path& folder) { return fs::path(folder.string() + ".lock"); }
+
+// A work folder is in use while its lock file is locked; the lock goes with
+// the process that holds it, however that process ends.
+bool holdWorkFolder(const fs::path& folder) {
+    const int fd = ::open(lockFileOf(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // Kept open, and so locked, until the process ends.
+    static std::vector<int> held;
+    held.push_back(fd);
+    return true;
+}
+
+}  // namespace
+
+int DocumentSession::removeStaleWorkFolders(const fs::path& base) {
+    int removed = 0;
+    std::error_code ec;
+    struct stat st {};
+    // Only our own private folder is cleaned; anything planted there is left.
+    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return 0;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(base, ec))
+        if (entry.path().filename().string().starts_with("Q_Z_TEMP_") && entry.is_directory(ec) &&
+            !entry.is_symlink(ec))
+            folders.push_back(entry.path());
+    for (const fs::path& folder : folders) {
+        const int fd = ::open(lockFileOf(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) continue;
+        // Free to lock exclusively: no running copy holds it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fs::remove_all(folder, ec);
+            if (!ec) ++removed;
+            fs::remove(lockFileOf(folder), ec);
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
 fs::path DocumentSession::newWorkFolder() {
-    fs::path base = fs::temp_directory_path() / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid()));
+    fs::path base = workFolderBase();
     if (!ensurePrivateFolder(base)) return {};
     static std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<int> draw(1000, 99999);
@@ -127,7 +179,8 @@ fs::path DocumentSession::newWorkFolder() {
     // unpacking into a folder in use would mix two documents.
     for (int again = 0; again < 100 && fs::exists(folder, ec); ++again)
         folder = base / ("Q_Z_TEMP_" + std::to_string(draw(rng)));
-    return !fs::exists(folder, ec) && ensurePrivateFolder(folder) ? folder : fs::path{};
+    if (fs::exists(folder, ec) || !holdWorkFolder(folder)) return {};
+    return ensurePrivateFolder(folder) ? folder : fs::path{};
 }
 
 bool DocumentSession::readDocumentBytes(const fs::path& file, LoadedFile& loaded) {

@@ -173,6 +173,12 @@ public:
 
     static bool isCompressedDocument(const std::filesystem::path& file);
 
+    // The private folder that holds the unpacked archives of every run.
+    static std::filesystem::path workFolderBase();
+    // Removes the work folders of earlier runs that no running copy holds;
+    // the count removed. Run at start.
+    static int removeStaleWorkFolders(const std::filesystem::path& base = workFolderBase());
+
 private:
     bool confirmReplacingUnsavedText(OpenOrigin origin);
     struct LoadedFile {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -713,6 +715,34 @@ TEST_F(DocumentSessionTest, ArchivesThatWouldExpandTooFarAreRefused) {
     EXPECT_FALSE(session.open(dir / "bomb.zip", 0, OpenOrigin::User));
     EXPECT_NE(lastQuestion().text.find(gbk("解压后过大")), std::string::npos);
     EXPECT_TRUE(session.path().empty());
+}
+
+// Work folders of earlier runs go at start; one that a running copy holds
+// (its lock file locked) stays, and so does anything that is not ours.
+TEST_F(DocumentSessionTest, StaleWorkFoldersAreRemovedAndHeldOnesKept) {
+    const fs::path base = dir / "base";
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    for (const char* name : {"Q_Z_TEMP_1", "Q_Z_TEMP_2", "other"}) {
+        fs::create_directories(base / name / "sub");
+        write(std::string("base/") + name + "/sub/x.txt", "x");
+    }
+    const int held = ::open((base / "Q_Z_TEMP_2.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    EXPECT_EQ(DocumentSession::removeStaleWorkFolders(base), 1);
+    EXPECT_FALSE(fs::exists(base / "Q_Z_TEMP_1"));
+    EXPECT_TRUE(fs::exists(base / "Q_Z_TEMP_2" / "sub" / "x.txt")) << "held by a running copy";
+    EXPECT_TRUE(fs::exists(base / "other" / "sub" / "x.txt"));
+    ::close(held);
+    EXPECT_EQ(DocumentSession::removeStaleWorkFolders(base), 1);
+    EXPECT_FALSE(fs::exists(base / "Q_Z_TEMP_2"));
+
+    // The folder of this run's open archive is held for as long as it runs.
+    test::writeZip(dir / "held.zip", {{"a.txt", "A"}});
+    ASSERT_TRUE(session.open(dir / "held.zip", 0, OpenOrigin::User));
+    DocumentSession::removeStaleWorkFolders();
+    EXPECT_TRUE(fs::exists(session.extractedFile()));
 }
 
 }  // namespace
