@@ -97,6 +97,15 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     if (run.ended) return endRun(run);
 
     window.document().setCommandErrorReports(!interpreter.quiet());
+    if (settings.fileRepaired())
+        messages.message(ansiLiteral("配置文件 SetMe.txt 已损坏（不完整或有无法识别的内容）。\r\n"
+                                     "缺少的设置已恢复为默认值，配置文件已修复。"),
+                         ansiLiteral("检查"), MessageIcon::Warning);
+    if (settings.fileIsFolder())
+        messages.message(ansiLiteral("配置文件的位置是一个文件夹，无法读取或保存设置：\r\n") +
+                             utf8ToAnsi(SettingsStore::defaultPath().string()) +
+                             ansiLiteral("\r\n本次使用默认设置。"),
+                         ansiLiteral("检查"), MessageIcon::Warning);
     if (settingsFileMissing) {
         // After a first run the shipped file is there; a missing one was deleted.
         if (!firstRun)
@@ -139,6 +148,15 @@ int main(int argc, char** argv) {
     settings.load();
     const bool settingsFileMissing = settings.fileMissing();
     if (settingsFileMissing) settings = qm::SettingsStore::withDefaults();
+    // The repaired file is written at once, so the repair is reported once.
+    if (settings.fileRepaired()) {
+        settings.save();
+        std::cerr << "quillmere: " << settings.defaultPath().string()
+                  << " was damaged; the settings it lacked were reset to their defaults\n";
+    }
+    if (settings.fileIsFolder())
+        std::cerr << "quillmere: " << settings.defaultPath().string()
+                  << " is a folder; the settings cannot be read or saved, defaults are used\n";
     qm::TextCodec::setSystemCodePage(settings.integer(qm::SettingKey::AnsiCodePage));
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
