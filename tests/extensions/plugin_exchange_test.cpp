@@ -396,5 +396,28 @@ TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
     EXPECT_EQ(PluginExchange::decodePutRequest("", settings), "");
 }
 
+// A request is gone before its action runs: an editor killed inside the
+// save-as dialog finds nothing to replay at its next start.
+TEST_F(PluginExchangeTest, RequestsAreRemovedBeforeTheyAreActedOn) {
+    openSampleDocument();
+    for (const char* name : {"Ex_save.fas", "Ex_savesa.fas"}) {
+        SCOPED_TRACE(name);
+        bool presentWhileSaving = true;
+        host.whileSaving = [&] { presentWhileSaving = fs::exists(fas(name)); };
+        request(name);
+        serve();
+        EXPECT_FALSE(presentWhileSaving);
+    }
+    bool putPresent = true;
+    host.onTextChanged = [&] {
+        putPresent = fs::exists(fas("put_txt.fas"));
+        exchange.textChanged();
+    };
+    request("put_txt.fas", A("新"));
+    serve();
+    EXPECT_FALSE(putPresent);
+    EXPECT_EQ(host.wholeTextAnsi(), A("新"));
+}
+
 }  // namespace
 }  // namespace qm
