@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "base/HeadlessPrompt.h"
 #include "defaults/FirstRun.h"
 #include "document/DocumentSession.h"
+#include "document/LiveBackup.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
@@ -114,7 +118,7 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     }
     window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
     if (window.editor().textLength() == 0) window.document().newDocument();
-    if (window.editor().textLength() == 0) window.restoreLiveBackup();
+    const bool restored = window.editor().textLength() == 0 && window.restoreLiveBackup();
     const LocalDate today = LocalDate::today();
     if (window.editor().textLength() == 0 && settings.flag(SettingKey::DailySentence))
         DailySentence::show(window.editor(), window.document(), today, clockSeededRandom());
@@ -126,7 +130,26 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
         window.updateNotice().fetch(QString::fromStdString(ansiToUtf8(UpdateCheck::address(habits))),
                                     &UpdateCheck::announcesNewVersion);
     });
-    if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
+    if (auto file = firstActivationFile(arguments)) {
+        // The file would replace the restored text and the next live backup
+        // would overwrite it: the restored text is kept first, and the user
+        // told where. If it cannot be kept, the file is not opened over it.
+        std::optional<std::filesystem::path> kept;
+        if (restored) kept = LiveBackup::keepDatedCopy(LiveBackup::defaultPath(), DataRoot::userData(), std::time(nullptr));
+        if (!restored || kept) window.openAtFirstActivation(*file);
+        if (restored) {
+            const std::string text =
+                kept ? ansiLiteral("上次运行未正常结束，恢复的文本已另存为：\r\n") + utf8ToAnsi(kept->string())
+                     : ansiLiteral("上次运行未正常结束，恢复的文本无法另存，因此没有打开命令行中的文件：\r\n") +
+                           utf8ToAnsi(file->string());
+            // Not modal: the window and the exchange keep running behind it.
+            auto* notice = new QMessageBox(QMessageBox::Information, QString::fromStdString(ansiToUtf8(ansiLiteral("恢复的文本"))),
+                                           QString::fromStdString(ansiToUtf8(text)), QMessageBox::Ok, &window);
+            notice->setAttribute(Qt::WA_DeleteOnClose);
+            notice->setModal(false);
+            QTimer::singleShot(0, notice, &QWidget::show);
+        }
+    }
     if (std::getenv("QUILLMERE_EXIT_WHEN_SHOWN")) {
         window.winId();  // the native window exists before show(), so its first expose is seen
         window.windowHandle()->installEventFilter(new QuitWhenShown(&window));

@@ -16,6 +16,7 @@
 #include "document/ZipArchive.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -52,9 +53,11 @@ DocumentSession::DocumentSession(EditorAccess& editor, SettingsStore& settings, 
 
 // ---------------------------------------------------------------- helpers
 
-std::string DocumentSession::ansiFromPath(const fs::path& path) { return utf8ToAnsi(path.string()); }
+// Reversible: a path with characters GBK lacks must come back whole from
+// the recent list, the favourites, the reading positions and the exchange.
+std::string DocumentSession::ansiFromPath(const fs::path& path) { return pathToAnsiText(path); }
 
-fs::path DocumentSession::pathFromAnsi(std::string_view ansi) { return fs::path(ansiToUtf8(ansi)); }
+fs::path DocumentSession::pathFromAnsi(std::string_view ansi) { return pathFromAnsiText(ansi); }
 
 std::string DocumentSession::fileNameOf(const fs::path& file) { return ansiFromPath(file.filename()); }
 

@@ -3,6 +3,7 @@
 #include "base/AnsiText.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
+#include "settings/PathText.h"
 
 namespace qm {
 
@@ -86,7 +87,7 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
     folder.remove(request.request);
     switch (request.id) {
         case ExchangeRequestId::GetTxtName:
-            answer(folder, request, utf8ToAnsi(host_.documentPath().string()));
+            answer(folder, request, pathToAnsiText(host_.documentPath()));
             return;
         case ExchangeRequestId::GetTxt: answer(folder, request, host_.wholeTextAnsi()); return;
         case ExchangeRequestId::GetAtxt: answer(folder, request, host_.selectedTextAnsi()); return;

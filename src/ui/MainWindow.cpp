@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -46,6 +47,8 @@
 #include "ui/SettingsWindow.h"
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
+#include "settings/PathText.h"
+#include "ui/DocumentWarningBar.h"
 
 namespace qm {
 namespace {
@@ -110,6 +113,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                     .moveToTrash = [](const std::filesystem::path& p) {
                         return QFile::moveToTrash(QString::fromStdString(p.string()));
                     },
+                    .chooseEncoding = [this] { return chooseSaveEncoding(); },
                 }),
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
       chunks_(editor_, timeTree_, settings),
@@ -127,6 +131,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    warningBar_ = new DocumentWarningBar(document_, [this] { reopenWithEncoding(); }, central);
+    column->addWidget(warningBar_);
     column->addWidget(widget_, 1);
     bottomBar_ = new BottomBar(document_, editor_, settings_,
                                BottomBar::Actions{.quit = [this] { close(); },
@@ -461,9 +467,20 @@ void MainWindow::openExtensionLibrary() {
 
 void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
 
+std::optional<TextEncoding> MainWindow::chooseSaveEncoding() {
+    const QStringList labels{tr8("0.ANSI"), tr8("1.UTF-8"), tr8("2.Unicode"), tr8("3.Unicode BE")};
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, tr8("选择其他编码"), tr8("保存为："), labels,
+                                                 static_cast<int>(document_.saveEncoding()), false, &ok);
+    if (!ok) return std::nullopt;
+    return static_cast<TextEncoding>(labels.indexOf(chosen));
+}
+
 void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();
-    setWindowTitle(tr8("Quillmere - ") + fromAnsi(document_.titleName()));
+    if (warningBar_) warningBar_->refresh();
+    // A name GBK cannot hold is kept in its reversible form; the title shows the name itself.
+    setWindowTitle(tr8("Quillmere - ") + QString::fromStdString(pathFromAnsiText(document_.titleName()).string()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
     if (modeLabel_) modeLabel_->setText(monitor_.active() ? tr8("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())

@@ -39,6 +39,7 @@ class QSplitter;
 namespace qm {
 
 class BottomBar;
+class DocumentWarningBar;
 class ChunkWindow;
 class LiveBackupTimer;
 class MonitorTimer;
@@ -133,6 +134,8 @@ private:
     void bindKeys();
     void connectWidget();
     void refreshTitle();
+    // "选择其他编码" of the lossy-save question.
+    std::optional<TextEncoding> chooseSaveEncoding();
     void saveInRealTimeMode();
     void copyWholeText();
     void replaceFromClipboard();
@@ -185,6 +188,7 @@ private:
     QPointer<SettingsWindow> settingsWindow_;
     QAction* pauseTimeTreeAction_ = nullptr;
     QLabel* documentIcon_ = nullptr;
+    DocumentWarningBar* warningBar_ = nullptr;
     BottomBar* bottomBar_ = nullptr;
     QPointer<ChunkWindow> chunkWindow_;
     QLabel* dropHint_ = nullptr;

@@ -18,6 +18,7 @@
 #include "base/FileDialogPort.h"
 #include "codec/TextCodec.h"
 #include "document/QuickDirectoryMenu.h"
+#include "settings/PathText.h"
 
 namespace qm {
 namespace fs = std::filesystem;
@@ -240,7 +241,7 @@ QMenu* QuickDirectoryTree::buildMenu(QWidget* parent) {
 void QuickDirectoryTree::addFavouriteFile() {
     std::optional<fs::path> file = files_.openFile(ansiLiteral("添加收藏文件"), ansiLiteral("所有文件（*.*）|*.*"));
     if (!file) return;
-    FavouriteFiles().add(utf8ToAnsi(file->string()));
+    FavouriteFiles().add(pathToAnsiText(*file));
     refresh();
 }
 
@@ -248,7 +249,7 @@ void QuickDirectoryTree::addFavouriteFolder() {
     std::optional<fs::path> folder = files_.chooseFolder(ansiLiteral("选择一个文件夹"));
     std::error_code ec;
     if (!folder || !fs::is_directory(*folder, ec)) return;
-    FavouriteFiles().add(utf8ToAnsi(folder->string()));
+    FavouriteFiles().add(pathToAnsiText(*folder));
     refresh();
 }
 

@@ -80,8 +80,10 @@ protected:
     std::vector<std::string> environment() const {
         return {"QUILLMERE_HOME=" + home.path().string(), "QT_QPA_PLATFORM=offscreen", "QM_FAS_TIMEOUT=15"};
     }
-    void startEditor() {
-        editor = spawn({QM_QUILLMERE_EXE}, environment());
+    void startEditor(const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv{QM_QUILLMERE_EXE};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        editor = spawn(argv, environment());
         ASSERT_GT(editor, 0);
         // The exchange makes its folder at its first tick.
         ASSERT_TRUE(eventually([&] { return fs::is_directory(userData() / "fas"); }));
@@ -124,6 +126,39 @@ TEST_F(LiveBackupProcessTest, TextComesBackAfterTheEditorWasKilled) {
     std::tie(code, answer) = client("get_txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(answer, text);
+}
+
+// Killed with text in the backup, started again with a file on the command
+// line: the restored text is kept as a dated file under UserData before the
+// file replaces it, and the backup then follows the new file.
+TEST_F(LiveBackupProcessTest, ACommandLineFileDoesNotDestroyTheRestoredText) {
+    startEditor();
+    auto [code, answer] = client("put_txt", utf8ToAnsi("被杀前的文字"));
+    ASSERT_EQ(code, 0);
+    const fs::path backup = userData() / "Live_backup_实时备份.txt";
+    ASSERT_TRUE(eventually([&] {
+        std::string bytes;
+        return readFile(backup, bytes) && TextCodec::stripBom(bytes) == "被杀前的文字";
+    }));
+    kill(editor, SIGKILL);
+    waitFor(editor);
+    editor = -1;
+
+    const fs::path named = home / "命令行.txt";
+    ASSERT_TRUE(writeFileAtomic(named, "\xEF\xBB\xBF命令行文件"));
+    startEditor({named.string()});
+    ASSERT_TRUE(eventually([&] { return client("get_txtname").second == utf8ToAnsi(named.string()); }))
+        << "the named file opens after the restore";
+    std::tie(code, answer) = client("get_txt");
+    EXPECT_EQ(answer, utf8ToAnsi("命令行文件"));
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(userData()))
+        if (entry.path().filename().string().starts_with("实时备份_恢复_")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    std::string bytes;
+    ASSERT_TRUE(readFile(kept.front(), bytes));
+    EXPECT_EQ(TextCodec::stripBom(bytes), "被杀前的文字");
 }
 
 }  // namespace
