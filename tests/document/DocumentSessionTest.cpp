@@ -18,6 +18,7 @@
 #include "document/ChunkSet.h"
 #include "document/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
+#include "document/PathList.h"
 #include "document/ZipArchive.h"
 #include "editor/EditorTimeTree.h"
 #include "editor/ScintillaTestSupport.h"
@@ -303,14 +304,33 @@ TEST_F(DocumentSessionTest, CompressToZipOpensTheArchiveAndTrashesTheFile) {
 TEST_F(DocumentSessionTest, ReadingPositionIsRestoredForTheSameNameAndSize) {
     std::string text;
     for (int i = 0; i < 50; ++i) text += "line " + std::to_string(i) + "\r\n";
-    fs::path file = write("p.txt", text);
-    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    editor.selectRange(editor.posFromLine(30), editor.posFromLine(30) + 4);
-    ASSERT_TRUE(session.pushReadingPosition(HabitStore::global().file()));
-    session.newDocument();
-    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(30));
-    EXPECT_EQ(editor.selectionEndPos(), editor.posFromLine(30) + 4);
+    // Names GBK lacks are told apart, not all cut down to ".txt".
+    for (const char* name : {"p.txt", "한.txt", "😀.txt"}) {
+        SCOPED_TRACE(name);
+        fs::path file = write(name, text);
+        ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+        EXPECT_EQ(DocumentSession::pathFromAnsi(session.titleName()), fs::path(name));
+        editor.selectRange(editor.posFromLine(30), editor.posFromLine(30) + 4);
+        ASSERT_TRUE(session.pushReadingPosition(HabitStore::global().file()));
+        session.newDocument();
+        ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+        EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(30));
+        EXPECT_EQ(editor.selectionEndPos(), editor.posFromLine(30) + 4);
+        editor.selectRange(editor.posFromLine(5), editor.posFromLine(5));
+        ASSERT_TRUE(session.pushReadingPosition(HabitStore::global().file()));
+    }
+    // The first file's position is its own, not the last one pushed under ".txt".
+    ASSERT_TRUE(session.open(dir / "한.txt", 0, OpenOrigin::User));
+    EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(5));
+}
+
+TEST_F(DocumentSessionTest, RecentFilesKeepPathsGbkLacks) {
+    RecentFiles recent(dir / "openlog.ini");
+    const std::vector<fs::path> paths = {dir / "é" / "한.txt", dir / "😀.txt", dir / "普通.txt"};
+    for (const fs::path& p : paths) ASSERT_TRUE(recent.add(DocumentSession::ansiFromPath(p)));
+    std::vector<fs::path> back;
+    for (const PathEntry& e : RecentFiles(dir / "openlog.ini").read()) back.push_back(DocumentSession::pathFromAnsi(e.path));
+    EXPECT_EQ(back, (std::vector<fs::path>{paths[2], paths[1], paths[0]}));
 }
 
 // Every encoding, with and without a mark, by both ways of loading: an
@@ -547,8 +567,9 @@ TEST_F(DocumentSessionTest, EveryFixtureSavesBackByteForByteOrAsksFirst) {
                 EXPECT_EQ(prompt.asked().size(), questions);
             }
             // Files of byte encodings: the widget's line ends are the file's.
-            if (c.encoding == TextEncoding::Utf8 && c.badBytes == 0)
+            if (c.encoding == TextEncoding::Utf8 && c.badBytes == 0) {
                 EXPECT_EQ(editorText(), std::string(TextCodec::stripBom(original)));
+            }
         }
     }
 }

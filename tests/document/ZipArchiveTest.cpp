@@ -147,7 +147,9 @@ TEST(ZipArchive, ArchivesThatExpandPastTheLimitsAreRefused) {
         ZipResult r = ZipArchive::extractAll(dir / "z.zip", dir / "out", c.limits);
         EXPECT_EQ(r.ok, !c.refused) << r.error;
         EXPECT_EQ(r.limitExceeded, c.refused);
-        if (c.refused) EXPECT_FALSE(fs::exists(dir / "out" / "a.txt"));
+        if (c.refused) {
+            EXPECT_FALSE(fs::exists(dir / "out" / "a.txt"));
+        }
     }
 }
 

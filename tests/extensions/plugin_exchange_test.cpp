@@ -12,6 +12,7 @@
 #include "codec/TextCodec.h"
 #include "extensions/InMemoryExchangeHost.h"
 #include "extensions/PluginExchange.h"
+#include "settings/PathText.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
 
@@ -417,6 +418,18 @@ TEST_F(PluginExchangeTest, RequestsAreRemovedBeforeTheyAreActedOn) {
     serve();
     EXPECT_FALSE(putPresent);
     EXPECT_EQ(host.wholeTextAnsi(), A("新"));
+}
+
+// get_txtname answers a path GBK cannot hold in its reversible form, never
+// with the characters dropped.
+TEST_F(PluginExchangeTest, PathsGbkLacksAreAnsweredReversibly) {
+    const fs::path file = home / "한국어 😀.txt";
+    host.load(A("x"), file, TextEncoding::Utf8);
+    request("get_txtname.fas");
+    serve();
+    const std::optional<std::string> name = answer("txtname.txt");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(pathFromAnsiText(*name), file);
 }
 
 }  // namespace

@@ -187,7 +187,9 @@ TEST(SettingsStore, DamagedFilesGetTheDefaultsOfWhatTheyLack) {
         EXPECT_EQ(store.integer(K::TextColour), 8623510);
         EXPECT_EQ(store.integer(K::LargeFileThreshold), SettingsStore::withDefaults().integer(K::LargeFileThreshold));
         EXPECT_EQ(store.text(K::FontFace), A("微软雅黑"));
-        if (!c.repaired) EXPECT_EQ(store, SettingsStore::withDefaults());
+        if (!c.repaired) {
+            EXPECT_EQ(store, SettingsStore::withDefaults());
+        }
     }
 }
 

@@ -30,8 +30,9 @@ inline void writeZip(const std::filesystem::path& zipPath, const std::vector<Zip
                                           Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
                                           nullptr, 0, 0, utf8Names ? (1u << 11) : 0u, 0),
                   ZIP_OK);
-        if (!bytes.empty())
+        if (!bytes.empty()) {
             ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+        }
         ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
