@@ -99,7 +99,7 @@ void DocumentSession::selectSaveEncoding(TextEncoding encoding) {
     saveEncoding_ = encoding;
     // An encoding the user picks gets the mark the settings ask for; the
     // file's own encoding keeps the mark it came with.
-    mark_ = encoding == encoding_ && !path_.empty() ? mark_ : !settings_.flag(SettingKey::SaveWithoutBom);
+    mark_ = encoding == encoding_ && !path_.empty() ? fileMark_ : !settings_.flag(SettingKey::SaveWithoutBom);
     changed();
 }
 
@@ -244,6 +244,14 @@ private:
     bool& flag_;
 };
 
+// A file the user made read-only is never replaced, even where the folder
+// would let a rename through (and for root, whom access() never refuses).
+bool isWriteProtected(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
 std::string encodingName(TextEncoding encoding, int codePage) {
     return encoding == TextEncoding::Ansi ? "ANSI (" + documentCharset(encoding, codePage) + ")"
                                           : std::string(encodingLabel(encoding));
@@ -316,6 +324,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     encoding_ = encoding;
     saveEncoding_ = encoding;
     mark_ = encoding != TextEncoding::Ansi && mark;
+    fileMark_ = mark_;
     warning_ = DocumentWarning{.looksBinary = binary, .badBytes = badBytes, .encoding = encoding};
     readOnly_ = binary;
     editor_.setReadOnly(binary);
@@ -453,11 +462,15 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     const std::string_view body = encoded.bytes;
     const auto produce = [&](const WritePiece& write) { return write(mark) && write(body); };
 
+    if (isWriteProtected(target)) return SaveOutcome::Failed;
     const bool plain = !fromArchive_;
     if (plain && hooks_.saveIndicator) hooks_.saveIndicator();
     bool written = false;
-    if (fromArchive_ && !extractedFile_.empty()) {
-        written = writeFileAtomic(extractedFile_, produce).ok;
+    if (fromArchive_) {
+        // An archive that held no file (only folders) gets the text as a new
+        // entry; written as plain text it would replace the whole archive.
+        if (archiveEntry_.empty()) archiveEntry_ = pathFromAnsi(name_).string() + ".txt";
+        written = extractedFile_.empty() || writeFileAtomic(extractedFile_, produce).ok;
         if (hooks_.saveIndicator) hooks_.saveIndicator();
         if (written) {
             if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
@@ -475,6 +488,7 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     if (!written) return SaveOutcome::Failed;
     encoding_ = targetEncoding;
     saveEncoding_ = targetEncoding;
+    fileMark_ = mark_;
     warning_.badBytes = 0;
     if (hooks_.afterSave) hooks_.afterSave(target, fromArchive_);
     name_ = baseNameOf(target);

@@ -214,6 +214,7 @@ private:
     TextEncoding encoding_ = TextEncoding::Ansi;
     TextEncoding saveEncoding_ = TextEncoding::Ansi;
     bool mark_ = true;
+    bool fileMark_ = false;  // what the file on disk has
     DocumentWarning warning_;
     bool readOnly_ = false;
     bool opening_ = false;

@@ -633,6 +633,9 @@ TEST_F(DocumentSessionTest, TheMarkFollowsTheFileAndTheSettingOnlyForNewChoices)
     EXPECT_EQ(contentOf(marked), "\xEF\xBB\xBF" "x");
     session.selectSaveEncoding(TextEncoding::Utf16Le);
     EXPECT_FALSE(session.byteOrderMark());
+    session.selectSaveEncoding(TextEncoding::Utf8);
+    EXPECT_TRUE(session.byteOrderMark()) << "back to the file's encoding, back to its mark";
+    session.selectSaveEncoding(TextEncoding::Utf16Le);
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(marked), std::string("x\0", 2));
 
@@ -729,6 +732,15 @@ TEST_F(DocumentSessionTest, SavingAnArchiveKeepsItsOtherEntries) {
     EXPECT_EQ(test::readZip(dir / "copy.zip"), test::readZip(dir / "three.zip"));
 }
 
+TEST_F(DocumentSessionTest, AnArchiveWithoutFilesGetsTheTextAsAnEntry) {
+    using test::ZipEntry;
+    test::writeZip(dir / "folders.zip", {{"only/", ""}});
+    ASSERT_TRUE(session.open(dir / "folders.zip", 0, OpenOrigin::User));
+    editor.replaceSelection("text");
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(test::readZip(dir / "folders.zip"), (std::vector<ZipEntry>{{"only/", ""}, {"folders.txt", "text"}}));
+}
+
 TEST_F(DocumentSessionTest, ArchivesThatWouldExpandTooFarAreRefused) {
     // 300 MB of one byte would pass the size limit but not the ratio.
     std::string bomb(size_t{3} << 20, 'a');
@@ -764,6 +776,22 @@ TEST_F(DocumentSessionTest, StaleWorkFoldersAreRemovedAndHeldOnesKept) {
     ASSERT_TRUE(session.open(dir / "held.zip", 0, OpenOrigin::User));
     DocumentSession::removeStaleWorkFolders();
     EXPECT_TRUE(fs::exists(session.extractedFile()));
+}
+
+// A file without write permission is not replaced by a save: the save
+// failure message, and the file as it was.
+TEST_F(DocumentSessionTest, ReadOnlyFilesAreNotReplaced) {
+    const fs::path file = write("ro.txt", "protected");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    editor.selectAll();
+    editor.replaceSelection("changed");
+    EXPECT_FALSE(session.save());
+    EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
+    EXPECT_EQ(contentOf(file), "protected");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(session.saved());
 }
 
 }  // namespace
