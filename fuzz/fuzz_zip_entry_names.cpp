@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/ZipArchive.h"
+#include "base/ZipArchive.h"
 
 namespace fs = std::filesystem;
 

@@ -29,7 +29,7 @@
 #include "base/HeadlessPrompt.h"
 #include "defaults/FirstRun.h"
 #include "document/DocumentSession.h"
-#include "document/LiveBackup.h"
+#include "backup/LiveBackup.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"

@@ -15,6 +15,7 @@
 #include "settings/PathText.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
+#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -45,16 +46,12 @@ ino_t inodeOf(const fs::path& path) {
 class PluginExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         settings = SettingsStore::withDefaults();
         settings.setFlag(K::PluginExchange, true);
         host.onTextChanged = [this] { exchange.textChanged(); };
     }
     void TearDown() override {
         exchange.waitForWrites();
-        ::unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
 
     fs::path fas() const { return DataRoot::userPath("fas"); }
@@ -80,7 +77,7 @@ protected:
         return file;
     }
 
-    test::TempDir home;
+    test::DataHome home;
     SettingsStore settings;
     test::InMemoryExchangeHost host;
     PluginExchange exchange{host, settings};
@@ -357,9 +354,7 @@ public:
 };
 
 TEST(PluginExchangeNesting, ATickInsideARequestServesNothing) {
-    test::TempDir home;
-    ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-    DataRoot::reset();
+    test::DataHome home;
     SettingsStore settings = SettingsStore::withDefaults();
     settings.setFlag(K::PluginExchange, true);
     NestedLoopHost host;
@@ -377,8 +372,6 @@ TEST(PluginExchangeNesting, ATickInsideARequestServesNothing) {
     EXPECT_EQ(nested, 1);
     EXPECT_TRUE(fs::exists(DataRoot::userPath("fas/Ex_savesa.end")));
     EXPECT_FALSE(fs::exists(DataRoot::userPath("fas/Ex_savesa.fas")));
-    ::unsetenv("QUILLMERE_HOME");
-    DataRoot::reset();
 }
 
 TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
