@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (const qm::TextEncoding encoding : {qm::TextEncoding::Ansi, qm::TextEncoding::Utf8,
-                                            qm::TextEncoding::Utf16Le, qm::TextEncoding::Utf16Be}) {
+    for (const qm::TextEncoding encoding :
+         {qm::TextEncoding::Ansi, qm::TextEncoding::Utf8, qm::TextEncoding::Utf16Le, qm::TextEncoding::Utf16Be}) {
         const qm::DecodedDocument decoded = qm::decodeDocument(bytes, encoding, 936);
         if (decoded.badBytes > bytes.size()) __builtin_trap();
         if (decoded.badBytes != 0) continue;

@@ -62,16 +62,22 @@ size_t utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
-bool isUtf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be; }
+bool isUtf16(TextEncoding e) {
+    return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be;
+}
 
 }  // namespace
 
 std::string documentCharset(TextEncoding encoding, int codePage) {
     switch (encoding) {
-        case TextEncoding::Utf8: return "UTF-8";
-        case TextEncoding::Utf16Le: return "UTF-16LE";
-        case TextEncoding::Utf16Be: return "UTF-16BE";
-        case TextEncoding::Ansi: break;
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf16Le:
+            return "UTF-16LE";
+        case TextEncoding::Utf16Be:
+            return "UTF-16BE";
+        case TextEncoding::Ansi:
+            break;
     }
     std::string name = TextCodec::charsetName(codePage > 0 ? codePage : TextCodec::systemCodePage());
     if (name.empty()) name = TextCodec::charsetName(TextCodec::systemCodePage());

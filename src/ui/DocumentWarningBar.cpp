@@ -10,7 +10,9 @@
 namespace qm {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QPushButton* button(const char* caption, QWidget* parent) {
     auto* b = new QPushButton(u(caption), parent);

@@ -4,7 +4,6 @@
 // binary (opened read-only, with "仍要编辑"). A view of DocumentSession.
 
 #include <QFrame>
-
 #include <functional>
 
 class QLabel;
@@ -17,8 +16,7 @@ class DocumentSession;
 class DocumentWarningBar : public QFrame {
     Q_OBJECT
 public:
-    DocumentWarningBar(DocumentSession& document, std::function<void()> reopenWithEncoding,
-                       QWidget* parent = nullptr);
+    DocumentWarningBar(DocumentSession& document, std::function<void()> reopenWithEncoding, QWidget* parent = nullptr);
 
     // Shown while the document has something to say; hidden otherwise.
     void refresh();

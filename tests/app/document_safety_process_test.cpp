@@ -68,15 +68,14 @@ TEST_F(DocumentSafetyProcessTest, ADamagedSettingsFileIsRepairedWithDefaults) {
 TEST_F(DocumentSafetyProcessTest, SavingAZipDocumentKeepsItsOtherEntries) {
     using test::ZipEntry;
     const fs::path archive = home / "三个.zip";
-    test::writeZip(archive,
-                   {{"notes/a.txt", "first"}, {"b.txt", "second"}, {"notes/c.txt", "third"}, {"more/", ""}});
+    test::writeZip(archive, {{"notes/a.txt", "first"}, {"b.txt", "second"}, {"notes/c.txt", "third"}, {"more/", ""}});
     startEditor({archive.string()});
     ASSERT_TRUE(eventually([&] { return client("get_txt").second == "first"; }));
     ASSERT_EQ(client("put_txt", "edited").first, 0);
     ASSERT_EQ(client("Ex_save").first, 0);
-    EXPECT_EQ(test::readZip(archive), (std::vector<ZipEntry>{
-                                          {"notes/a.txt", "edited"}, {"b.txt", "second"}, {"notes/c.txt", "third"},
-                                          {"more/", ""}}));
+    EXPECT_EQ(test::readZip(archive),
+              (std::vector<ZipEntry>{
+                  {"notes/a.txt", "edited"}, {"b.txt", "second"}, {"notes/c.txt", "third"}, {"more/", ""}}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "document/DocumentText.h"
-
 #include <gtest/gtest.h>
+
+#include "document/DocumentText.h"
 
 namespace qm {
 namespace {
@@ -34,11 +34,21 @@ TEST(DocumentText, BadBytesCostOneReplacementEach) {
         size_t bad;
     };
     const std::vector<Case> cases = {
-        {TextEncoding::Utf8, "a\xFF" "b", "a" + fffd + "b", 1},
-        {TextEncoding::Utf8, "\xE4\xB8" "x\xE4\xB8\xAD", fffd + fffd + "x中", 2},
+        {TextEncoding::Utf8,
+         "a\xFF"
+         "b",
+         "a" + fffd + "b", 1},
+        {TextEncoding::Utf8,
+         "\xE4\xB8"
+         "x\xE4\xB8\xAD",
+         fffd + fffd + "x中", 2},
         {TextEncoding::Utf8, std::string("a\0b", 3), std::string("a\0b", 3), 0},
         {TextEncoding::Ansi, "\xD6\xD0\xFF\xD6\xD0", "中" + fffd + "中", 1},
-        {TextEncoding::Utf16Le, std::string("a\0\0\xD8" "b\0", 6), "a" + fffd + "b", 2},
+        {TextEncoding::Utf16Le,
+         std::string("a\0\0\xD8"
+                     "b\0",
+                     6),
+         "a" + fffd + "b", 2},
         {TextEncoding::Utf16Be, std::string("\0a\0", 3), "a" + fffd, 1},
     };
     for (const Case& c : cases) {
@@ -63,7 +73,9 @@ TEST(DocumentText, NulsInTheFirst8KiBLookBinary) {
     EXPECT_FALSE(looksBinary(std::string(8192, 'a') + '\0', TextEncoding::Utf8));
     EXPECT_FALSE(looksBinary(std::string("a\0b\0", 4), TextEncoding::Utf16Le)) << "NUL bytes are UTF-16's own";
     EXPECT_TRUE(looksBinary(std::string("a\0\0\0", 4), TextEncoding::Utf16Le));
-    EXPECT_FALSE(looksBinary(std::string("\xEF\xBB\xBF" "abc"), TextEncoding::Utf8));
+    EXPECT_FALSE(looksBinary(std::string("\xEF\xBB\xBF"
+                                         "abc"),
+                             TextEncoding::Utf8));
 }
 
 }  // namespace

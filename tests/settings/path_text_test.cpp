@@ -1,9 +1,8 @@
-#include "settings/PathText.h"
-
 #include <gtest/gtest.h>
 
 #include "codec/TextCodec.h"
 #include "settings/IniFile.h"
+#include "settings/PathText.h"
 #include "support/TempDir.h"
 
 namespace qm {

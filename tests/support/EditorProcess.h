@@ -3,8 +3,8 @@
 // restart: started with its own home folder on the offscreen platform,
 // driven through the plug-in exchange by the shipped client script.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -61,8 +61,12 @@ inline std::vector<ZipEntry> readZip(const std::filesystem::path& zipPath) {
     return entries;
 }
 
-inline bool operator==(const ZipEntry& a, const ZipEntry& b) { return a.name == b.name && a.bytes == b.bytes; }
+inline bool operator==(const ZipEntry& a, const ZipEntry& b) {
+    return a.name == b.name && a.bytes == b.bytes;
+}
 
-inline void PrintTo(const ZipEntry& e, std::ostream* os) { *os << e.name << " = \"" << e.bytes << "\""; }
+inline void PrintTo(const ZipEntry& e, std::ostream* os) {
+    *os << e.name << " = \"" << e.bytes << "\"";
+}
 
 }  // namespace qm::test
