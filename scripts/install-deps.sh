@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format git
   qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
-  libboost-regex-dev libpcre2-dev libicu-dev libopencc-dev opencc
+  libpcre2-dev libicu-dev libopencc-dev opencc
   libminizip-dev zlib1g-dev libpugixml-dev libsqlite3-dev
   unicode-data python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev

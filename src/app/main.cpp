@@ -28,8 +28,9 @@
 #include "base/DataRoot.h"
 #include "base/HeadlessPrompt.h"
 #include "defaults/FirstRun.h"
-#include "document/DocumentSession.h"
 #include "backup/LiveBackup.h"
+#include "document/DocumentSession.h"
+#include "editor/EditorTimeTree.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
@@ -122,6 +123,9 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     const LocalDate today = LocalDate::today();
     if (window.editor().textLength() == 0 && settings.flag(SettingKey::DailySentence))
         DailySentence::show(window.editor(), window.document(), today, clockSeededRandom());
+    // The start text is the time tree's first snapshot (save-point mode off).
+    EditorTimeTree startEditor(window.editor());
+    window.timeTree().recordStart(startEditor);
     // Started after the sentence, so it never replaces the last run's backup.
     window.startLiveBackup();
     // The answer arrives later on the event loop; the window never waits for it.

@@ -284,7 +284,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     std::string& bytes = loaded.bytes;
     const TextEncoding encoding = overridePlusOne >= 1 && overridePlusOne <= 4
                                       ? static_cast<TextEncoding>(overridePlusOne - 1)
-                                      : TextCodec::detect(bytes);
+                                      : TextCodec::detect(bytes, detectRule(HabitStore::global()));
     const bool mark = startsWithMark(bytes, encoding);
     const bool binary = looksBinary(bytes, encoding);
 

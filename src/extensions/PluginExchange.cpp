@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "codec/TextCodec.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 #include "settings/PathText.h"
 
@@ -11,10 +12,10 @@ PluginExchange::PluginExchange(ExchangeHost& host, const SettingsStore& settings
 
 bool PluginExchange::enabled() const { return settings_.flag(SettingKey::PluginExchange); }
 
-std::string PluginExchange::decodePutRequest(std::string_view bytes, const SettingsStore& settings) {
+std::string PluginExchange::decodePutRequest(std::string_view bytes, const SettingsStore& settings, DetectRule rule) {
     int codePage = settings.integer(SettingKey::AnsiCodePage);
-    ConvertResult text =
-        TextCodec::convert(bytes, TextCodec::detect(bytes), TextEncoding::Ansi, codePage, codePage, settings.codecPolicy());
+    ConvertResult text = TextCodec::convert(bytes, TextCodec::detect(bytes, rule), TextEncoding::Ansi, codePage,
+                                            codePage, settings.codecPolicy());
     return std::string(TextCodec::stripBom(text.bytes));
 }
 
@@ -118,7 +119,7 @@ void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeReques
     // (empty) answer so that the client is released.
     bool readable = folder.read(request.request, bytes);
     folder.remove(request.request);
-    std::string text = readable ? decodePutRequest(bytes, settings_) : std::string();
+    std::string text = readable ? decodePutRequest(bytes, settings_, detectRule(HabitStore::global())) : std::string();
     if (readable) {
         switch (request.id) {
             case ExchangeRequestId::PutTxt: host_.setWholeTextAnsi(text); break;

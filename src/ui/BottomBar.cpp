@@ -81,6 +81,10 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
         }
     });
     statisticsLine_->setVisible(false);
+    // The line grows with the numbers; it takes the room the bar has and
+    // never makes the window wider (the full line is its tooltip).
+    statisticsLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statisticsLine_->setMinimumWidth(0);
     connect(&statisticsTimer_, &QTimer::timeout, this, &BottomBar::refreshStatistics);
 
     lineJump_ = new QLineEdit(this);
@@ -112,6 +116,7 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
                                                       lineJump_, jump, save})
         layout->addWidget(w);
     layout->setStretchFactor(path_, 1);
+    layout->setStretchFactor(statisticsLine_, 1);
 
     // The bar's own menu.
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -179,7 +184,10 @@ void BottomBar::jumpToLine() {
 }
 
 void BottomBar::refreshStatistics() {
-    if (tracker_.refresh(editor_)) statisticsLine_->setText(fromAnsi(tracker_.current().line()));
+    if (tracker_.refresh(editor_)) {
+        statisticsLine_->setText(fromAnsi(tracker_.current().line()));
+        statisticsLine_->setToolTip(statisticsLine_->text());
+    }
 }
 
 QString BottomBar::statisticsText() const { return statisticsLine_->text(); }

@@ -46,8 +46,8 @@ void paintColourButton(QPushButton* button, int bgr) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
-                               SettingsWindowHooks hooks, QWidget* parent)
-    : QDialog(parent), model_(store, prompt, files, std::move(hooks)) {
+                               SettingsWindowHooks hooks, QWidget* parent, const HabitStore* habits)
+    : QDialog(parent), model_(store, prompt, files, std::move(hooks), habits) {
     setWindowTitle(uiText("全局设置"));
     setModal(false);
 
@@ -62,9 +62,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDia
     tabs->addTab(page({K::SelectionForeColour, K::SelectionBackColour, K::CaretColour, K::CaretWidth}),
                  uiText("选中与光标"));
     tabs->addTab(appearancePage(), uiText("外观"));
-    tabs->addTab(page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom, K::QuickOpen,
-                       K::LargeFileThreshold}),
-                 uiText("编码"));
+    tabs->addTab(encodingPage(), uiText("编码"));
     tabs->addTab(page({K::SaveCopies, K::SeparateCopies, K::ZipCopies, K::CopiesFolder, K::LiveBackup,
                        K::RestoreBackupAtStart, K::RealTimeEdit, K::UseSwapBuffer}),
                  uiText("备份与副本"));
@@ -115,6 +113,22 @@ QWidget* SettingsWindow::generalPage() {
     rowLayout->addWidget(languages);
     rowLayout->addWidget(new QLabel(uiText("此版本不支持使用")));
     static_cast<QFormLayout*>(widget->layout())->addRow(uiText("显示语言(Language)："), row);
+    return widget;
+}
+
+QWidget* SettingsWindow::encodingPage() {
+    QWidget* widget = page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom,
+                            K::QuickOpen, K::LargeFileThreshold});
+    // Kept in Habit.ini, not SetMe.txt: the model holds it, not the form.
+    auto* box = new QCheckBox(fromAnsi(SettingsWindowModel::contentDetectionCaption()));
+    box->setAccessibleName(box->text());
+    box->setObjectName(box->text());
+    box->setToolTip(uiText("没有 BOM 文件头标记的文件，若内容是有效的 UTF-8 则按 UTF-8 打开；关闭后只按 BOM 识别"));
+    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling()) model_.setContentDetection(on);
+    });
+    bind([this, box] { box->setChecked(model_.contentDetection()); });
+    static_cast<QFormLayout*>(widget->layout())->insertRow(1, box);
     return widget;
 }
 

@@ -113,15 +113,16 @@ TEST_F(DocumentSessionTest, SavingConvertsToTheBarEncodingWithOrWithoutMark) {
     EXPECT_EQ(contentOf(file), std::string("\xFE\xFF\x4E\x2D\x00\x61", 6));
 }
 
-TEST_F(DocumentSessionTest, Utf8WithoutMarkReadsAsAnsiUntilReopenedAsUtf8) {
+TEST_F(DocumentSessionTest, Utf8WithoutMarkIsToldByItsContent) {
     fs::path file = write("u.txt", "中文");
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    EXPECT_EQ(session.encoding(), TextEncoding::Ansi);
-    EXPECT_NE(editorText(), "中文");
-    ASSERT_TRUE(session.canReopenWithEncoding());
-    ASSERT_TRUE(session.open(file, static_cast<int>(TextEncoding::Utf8) + 1, OpenOrigin::User));
-    EXPECT_EQ(editorText(), "中文");
     EXPECT_EQ(session.encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(editorText(), "中文");
+    // GBK bytes are no UTF-8: Ansi.
+    file = write("g.txt", "\xD6\xD0\xCE\xC4");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    EXPECT_EQ(session.encoding(), TextEncoding::Ansi);
+    EXPECT_EQ(editorText(), "中文");
 }
 
 // Both loads go straight to the editor's UTF-8; a detour through GBK would
@@ -133,6 +134,25 @@ TEST_F(DocumentSessionTest, BothLoadsKeepCharactersOutsideGbk) {
         ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
         EXPECT_EQ(editorText(), "a\xF0\x9F\x98\x80" "b") << "quick " << quick;
     }
+}
+
+TEST_F(DocumentSessionTest, NormalLoadNeverDropsCharactersOutsideGbk) {
+    // "表情😀文本" with a mark: the trip through Ansi would lose 😀 (or, strict
+    // and conservative, everything), so it loads as the quick load does.
+    const std::string bytes = "\xEF\xBB\xBF" "表情\xF0\x9F\x98\x80文本";
+    fs::path file = write("e.txt", bytes);
+    for (int strategy : {0, 1, 2})
+        for (bool conservative : {false, true})
+            for (bool quick : {false, true}) {
+                SCOPED_TRACE(std::to_string(strategy) + (conservative ? " conservative" : "") + (quick ? " quick" : ""));
+                settings.setInteger(SettingKey::EncodingStrategy, strategy);
+                settings.setFlag(SettingKey::ConservativeCodec, conservative);
+                settings.setFlag(SettingKey::QuickOpen, quick);
+                ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+                EXPECT_EQ(editorText(), "表情\xF0\x9F\x98\x80文本");
+                ASSERT_TRUE(session.save());
+                EXPECT_EQ(contentOf(file), bytes) << "an unedited save gives the file back";
+            }
 }
 
 TEST_F(DocumentSessionTest, MissingFiles) {

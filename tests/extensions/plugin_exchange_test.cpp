@@ -190,12 +190,13 @@ TEST_F(PluginExchangeTest, RequestsPresentAtOneTickAreServedInTableOrder) {
 
 TEST_F(PluginExchangeTest, PutInFrontAndAfterTogetherPutTheFrontFirst) {
     host.load(A("正文"));
-    request("put_z.fas", A("尾"));
-    request("put_a.fas", A("头"));
+    // (Alone, the GBK bytes of 头 or 尾 happen to be valid UTF-8 and would be read so.)
+    request("put_z.fas", A("尾部"));
+    request("put_a.fas", A("头部"));
     serve();
-    EXPECT_EQ(host.text(), A("头正文尾"));
-    EXPECT_EQ(answer("put_a.end"), A("头"));
-    EXPECT_EQ(answer("put_z.end"), A("尾"));
+    EXPECT_EQ(host.text(), A("头部正文尾部"));
+    EXPECT_EQ(answer("put_a.end"), A("头部"));
+    EXPECT_EQ(answer("put_z.end"), A("尾部"));
 }
 
 TEST_F(PluginExchangeTest, AGetBesideAPutSeesTheTextBeforeThePut) {
@@ -376,14 +377,22 @@ TEST(PluginExchangeNesting, ATickInsideARequestServesNothing) {
 
 TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
     SettingsStore settings = SettingsStore::withDefaults();
-    // A character GBK lacks: the platform fallback replaces it, unless
-    // "[保守防崩溃模式]" forbids the fallback.
-    const std::string lossy = "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b";
-    EXPECT_EQ(PluginExchange::decodePutRequest(lossy, settings), "a?b");
-    settings.setFlag(K::ConservativeCodec, true);
-    EXPECT_EQ(PluginExchange::decodePutRequest(lossy, settings), "");
-    // Without a mark the bytes are Ansi, kept as they are.
+    // Characters GBK lacks follow "[编码策略]", with or without the
+    // conservative mode: skipped, replaced by a look-alike, or nothing.
+    const std::string lossy = "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\xED\x95\x9C" "c";
+    const struct { int strategy; const char* text; } cases[] = {{0, "abc"}, {1, "a?b?c"}, {2, ""}};
+    for (bool conservative : {false, true})
+        for (const auto& c : cases) {
+            settings.setFlag(K::ConservativeCodec, conservative);
+            settings.setInteger(K::EncodingStrategy, c.strategy);
+            EXPECT_EQ(PluginExchange::decodePutRequest(lossy, settings), c.text) << c.strategy << conservative;
+        }
+    settings.setInteger(K::EncodingStrategy, 0);
+    // Without a mark: GBK bytes are Ansi, kept as they are; valid UTF-8 is
+    // UTF-8 unless the user keeps to the mark-only rule.
     EXPECT_EQ(PluginExchange::decodePutRequest("\xBC\xD7", settings), "\xBC\xD7");
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings), "\xD6\xD0");
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings, DetectRule::MarkOnly), "\xE4\xB8\xAD");
     // Ansi is the code page of the settings.
     settings.setInteger(K::AnsiCodePage, 10002);  // BIG5
     EXPECT_EQ(PluginExchange::decodePutRequest("\xEF\xBB\xBF" "\xE4\xB8\xAD", settings), "\xA4\xA4");
