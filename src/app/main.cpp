@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +29,8 @@
 #include "base/DataRoot.h"
 #include "base/HeadlessPrompt.h"
 #include "defaults/FirstRun.h"
+#include "backup/LiveBackup.h"
+#include "document/DocumentSession.h"
 #include "editor/EditorTimeTree.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
@@ -89,6 +94,8 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
     installQtTranslations(app);
+    // Archives unpacked by runs that were killed would otherwise stay forever.
+    DocumentSession::removeStaleWorkFolders();
     MainWindow window(settings);
     WindowCommands windowCommands(window);
     QtCommandHost host(windowCommands.bindings());
@@ -99,6 +106,15 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     if (run.ended) return endRun(run);
 
     window.document().setCommandErrorReports(!interpreter.quiet());
+    if (settings.fileRepaired())
+        messages.message(ansiLiteral("配置文件 SetMe.txt 已损坏（不完整或有无法识别的内容）。\r\n"
+                                     "缺少的设置已恢复为默认值，配置文件已修复。"),
+                         ansiLiteral("检查"), MessageIcon::Warning);
+    if (settings.fileIsFolder())
+        messages.message(ansiLiteral("配置文件的位置是一个文件夹，无法读取或保存设置：\r\n") +
+                             utf8ToAnsi(SettingsStore::defaultPath().string()) +
+                             ansiLiteral("\r\n本次使用默认设置。"),
+                         ansiLiteral("检查"), MessageIcon::Warning);
     if (settingsFileMissing) {
         // After a first run the shipped file is there; a missing one was deleted.
         if (!firstRun)
@@ -107,7 +123,7 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     }
     window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
     if (window.editor().textLength() == 0) window.document().newDocument();
-    if (window.editor().textLength() == 0) window.restoreLiveBackup();
+    const bool restored = window.editor().textLength() == 0 && window.restoreLiveBackup();
     const LocalDate today = LocalDate::today();
     if (window.editor().textLength() == 0 && settings.flag(SettingKey::DailySentence))
         DailySentence::show(window.editor(), window.document(), today, clockSeededRandom());
@@ -122,7 +138,26 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
         window.updateNotice().fetch(QString::fromStdString(ansiToUtf8(UpdateCheck::address(habits))),
                                     &UpdateCheck::announcesNewVersion);
     });
-    if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
+    if (auto file = firstActivationFile(arguments)) {
+        // The file would replace the restored text and the next live backup
+        // would overwrite it: the restored text is kept first, and the user
+        // told where. If it cannot be kept, the file is not opened over it.
+        std::optional<std::filesystem::path> kept;
+        if (restored) kept = LiveBackup::keepDatedCopy(LiveBackup::defaultPath(), DataRoot::userData(), std::time(nullptr));
+        if (!restored || kept) window.openAtFirstActivation(*file);
+        if (restored) {
+            const std::string text =
+                kept ? ansiLiteral("上次运行未正常结束，恢复的文本已另存为：\r\n") + utf8ToAnsi(kept->string())
+                     : ansiLiteral("上次运行未正常结束，恢复的文本无法另存，因此没有打开命令行中的文件：\r\n") +
+                           utf8ToAnsi(file->string());
+            // Not modal: the window and the exchange keep running behind it.
+            auto* notice = new QMessageBox(QMessageBox::Information, QString::fromStdString(ansiToUtf8(ansiLiteral("恢复的文本"))),
+                                           QString::fromStdString(ansiToUtf8(text)), QMessageBox::Ok, &window);
+            notice->setAttribute(Qt::WA_DeleteOnClose);
+            notice->setModal(false);
+            QTimer::singleShot(0, notice, &QWidget::show);
+        }
+    }
     if (std::getenv("QUILLMERE_EXIT_WHEN_SHOWN")) {
         window.winId();  // the native window exists before show(), so its first expose is seen
         window.windowHandle()->installEventFilter(new QuitWhenShown(&window));
@@ -151,6 +186,15 @@ int main(int argc, char** argv) {
     settings.load();
     const bool settingsFileMissing = settings.fileMissing();
     if (settingsFileMissing) settings = qm::SettingsStore::withDefaults();
+    // The repaired file is written at once, so the repair is reported once.
+    if (settings.fileRepaired()) {
+        settings.save();
+        std::cerr << "quillmere: " << settings.defaultPath().string()
+                  << " was damaged; the settings it lacked were reset to their defaults\n";
+    }
+    if (settings.fileIsFolder())
+        std::cerr << "quillmere: " << settings.defaultPath().string()
+                  << " is a folder; the settings cannot be read or saved, defaults are used\n";
     qm::TextCodec::setSystemCodePage(settings.integer(qm::SettingKey::AnsiCodePage));
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -246,4 +246,8 @@ void EditorAccess::setShowLineEnds(bool on) { widget_.setShowLineEnds(on); }
 
 void EditorAccess::setShowWhitespace(bool on) { widget_.setShowWhitespace(on); }
 
+void EditorAccess::setReadOnly(bool on) { widget_.setReadOnly(on); }
+
+bool EditorAccess::readOnly() const { return widget_.readOnly(); }
+
 }  // namespace qm

@@ -151,6 +151,8 @@ public:
     LineBreakKind lineBreakKind() const;
     void setShowLineEnds(bool on);
     void setShowWhitespace(bool on);
+    void setReadOnly(bool on);
+    bool readOnly() const;
 
     // Frees the cached Ansi form (a large document's memory); it is rebuilt on demand.
     void releaseCaches() {

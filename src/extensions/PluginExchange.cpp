@@ -4,6 +4,7 @@
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/PathText.h"
 
 namespace qm {
 
@@ -87,7 +88,7 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
     folder.remove(request.request);
     switch (request.id) {
         case ExchangeRequestId::GetTxtName:
-            answer(folder, request, utf8ToAnsi(host_.documentPath().string()));
+            answer(folder, request, pathToAnsiText(host_.documentPath()));
             return;
         case ExchangeRequestId::GetTxt: answer(folder, request, host_.wholeTextAnsi()); return;
         case ExchangeRequestId::GetAtxt: answer(folder, request, host_.selectedTextAnsi()); return;
@@ -109,12 +110,15 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
     }
 }
 
-// Read, act, remove the request, write the answer (the request's text).
+// Read, remove the request, act, write the answer (the request's text).
+// The request goes before the action: an editor killed while acting (a
+// save-as dialog open) must not find it again at its next start.
 void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeRequest& request) {
     std::string bytes;
     // A request that cannot be read changes nothing, and still gets its
     // (empty) answer so that the client is released.
     bool readable = folder.read(request.request, bytes);
+    folder.remove(request.request);
     std::string text = readable ? decodePutRequest(bytes, settings_, detectRule(HabitStore::global())) : std::string();
     if (readable) {
         switch (request.id) {
@@ -128,12 +132,12 @@ void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeReques
             default: break;
         }
     }
-    folder.remove(request.request);
     answer(folder, request, request.id == ExchangeRequestId::PutCode ? std::string() : std::move(text));
 }
 
-// Act, remove the request, write the (empty) answer.
+// Remove the request, act, write the (empty) answer.
 void PluginExchange::serveAction(const ExchangeFolder& folder, const ExchangeRequest& request) {
+    folder.remove(request.request);
     switch (request.id) {
         case ExchangeRequestId::ExCopy: host_.copySelection(); break;
         case ExchangeRequestId::ExPut: host_.pasteAtCaret(); break;
@@ -142,7 +146,6 @@ void PluginExchange::serveAction(const ExchangeFolder& folder, const ExchangeReq
         case ExchangeRequestId::ExSaveAs: host_.saveAs(); break;
         default: break;
     }
-    folder.remove(request.request);
     answer(folder, request, {});
 }
 

@@ -213,7 +213,7 @@ void BottomBar::buildEncodingMenu() {
     QAction* bom = encodingMenu_->addAction(uiText("&W 使用 BOM 文件头标记"));
     bom->setCheckable(true);
     connect(encodingMenu_, &QMenu::aboutToShow, this,
-            [this, bom] { bom->setChecked(!settings_.flag(SettingKey::SaveWithoutBom)); });
+            [this, bom] { bom->setChecked(document_.byteOrderMark()); });
     connect(bom, &QAction::triggered, this, [this] {
         document_.toggleByteOrderMark();
         refresh();
@@ -231,7 +231,7 @@ void BottomBar::refresh() {
     const int e = static_cast<int>(document_.saveEncoding());
     encodings_->setCurrentIndex(e);
     encodingLabel_->setText(uiText(kEncodingLabels[e]));
-    const bool withMark = e != 0 && !settings_.flag(SettingKey::SaveWithoutBom);
+    const bool withMark = e != 0 && document_.byteOrderMark();
     encodingIcon_->setIcon(QIcon(encodingBadge(document_.saveEncoding(), withMark)));
     path_->setText(document_.path().empty() ? QString() : QString::fromStdString(document_.path().string()));
     rename_->setEnabled(document_.pathActionsEnabled());

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -53,6 +54,8 @@
 #include "ui/TopBar.h"
 #include <QKeySequence>
 #include <QShortcut>
+#include "settings/PathText.h"
+#include "ui/DocumentWarningBar.h"
 
 namespace qm {
 namespace {
@@ -96,6 +99,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                     .moveToTrash = [](const std::filesystem::path& p) {
                         return QFile::moveToTrash(QString::fromStdString(p.string()));
                     },
+                    .chooseEncoding = [this] { return chooseSaveEncoding(); },
                 }),
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
       chunks_(editor_, timeTree_, settings),
@@ -113,6 +117,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    warningBar_ = new DocumentWarningBar(document_, [this] { reopenWithEncoding(); }, central);
+    column->addWidget(warningBar_);
     column->addWidget(widget_, 1);
     bottomBar_ = new BottomBar(document_, editor_, settings_,
                                BottomBar::Actions{.quit = [this] { close(); },
@@ -548,9 +554,20 @@ void MainWindow::openExtensionLibrary() {
 
 void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
 
+std::optional<TextEncoding> MainWindow::chooseSaveEncoding() {
+    const QStringList labels{tr8("0.ANSI"), tr8("1.UTF-8"), tr8("2.Unicode"), tr8("3.Unicode BE")};
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, tr8("选择其他编码"), tr8("保存为："), labels,
+                                                 static_cast<int>(document_.saveEncoding()), false, &ok);
+    if (!ok) return std::nullopt;
+    return static_cast<TextEncoding>(labels.indexOf(chosen));
+}
+
 void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();
-    setWindowTitle(uiText("Quillmere - ") + fromAnsi(document_.titleName()));
+    if (warningBar_) warningBar_->refresh();
+    // A name GBK cannot hold is kept in its reversible form; the title shows the name itself.
+    setWindowTitle(uiText("Quillmere - ") + QString::fromStdString(pathFromAnsiText(document_.titleName()).string()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
     if (modeLabel_) modeLabel_->setText(monitor_.active() ? uiText("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())

@@ -44,6 +44,7 @@ class BottomBar;
 class LeftMenuColumn;
 class ToolBarStrip;
 class TopBar;
+class DocumentWarningBar;
 class ChunkWindow;
 class LiveBackupTimer;
 class MonitorTimer;
@@ -152,6 +153,8 @@ private:
     void bindKeys();
     void connectWidget();
     void refreshTitle();
+    // "选择其他编码" of the lossy-save question.
+    std::optional<TextEncoding> chooseSaveEncoding();
     void saveInRealTimeMode();
     void copyWholeText();
     void replaceFromClipboard();
@@ -204,6 +207,7 @@ private:
     QPointer<SettingsWindow> settingsWindow_;
     QAction* pauseTimeTreeAction_ = nullptr;
     QLabel* documentIcon_ = nullptr;
+    DocumentWarningBar* warningBar_ = nullptr;
     BottomBar* bottomBar_ = nullptr;
     QPointer<ChunkWindow> chunkWindow_;
     QLabel* dropHint_ = nullptr;

@@ -12,6 +12,7 @@
 #include "codec/TextCodec.h"
 #include "extensions/InMemoryExchangeHost.h"
 #include "extensions/PluginExchange.h"
+#include "settings/PathText.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
 #include "support/DataHome.h"
@@ -396,6 +397,41 @@ TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
     settings.setInteger(K::AnsiCodePage, 10002);  // BIG5
     EXPECT_EQ(PluginExchange::decodePutRequest("\xEF\xBB\xBF" "\xE4\xB8\xAD", settings), "\xA4\xA4");
     EXPECT_EQ(PluginExchange::decodePutRequest("", settings), "");
+}
+
+// A request is gone before its action runs: an editor killed inside the
+// save-as dialog finds nothing to replay at its next start.
+TEST_F(PluginExchangeTest, RequestsAreRemovedBeforeTheyAreActedOn) {
+    openSampleDocument();
+    for (const char* name : {"Ex_save.fas", "Ex_savesa.fas"}) {
+        SCOPED_TRACE(name);
+        bool presentWhileSaving = true;
+        host.whileSaving = [&] { presentWhileSaving = fs::exists(fas(name)); };
+        request(name);
+        serve();
+        EXPECT_FALSE(presentWhileSaving);
+    }
+    bool putPresent = true;
+    host.onTextChanged = [&] {
+        putPresent = fs::exists(fas("put_txt.fas"));
+        exchange.textChanged();
+    };
+    request("put_txt.fas", A("新"));
+    serve();
+    EXPECT_FALSE(putPresent);
+    EXPECT_EQ(host.wholeTextAnsi(), A("新"));
+}
+
+// get_txtname answers a path GBK cannot hold in its reversible form, never
+// with the characters dropped.
+TEST_F(PluginExchangeTest, PathsGbkLacksAreAnsweredReversibly) {
+    const fs::path file = home / "한국어 😀.txt";
+    host.load(A("x"), file, TextEncoding::Utf8);
+    request("get_txtname.fas");
+    serve();
+    const std::optional<std::string> name = answer("txtname.txt");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(pathFromAnsiText(*name), file);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include "ui/EditorKeyMap.h"
 #include <QComboBox>
 #include <QLabel>
+#include "ui/DocumentWarningBar.h"
 #include "ui/MainWindow.h"
+#include <QPushButton>
 #include "ui/RegexWizardWindow.h"
 #include "ui/ReplaceWindow.h"
 #include "ui/SettingsWindow.h"
@@ -211,6 +213,39 @@ TEST_F(MainWindowTest, SavingMakesTheConfiguredCopyAndRealTimeModeSavesTypedText
     std::string saved;
     ASSERT_TRUE(readFile(file, saved));
     EXPECT_EQ(saved, "xyz") << "real-time edit saves each typed character";
+}
+
+// A file with a NUL opens read-only under a warning bar; "仍要编辑" lets the
+// keys through. A file with bad bytes names its encoding and their count.
+TEST_F(MainWindowTest, WarningBarForBinaryFilesAndBadBytes) {
+    auto* bar = window.findChild<DocumentWarningBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+
+    const std::filesystem::path binary = home / "image.png";
+    ASSERT_TRUE(writeFileAtomic(binary, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    ASSERT_TRUE(window.document().open(binary, 0, OpenOrigin::User));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->editAnyway()->isVisible());
+    const std::string before = text();
+    type("x");
+    EXPECT_EQ(text(), before) << "read-only";
+    QTest::mouseClick(bar->editAnyway(), Qt::LeftButton);
+    EXPECT_FALSE(bar->editAnyway()->isVisible());
+    type("x");
+    EXPECT_NE(text(), before);
+
+    const std::filesystem::path bad = home / "bad.txt";
+    ASSERT_TRUE(writeFileAtomic(bad, "\xEF\xBB\xBF" "ok\xFF\xFE\xFD"));
+    window.document().markSaved();  // no question about the typed "x"
+    ASSERT_TRUE(window.document().open(bad, 0, OpenOrigin::User));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->message()->text().contains(QString::fromUtf8("3 个字节不是有效的 UTF-8")))
+        << bar->message()->text().toStdString();
+    EXPECT_FALSE(bar->editAnyway()->isVisible());
+
+    window.document().newDocument();
+    EXPECT_TRUE(bar->isHidden());
 }
 
 TEST_F(MainWindowTest, SearchFeatureOpensItsWindowsFromTheChromeAndTheLibrary) {
