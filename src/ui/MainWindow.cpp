@@ -555,9 +555,9 @@ void MainWindow::openExtensionLibrary() {
 void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
 
 std::optional<TextEncoding> MainWindow::chooseSaveEncoding() {
-    const QStringList labels{tr8("0.ANSI"), tr8("1.UTF-8"), tr8("2.Unicode"), tr8("3.Unicode BE")};
+    const QStringList labels{uiText("0.ANSI"), uiText("1.UTF-8"), uiText("2.Unicode"), uiText("3.Unicode BE")};
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, tr8("选择其他编码"), tr8("保存为："), labels,
+    const QString chosen = QInputDialog::getItem(this, uiText("选择其他编码"), uiText("保存为："), labels,
                                                  static_cast<int>(document_.saveEncoding()), false, &ok);
     if (!ok) return std::nullopt;
     return static_cast<TextEncoding>(labels.indexOf(chosen));
