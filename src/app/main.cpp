@@ -30,6 +30,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/UpdateNotice.h"
+#include "ui/web/WebPageView.h"
 
 namespace {
 
@@ -82,8 +83,10 @@ public:
 
 int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFileMissing, bool firstRun,
                 const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
+    prepareWebPageView();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
+    setPageViewFactory(webPageViewFactory());
     MainWindow window(settings);
     WindowCommands windowCommands(window);
     QtCommandHost host(windowCommands.bindings());

@@ -1,12 +1,14 @@
 #include "ui/Feature.h"
 
 #include "ui/CodeColouringFeature.h"
+#include "ui/PreviewFeature.h"
 
 namespace qm {
 
 std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
     features.push_back(std::make_unique<CodeColouringFeature>());
+    features.push_back(std::make_unique<PreviewFeature>());
     return features;
 }
 
