@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -91,16 +92,22 @@ private:
     std::mutex convertMutex_;
 };
 
-// Whether an edit since the last tick asks for a new render: the refresh
-// timer's flag, raised by every text change and cleared by a tick.
+// Whether the text changed since the page was last rendered, by the
+// editor's change count (which grows with every change of the text): a
+// repaint or a caret move is no change, and edits undone and redone are.
 class MarkdownRefresh {
 public:
-    void textChanged() { changed_ = true; }
-    // True once per batch of changes.
-    bool tick() { return std::exchange(changed_, false); }
+    // A render took the text at this change count.
+    void rendered(std::uint64_t changeCount) {
+        rendered_ = changeCount;
+        any_ = true;
+    }
+    // The refresh timer's question.
+    bool changedSince(std::uint64_t changeCount) const { return !any_ || changeCount != rendered_; }
 
 private:
-    bool changed_ = false;
+    std::uint64_t rendered_ = 0;
+    bool any_ = false;
 };
 
 // One render at a time: a request while one runs marks one more, never a

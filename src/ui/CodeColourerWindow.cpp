@@ -70,6 +70,8 @@ void CodeColourerWindow::colour() {
     colourer_.apply(static_cast<CodeLanguage>(row), keepBackground_->isChecked(), false);
 }
 
+ColourStyleWindow* CodeColourerWindow::styleWindow() { return styles_.data(); }
+
 void CodeColourerWindow::openStyles() {
     if (!styles_) {
         styles_ = new ColourStyleWindow(colourer_, prompt_, this);

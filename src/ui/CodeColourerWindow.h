@@ -27,7 +27,7 @@ public:
     void colour();
     // "着色语言设置": the style window, then the selected language again.
     void openStyles();
-    ColourStyleWindow* styleWindow() { return styles_; }
+    ColourStyleWindow* styleWindow();
 
 private:
     CodeColourer& colourer_;

@@ -126,7 +126,7 @@ void MarkdownPane::setPaneVisible(bool on) {
 }
 
 void MarkdownPane::tick() {
-    if (refresh_.tick()) render();
+    if (refresh_.changedSince(ports_.widget.changeCount())) render();
 }
 
 void MarkdownPane::render() {
@@ -135,6 +135,7 @@ void MarkdownPane::render() {
 
 void MarkdownPane::startRender() {
     ++renders_;
+    refresh_.rendered(ports_.widget.changeCount());
     // The copy is the only work on the window thread; conversion, the
     // converter and the page's link run on the worker.
     std::string text(ports_.editor.wholeTextUtf8());

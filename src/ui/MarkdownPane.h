@@ -45,9 +45,7 @@ public:
     void toggle();
     void setPaneVisible(bool on);
 
-    // A change of the editor's text (raises the refresh flag).
-    void textChanged() { refresh_.textChanged(); }
-    // The refresh timer's tick: renders when the text changed since the last one.
+    // The refresh timer's tick: renders when the text changed since the last render.
     void tick();
     // "&Q 刷新"
     void render();

@@ -8,7 +8,9 @@ namespace qm {
 
 PreviewFeature::PreviewFeature() : folder_(std::make_unique<MarkdownFolder>(MarkdownFolder::defaultFolder())) {}
 
-PreviewFeature::~PreviewFeature() = default;
+PreviewFeature::~PreviewFeature() { delete pane_.data(); }
+
+MarkdownPane* PreviewFeature::pane() { return pane_.data(); }
 
 void PreviewFeature::install(FeatureHost& host) {
     // The converter ships beside the program and is used from UserData, as
@@ -19,10 +21,6 @@ void PreviewFeature::install(FeatureHost& host) {
     host.addSidePane(pane_);
     pane_->hide();
     host.provide(FeatureCommand::MarkdownPreview, [this] { pane_->toggle(); });
-}
-
-void PreviewFeature::textChanged() {
-    if (pane_) pane_->textChanged();
 }
 
 void PreviewFeature::closing() {

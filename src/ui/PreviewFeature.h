@@ -1,7 +1,9 @@
 #pragma once
 // The Markdown pane in the main window: its toggle (the chrome's Markdown
 // button), the converter put into UserData/PlugIns/Markdown at start, and
-// the text-change flag of the refresh timer.
+// the pane's share of the window.
+
+#include <QPointer>
 
 #include <memory>
 
@@ -18,16 +20,17 @@ public:
     PreviewFeature();
     ~PreviewFeature() override;
     void install(FeatureHost& host) override;
-    void textChanged() override;
     void closing() override;
 
-    MarkdownPane* pane() { return pane_; }
+    MarkdownPane* pane();
     MarkdownFolder& folder() { return *folder_; }
 
 private:
     std::unique_ptr<MarkdownFolder> folder_;
     ProcessLauncher launcher_;
-    MarkdownPane* pane_ = nullptr;  // owned by the window's splitter
+    // In the window's splitter; removed with the feature, whose folder its
+    // worker uses.
+    QPointer<MarkdownPane> pane_;
 };
 
 }  // namespace qm

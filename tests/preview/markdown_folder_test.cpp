@@ -240,13 +240,12 @@ TEST_F(MarkdownRender, ExportWithoutStylesheetKeepsThePage) {
 
 TEST(MarkdownRefresh, RendersOnlyAfterAChange) {
     MarkdownRefresh refresh;
-    EXPECT_FALSE(refresh.tick());
-    refresh.textChanged();
-    refresh.textChanged();
-    EXPECT_TRUE(refresh.tick());   // many edits, one render
-    EXPECT_FALSE(refresh.tick());  // unchanged text is not rendered again
-    refresh.textChanged();
-    EXPECT_TRUE(refresh.tick());
+    EXPECT_TRUE(refresh.changedSince(0));  // never rendered
+    refresh.rendered(7);
+    EXPECT_FALSE(refresh.changedSince(7));  // unchanged text is not rendered again
+    EXPECT_TRUE(refresh.changedSince(9));   // many edits, one render
+    refresh.rendered(9);
+    EXPECT_FALSE(refresh.changedSince(9));
 }
 
 TEST(RenderGate, EditsDuringARenderAskForOneMore) {
