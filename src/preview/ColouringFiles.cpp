@@ -26,11 +26,6 @@ bool declaresUtf8(std::string_view bytes) {
     return head.find("utf-8") != std::string::npos || head.find("utf8") != std::string::npos;
 }
 
-std::string utf8ToGb(std::string_view utf8) {
-    ConvertResult result = TextCodec::convert(utf8, TextEncoding::Utf8, TextEncoding::Ansi, 0, 936, CodecPolicy{});
-    return result.bytes;
-}
-
 // Numbers as the shipped files write them: decimal, possibly signed;
 // anything else reads as the fallback.
 int number(const pugi::xml_attribute& attribute, int fallback) {
@@ -56,13 +51,37 @@ bool parse(std::string_view fileBytes, pugi::xml_document& doc) {
     return result && doc.child(kRoot);
 }
 
-std::string save(const pugi::xml_document& doc) {
+std::string serialize(const pugi::xml_document& doc) {
     struct Sink : pugi::xml_writer {
         std::string text;
         void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     } sink;
     doc.save(sink, "", pugi::format_raw, pugi::encoding_utf8);
-    return utf8ToGb(sink.text);
+    return sink.text;
+}
+
+void declareEncoding(pugi::xml_document& doc, const char* encoding) {
+    pugi::xml_node declaration = doc.first_child();
+    if (declaration.type() != pugi::node_declaration) {
+        declaration = doc.prepend_child(pugi::node_declaration);
+        declaration.append_attribute("version") = "1.0";
+    }
+    pugi::xml_attribute attribute = declaration.attribute("encoding");
+    if (!attribute) attribute = declaration.append_attribute("encoding");
+    attribute.set_value(encoding);
+}
+
+// GB2312 text as the files are shipped. A file holding a character that
+// GB2312 lacks (a font name, a style name typed by the user) is written as
+// UTF-8 and says so, instead of losing the character, or the file's
+// structure with it.
+std::string save(pugi::xml_document& doc) {
+    declareEncoding(doc, "GB2312");
+    ConvertResult gb = TextCodec::convert(serialize(doc), TextEncoding::Utf8, TextEncoding::Ansi, 0, 936,
+                                          CodecPolicy{.conservative = false, .strategy = EncodingStrategy::Strict});
+    if (gb.ok) return gb.bytes;
+    declareEncoding(doc, "UTF-8");
+    return serialize(doc);
 }
 
 void setNumber(pugi::xml_node node, const char* name, int value) {

@@ -1,7 +1,6 @@
 #include "preview/MarkdownEditing.h"
 
 #include "codec/TextCodec.h"
-#include "editor/EditorAccess.h"
 
 namespace qm {
 
@@ -80,11 +79,6 @@ MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view sele
     text.append(selectionAnsi);
     text.append(wrap.after);
     return {text, selected ? 0 : wrap.caretOffset};
-}
-
-void applyMarkdownButton(EditorAccess& editor, MarkdownButton button, std::string_view lineBreak) {
-    const MarkdownInsertion insertion = markdownInsertion(button, editor.selectedText(), lineBreak);
-    editor.replaceSelection(insertion.ansi, insertion.caretOffset);
 }
 
 }  // namespace qm

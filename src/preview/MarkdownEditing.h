@@ -8,8 +8,6 @@
 
 namespace qm {
 
-class EditorAccess;
-
 enum class MarkdownButton {
     Bold,           // 粗体
     Italic,         // 斜体
@@ -32,7 +30,7 @@ struct MarkdownButtonInfo {
 const std::vector<MarkdownButtonInfo>& markdownButtons();
 
 // Ansi text and the caret offset for EditorAccess::replaceSelection (0: the
-// caret ends after the text).
+// caret ends after the text), which the pane hands to the editor as it is.
 struct MarkdownInsertion {
     std::string ansi;
     int caretOffset = 0;
@@ -45,8 +43,5 @@ struct MarkdownInsertion {
 // selection that ends with a line break does not add an empty last item.
 MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view selectionAnsi,
                                     std::string_view lineBreak = "\r\n");
-
-// Applies the button to the editor's selection.
-void applyMarkdownButton(EditorAccess& editor, MarkdownButton button, std::string_view lineBreak);
 
 }  // namespace qm

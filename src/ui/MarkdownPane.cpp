@@ -73,7 +73,9 @@ MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWid
     for (const MarkdownButtonInfo& info : markdownButtons()) {
         QToolButton* button = pictureButton(this, QString::fromUtf8(glyph(info.button)), tr8(info.tooltipUtf8));
         connect(button, &QToolButton::clicked, this, [this, which = info.button] {
-            applyMarkdownButton(ports_.editor, which, lineBreakOf(ports_.widget));
+            const MarkdownInsertion insertion =
+                markdownInsertion(which, ports_.editor.selectedText(), lineBreakOf(ports_.widget));
+            ports_.editor.replaceSelection(insertion.ansi, insertion.caretOffset);
         });
         row->addWidget(button);
     }

@@ -199,6 +199,22 @@ TEST(CodeColouringFiles, SavedStylesReadBackAndKeepTheRest) {
     EXPECT_EQ(reread->lexers, changed.lexers);
 }
 
+TEST(CodeColouringFiles, ANameWithoutAGb2312FormIsSavedAsUtf8) {
+    test::TempDir dir;
+    CodeColouringFiles files(dir.path());
+    fs::copy(shipped("stylers.xml"), files.stylersPath());
+    ScriptedPrompt prompt;
+    files.load(prompt);
+    files.styles().find("c")->styles[0].fontUtf8 = "𠮷体";  // U+20BB7 is outside GB2312 and GBK
+    ASSERT_TRUE(files.saveStyles(prompt));
+    const std::string bytes = contentOf(files.stylersPath());
+    EXPECT_NE(bytes.find("encoding=\"UTF-8\""), std::string::npos);
+    const auto reread = readStylers(bytes);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->find("c")->styles[0].fontUtf8, "𠮷体");
+    EXPECT_EQ(reread->find("c")->styles[5].nameUtf8, "关键字");
+}
+
 TEST(CodeColouringFiles, SavingIntoADamagedFileFails) {
     test::TempDir dir;
     CodeColouringFiles files(dir.path());
