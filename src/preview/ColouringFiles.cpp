@@ -185,13 +185,18 @@ std::optional<ColouringConfig> readColouringConfig(std::string_view fileBytes, C
 std::optional<std::string> writeStylers(std::string_view originalBytes, const StyleTable& table) {
     pugi::xml_document doc;
     if (!parse(originalBytes, doc)) return std::nullopt;
+    std::size_t place = 0;
     for (pugi::xml_node type : doc.child(kRoot).child("LexerStyles").children("LexerType")) {
-        const LexerRecord* lexer = table.find(type.attribute("name").value());
+        // By place first: a file may name two sections alike, and each keeps its own styles.
+        const LexerRecord* lexer = place < table.lexers.size() && table.lexers[place].name == type.attribute("name").value()
+                                       ? &table.lexers[place]
+                                       : table.find(type.attribute("name").value());
+        ++place;
         if (!lexer) continue;
-        std::size_t place = 0;
+        std::size_t styleIndex = 0;
         for (pugi::xml_node word : type.children("WordsStyle")) {
-            if (place >= lexer->styles.size()) break;
-            const StyleRecord& style = lexer->styles[place++];
+            if (styleIndex >= lexer->styles.size()) break;
+            const StyleRecord& style = lexer->styles[styleIndex++];
             setNumber(word, "fgColor", style.foreground);
             setNumber(word, "bgColor", style.background);
             pugi::xml_attribute font = word.attribute("fontName");

@@ -215,6 +215,23 @@ TEST(CodeColouringFiles, ANameWithoutAGb2312FormIsSavedAsUtf8) {
     EXPECT_EQ(reread->find("c")->styles[5].nameUtf8, "关键字");
 }
 
+TEST(CodeColouringFiles, TwoSectionsOfOneNameKeepTheirOwnStyles) {
+    // Found by the fuzzer: saving matched sections by name only.
+    const std::string original =
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?><ROzozAdoz><LexerStyles>"
+        "<LexerType name=\"c\"><WordsStyle name=\"a\" styleID=\"0\" fgColor=\"1\" fontStyle=\"1\"/></LexerType>"
+        "<LexerType name=\"c\"><WordsStyle name=\"b\" styleID=\"0\" fgColor=\"2\" fontStyle=\"2\"/></LexerType>"
+        "</LexerStyles></ROzozAdoz>";
+    const auto table = readStylers(original);
+    ASSERT_TRUE(table);
+    const auto written = writeStylers(original, *table);
+    ASSERT_TRUE(written);
+    const auto reread = readStylers(*written);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->lexers, table->lexers);
+    EXPECT_EQ(reread->lexers[1].styles[0].foreground, 2);
+}
+
 TEST(CodeColouringFiles, SavingIntoADamagedFileFails) {
     test::TempDir dir;
     CodeColouringFiles files(dir.path());
