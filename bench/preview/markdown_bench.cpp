@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
 
     MarkdownFolder folder(work / "Markdown");
     folder.installConverter(QM_MARKDOWN_CONVERTER);
+    // Measured, not limited: the pane itself gives up after kConverterTimeLimit.
+    folder.setTimeLimit(std::chrono::minutes(5));
     const std::string ours = folder.converter().string();
     const std::vector<std::string> cmark = {"cmark-gfm", "--unsafe", "-e", "table", "-e", "strikethrough", "-e",
                                             "autolink",  "-e",       "tasklist", "-e", "tagfilter", plainFile.string()};
@@ -78,11 +80,15 @@ int main(int argc, char** argv) {
         const bool ok = folder.render(utf8);
         pane.push_back(ok ? bench::secondsSince(start) : -1);
     }
-    for (const auto* list : {&reference, &oursGbk, &oursUtf8, &pane})
+    const char* names[] = {"cmark-gfm", "ours (GBK)", "ours (UTF-8)", "pane render"};
+    int which = 0;
+    for (const auto* list : {&reference, &oursGbk, &oursUtf8, &pane}) {
         if (std::any_of(list->begin(), list->end(), [](double s) { return s < 0; })) {
-            std::fprintf(stderr, "a run failed\n");
+            std::fprintf(stderr, "a run of %s failed\n", names[which]);
             return 1;
         }
+        ++which;
+    }
     const double base = median(reference);
     std::printf("cmark-gfm (same extensions, UTF-8 file)      %8.3f s\n", base);
     std::printf("quillmere-markdown, GBK input                %8.3f s  %.2f x\n", median(oursGbk), median(oursGbk) / base);

@@ -16,6 +16,7 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
+#include "base/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "preview/MarkdownFolder.h"
 #include "settings/SettingsStore.h"
@@ -184,6 +185,19 @@ TEST_F(PreviewWindows, SubmenuFollowsItsHabit) {
     menu = editorMenu();
     EXPECT_EQ(menu->findChild<QAction*>(QString::fromUtf8("&H 代码着色")), nullptr);
     delete menu;
+}
+
+TEST_F(PreviewWindows, FilesAtTheLargeFileSizeAreNotColoured) {
+    ScriptedPrompt prompt;
+    CodeColourer colourer(window.editorWidget(), settings, prompt,
+                          prepared.home.path() / "UserData" / "PlugIns" / "CodeHL");
+    colourer.readOptions();
+    const fs::path big = file("big.cpp", std::string(5000, 'x'));
+    EXPECT_FALSE(colourer.colourByExtension(big, 5000));  // at the size: left plain
+    EXPECT_EQ(window.editorWidget().lexer(), kPlainLexer);
+    EXPECT_TRUE(colourer.colourByExtension(big, 5001));
+    EXPECT_EQ(window.editorWidget().lexer(), 3);
+    EXPECT_TRUE(prompt.asked().empty());
 }
 
 // ---- the Markdown pane
