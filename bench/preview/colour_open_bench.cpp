@@ -80,7 +80,6 @@ Times openOnce(const fs::path& file, bool colour, const fs::path& home) {
     window.editorWidget().repaint();
     times.key = bench::secondsSince(start);
     times.lexer = window.editorWidget().lexer();
-    window.document().newDocument();  // leave without the save question
     return times;
 }
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "support/TempDir.h"
 #include "ui/CodeColourerWindow.h"
 #include "ui/CodeColouringFeature.h"
+#include "ui/ColourStyleWindow.h"
 #include "ui/ContextMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/MarkdownPane.h"
@@ -198,6 +200,33 @@ TEST_F(PreviewWindows, FilesAtTheLargeFileSizeAreNotColoured) {
     EXPECT_TRUE(colourer.colourByExtension(big, 5001));
     EXPECT_EQ(window.editorWidget().lexer(), 3);
     EXPECT_TRUE(prompt.asked().empty());
+}
+
+TEST_F(PreviewWindows, StyleWindowAppliesAtOnceAndSavesOnRequest) {
+    CodeColourerWindow* tool = openTool();
+    tool->languages().setCurrentRow(3);  // "3.C++"
+    tool->colour();
+    tool->openStyles();
+    ColourStyleWindow* styles = tool->styleWindow();
+    ASSERT_NE(styles, nullptr);
+    QTreeWidget& lexers = styles->lexers();
+    for (int i = 0; i < lexers.topLevelItemCount(); ++i)
+        if (lexers.topLevelItem(i)->data(0, Qt::UserRole).toString() == "cpp") lexers.setCurrentItem(lexers.topLevelItem(i));
+    styles->styles().setCurrentItem(styles->styles().topLevelItem(5));
+    ASSERT_NE(styles->selectedStyle(), nullptr);
+    EXPECT_EQ(styles->selectedStyle()->nameUtf8, "关键字");
+    styles->setForeground(0x123456);
+    styles->setFontStyleBit(2, true);
+    styles->applyChanges();
+    EXPECT_EQ(send(QsciScintillaBase::SCI_STYLEGETFORE, 5), 0x123456);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_STYLEGETITALIC, 5), 1);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_STYLEGETFORE, 33), 8421504);  // LineFColor of config.xml
+    const fs::path stylers = prepared.home.path() / "UserData/PlugIns/CodeHL/stylers.xml";
+    EXPECT_EQ(contentOf(stylers).find("fgColor=\"1193046\""), std::string::npos);  // not saved yet
+
+    styles->saveAndClose();
+    EXPECT_NE(contentOf(stylers).find("fgColor=\"1193046\""), std::string::npos);
+    EXPECT_EQ(send(QsciScintillaBase::SCI_STYLEGETFORE, 5), 0x123456);  // the language applied again
 }
 
 // ---- the Markdown pane
