@@ -39,6 +39,7 @@
 #include "ui/QtTranslations.h"
 #include "ui/ToolWindowPlacement.h"
 #include "ui/UpdateNotice.h"
+#include "ui/web/WebPageView.h"
 
 namespace {
 
@@ -91,11 +92,13 @@ public:
 
 int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFileMissing, bool firstRun,
                 const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
+    prepareWebPageView();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
     installQtTranslations(app);
     // Archives unpacked by runs that were killed would otherwise stay forever.
     DocumentSession::removeStaleWorkFolders();
+    setPageViewFactory(webPageViewFactory());
     MainWindow window(settings);
     WindowCommands windowCommands(window);
     QtCommandHost host(windowCommands.bindings());

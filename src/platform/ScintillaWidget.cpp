@@ -49,6 +49,7 @@ ScintillaWidget::ScintillaWidget(QWidget* parent) : QsciScintilla(withPlainAcces
     // mask is compared with the whole modification type, so it must hold
     // no SC_PERFORMED_* or undo/redo bits.)
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+    plainLexer_ = static_cast<int>(SendScintilla(SCI_GETLEXER));
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &ScintillaWidget::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &ScintillaWidget::onUpdateUi);
@@ -196,16 +197,16 @@ void ScintillaWidget::takeFocus() { setFocus(Qt::OtherFocusReason); }
 
 // ---- appearance
 
+void ScintillaWidget::setStyle(int number, const EditorFont& font, int colour, int background) {
+    if (!font.faceUtf8.empty()) SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(number), font.faceUtf8.c_str());
+    if (font.pointSize > 0)
+        SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(number), static_cast<long>(font.pointSize));
+    SendScintilla(SCI_STYLESETBOLD, static_cast<unsigned long>(number), static_cast<long>(font.bold));
+    SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(number), static_cast<long>(colour));
+    SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(number), static_cast<long>(background));
+}
+
 void ScintillaWidget::applyStyle(const EditorStyle& style) {
-    auto setStyle = [this](int number, const EditorFont& font, int colour, int background) {
-        if (!font.faceUtf8.empty())
-            SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(number), font.faceUtf8.c_str());
-        if (font.pointSize > 0)
-            SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(number), static_cast<long>(font.pointSize));
-        SendScintilla(SCI_STYLESETBOLD, static_cast<unsigned long>(number), static_cast<long>(font.bold));
-        SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(number), static_cast<long>(colour));
-        SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(number), static_cast<long>(background));
-    };
     setStyle(STYLE_DEFAULT, style.textFont, style.textColour, style.textBackground);
     setStyle(0, style.textFont, style.textColour, style.textBackground);
     setStyle(STYLE_LINENUMBER, style.lineNumberFont, style.lineNumberColour, style.lineNumberBackground);
@@ -229,6 +230,36 @@ void ScintillaWidget::applyStyle(const EditorStyle& style) {
     lineNumberMarginWidth_ = -1;
     updateLineNumberMargin();
 }
+
+void ScintillaWidget::applyLexer(const LexerSetup& setup, const EditorStyle& base) {
+    SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(plainLexer_));
+    SendScintilla(SCI_STYLERESETDEFAULT);
+    applyStyle(base);
+    SendScintilla(SCI_STYLECLEARALL);  // every style from the default one
+    applyStyle(base);                  // the line numbers' own style again
+    if (setup.lexer == LexerSetup::kPlain) {
+        SendScintilla(SCI_CLEARDOCUMENTSTYLE);
+        return;
+    }
+    // Style bits need no message: Scintilla keeps a whole byte per style.
+    SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(setup.lexer));
+    for (const LexerStyle& style : setup.styles) {
+        const auto id = static_cast<uintptr_t>(style.styleId);
+        SendScintilla(SCI_STYLESETFORE, id, static_cast<long>(style.foreground));
+        SendScintilla(SCI_STYLESETBACK, id, static_cast<long>(style.background));
+        if (!style.fontUtf8.empty()) SendScintilla(SCI_STYLESETFONT, id, style.fontUtf8.c_str());
+        if (style.pointSize > 0) SendScintilla(SCI_STYLESETSIZE, id, static_cast<long>(style.pointSize));
+        SendScintilla(SCI_STYLESETBOLD, id, static_cast<long>(style.bold));
+        SendScintilla(SCI_STYLESETITALIC, id, static_cast<long>(style.italic));
+        SendScintilla(SCI_STYLESETUNDERLINE, id, static_cast<long>(style.underline));
+    }
+    for (const auto& [set, words] : setup.keywords)
+        SendScintilla(SCI_SETKEYWORDS, static_cast<uintptr_t>(set), words.c_str());
+    // A language's table may name the margin's style; the margin keeps the settings' look.
+    setStyle(STYLE_LINENUMBER, base.lineNumberFont, base.lineNumberColour, base.lineNumberBackground);
+}
+
+int ScintillaWidget::lexer() const { return static_cast<int>(SendScintilla(SCI_GETLEXER)); }
 
 // As wide as the text of the line count plus 12 pixels, then a blank margin
 // of the configured width; both hidden when line numbers are off.

@@ -15,12 +15,14 @@
 //
 // Documents keep their style bytes: code colouring chooses a lexer after a
 // document is loaded, and a document created without styles could not be
-// coloured without loading it again.
+// coloured without loading it again. Lexers are set only through
+// applyLexer, so a change in how documents keep styles is made there.
 
 #include <QVariant>
 #include <Qsci/qsciscintilla.h>
 
 #include "editor/EditorWidget.h"
+#include "editor/LexerSetup.h"
 
 namespace qm {
 
@@ -71,6 +73,16 @@ public:
     void takeFocus() override;
     void applyStyle(const EditorStyle& style) override;
 
+    // Code colouring: resets every style and the lexer to the plain editor
+    // of `base`, then sets the lexer, its styles and keyword sets; the
+    // line-number margin keeps the look of `base`. A plain setup (lexer 0)
+    // gives back the widget as it was before any lexer. Styling is left to
+    // the widget's lazy lexing of what is painted, so a large text costs
+    // nothing until it is scrolled through.
+    void applyLexer(const LexerSetup& setup, const EditorStyle& base);
+    // The Scintilla lexer in use (SCLEX_*).
+    int lexer() const;
+
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -90,10 +102,12 @@ private:
                     int foldPrev, int token, int annotationLines);
     void onUpdateUi(int updated);
     void updateLineNumberMargin();
+    void setStyle(int number, const EditorFont& font, int colour, int background);
     EditorPos clampPos(EditorPos pos) const;
     bool pointsIntoBuffer(std::string_view bytes) const;
 
     std::uint64_t changeCount_ = 0;
+    int plainLexer_ = 0;
     bool showLineNumbers_ = false;
     int lineNumberExtraWidth_ = 0;
     int lineNumberMarginWidth_ = -1;

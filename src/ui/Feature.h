@@ -23,6 +23,7 @@ class EditorAccess;
 class ExtensionLibrary;
 class FileDialogPort;
 class HabitStore;
+class ScintillaWidget;
 class SettingsStore;
 class TimeTree;
 class UserPrompt;
@@ -40,6 +41,7 @@ enum class FeatureCommand {
     Archive,         // Zerva, Ctrl+Shift+S, start:zerva
     Knowledge,       // 知识库, start:wiki / start:help
     Locate,          // 定位
+    MarkdownPreview, // the Markdown pane's toggle
 };
 
 // The shared pieces, all owned by the main window and alive as long as it.
@@ -66,6 +68,11 @@ public:
     virtual void bindBuiltin(int id, std::function<void()> run) = 0;
     // The editor's context menu entries a feature fills in.
     virtual ContextMenuHooks& contextMenuHooks() = 0;
+    // The widget itself, for what only the widget knows (its lexer); text
+    // goes through context().editor.
+    virtual ScintillaWidget& editorWidget() = 0;
+    // A pane right of the editor; the divider between them can be dragged.
+    virtual void addSidePane(QWidget* pane) = 0;
 };
 
 class Feature {

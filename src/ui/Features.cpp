@@ -4,6 +4,8 @@
 #include "ui/ToolsFeature.h"
 #include "ui/KnowledgeFeature.h"
 #include "ui/TemporaryRunFeature.h"
+#include "ui/CodeColouringFeature.h"
+#include "ui/PreviewFeature.h"
 
 namespace qm {
 
@@ -13,6 +15,8 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<SearchFeature>());
     features.push_back(std::make_unique<TemporaryRunFeature>());
     features.push_back(std::make_unique<KnowledgeFeature>());
+    features.push_back(std::make_unique<CodeColouringFeature>());
+    features.push_back(std::make_unique<PreviewFeature>());
     return features;
 }
 

@@ -638,6 +638,11 @@ bool MainWindow::runCommand(FeatureCommand command) {
 
 ContextMenuHooks& MainWindow::contextMenuHooks() { return contextMenu_->hooks(); }
 
+void MainWindow::addSidePane(QWidget* pane) {
+    columns_->addWidget(pane);
+    columns_->setStretchFactor(columns_->indexOf(pane), 1);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!document_.saved()) {
         ConfirmResult answer = closePrompt_->confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),

@@ -70,7 +70,7 @@ public:
     explicit MainWindow(SettingsStore& settings, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ScintillaWidget& editorWidget() { return *widget_; }
+    ScintillaWidget& editorWidget() override { return *widget_; }
     EditorAccess& editor() { return editor_; }
     DocumentSession& document() { return document_; }
     TimeTree& timeTree() { return timeTree_; }
@@ -141,6 +141,7 @@ private:
     void provide(FeatureCommand command, std::function<void()> run) override;
     void bindBuiltin(int id, std::function<void()> run) override { library_.bindBuiltin(id, std::move(run)); }
     ContextMenuHooks& contextMenuHooks() override;
+    void addSidePane(QWidget* pane) override;
     void installFeatures();
     template <typename Event>
     void tellFeatures(Event event) {

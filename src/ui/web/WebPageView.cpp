@@ -1,0 +1,58 @@
+#include "ui/web/WebPageView.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+class WebPageView : public PageView {
+public:
+    explicit WebPageView(QWidget* parent) : view_(new QWebEngineView(parent)) {
+        view_->setAccessibleName(QString::fromUtf8("Markdown 预览"));
+        // The editor keeps the keyboard while the page changes under it.
+        view_->setFocusPolicy(Qt::NoFocus);
+        QWebEngineSettings* settings = view_->settings();
+        settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+        // The page is the user's text with raw HTML let through: no scripts
+        // run in it, and it reaches no network.
+        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        // Disabled while a page loads, so loading never moves the focus.
+        QObject::connect(view_, &QWebEngineView::loadFinished, view_, [this] { view_->setEnabled(true); });
+    }
+    QWidget* widget() override { return view_; }
+    void showFile(const std::filesystem::path& file) override {
+        view_->setEnabled(false);
+        view_->load(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    }
+    void reload() override {
+        view_->setEnabled(false);
+        view_->reload();
+    }
+
+private:
+    QWebEngineView* view_;
+};
+
+}  // namespace
+
+void prepareWebPageView() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium will not start its sandbox as root, and without it refuses to
+    // run at all; root gains nothing from the sandbox's walls.
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+}
+
+PageViewFactory webPageViewFactory() {
+    return [](QWidget* parent) -> std::unique_ptr<PageView> { return std::make_unique<WebPageView>(parent); };
+}
+
+}  // namespace qm
