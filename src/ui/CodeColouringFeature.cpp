@@ -14,12 +14,9 @@
 #include "ui/CodeColourerWindow.h"
 #include "ui/ColourStyleWindow.h"
 #include "ui/ContextMenu.h"
+#include "platform/QtText.h"
 
 namespace qm {
-
-namespace {
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
-}  // namespace
 
 CodeColourer::CodeColourer(ScintillaWidget& widget, const SettingsStore& settings, UserPrompt& prompt,
                            std::filesystem::path folder)
@@ -67,14 +64,14 @@ void CodeColourer::applyConfig(const ColouringConfig& config) {
 
 void CodeColourer::addMenu(QMenu& menu) {
     if (!options_.menuEntry) return;
-    QMenu* sub = menu.addMenu(tr8("&H 代码着色"));
+    QMenu* sub = menu.addMenu(uiText("&H 代码着色"));
     sub->menuAction()->setObjectName("&H 代码着色");
     const std::pair<const char*, CodeLanguage> entries[] = {
         {"&Q HTML", CodeLanguage::Html}, {"&W C", CodeLanguage::C},          {"&E C++", CodeLanguage::Cpp},
         {"&R Perl", CodeLanguage::Perl}, {"&A 取消代码着色", CodeLanguage::None},
     };
     for (const auto& [caption, language] : entries) {
-        QAction* action = sub->addAction(tr8(caption));
+        QAction* action = sub->addAction(uiText(caption));
         action->setObjectName(caption);
         QObject::connect(action, &QAction::triggered, sub, [this, language = language] { apply(language, true); });
     }

@@ -17,12 +17,12 @@
 #include "ui/CodeColouringFeature.h"
 #include "ui/CodeColourerWindow.h"
 #include "ui/ColourRef.h"
+#include "platform/QtText.h"
 
 namespace qm {
 
 namespace {
 
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 template <typename Control>
 Control* named(Control* control, const QString& caption) {
@@ -43,53 +43,53 @@ int swatchColour(const QPushButton* button) { return button->property("colourRef
 
 ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt, QWidget* parent)
     : QWidget(parent, Qt::Window), colourer_(colourer), prompt_(prompt) {
-    setWindowTitle(tr8("着色语言设置"));
+    setWindowTitle(uiText("着色语言设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     if (!colourer_.files().loaded()) colourer_.files().load(prompt_);
 
-    lexers_ = named(new QTreeWidget(this), tr8("语言"));
-    lexers_->setHeaderLabel(tr8("语言"));
-    styles_ = named(new QTreeWidget(this), tr8("样式"));
-    styles_->setHeaderLabel(tr8("样式"));
+    lexers_ = named(new QTreeWidget(this), uiText("语言"));
+    lexers_->setHeaderLabel(uiText("语言"));
+    styles_ = named(new QTreeWidget(this), uiText("样式"));
+    styles_->setHeaderLabel(uiText("样式"));
 
-    foreground_ = named(new QPushButton(this), tr8("前景色："));
-    background_ = named(new QPushButton(this), tr8("背景色："));
-    font_ = named(new QComboBox(this), tr8("字体："));
+    foreground_ = named(new QPushButton(this), uiText("前景色："));
+    background_ = named(new QPushButton(this), uiText("背景色："));
+    font_ = named(new QComboBox(this), uiText("字体："));
     font_->setEditable(true);
     font_->addItem(QString::fromUtf8(kDefaultFontMarker.data(), static_cast<int>(kDefaultFontMarker.size())));
     font_->addItems(QFontDatabase::families());
-    size_ = named(new QSpinBox(this), tr8("大小："));
+    size_ = named(new QSpinBox(this), uiText("大小："));
     size_->setRange(1, 96);
-    bold_ = named(new QCheckBox(tr8("粗体"), this), tr8("粗体"));
-    italic_ = named(new QCheckBox(tr8("斜体"), this), tr8("斜体"));
-    underline_ = named(new QCheckBox(tr8("下斜线"), this), tr8("下斜线"));
+    bold_ = named(new QCheckBox(uiText("粗体"), this), uiText("粗体"));
+    italic_ = named(new QCheckBox(uiText("斜体"), this), uiText("斜体"));
+    underline_ = named(new QCheckBox(uiText("下斜线"), this), uiText("下斜线"));
 
     auto* styleForm = new QFormLayout;
-    styleForm->addRow(tr8("前景色："), foreground_);
-    styleForm->addRow(tr8("背景色："), background_);
-    styleForm->addRow(tr8("字体："), font_);
-    styleForm->addRow(tr8("大小："), size_);
+    styleForm->addRow(uiText("前景色："), foreground_);
+    styleForm->addRow(uiText("背景色："), background_);
+    styleForm->addRow(uiText("字体："), font_);
+    styleForm->addRow(uiText("大小："), size_);
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(bold_);
     boxes->addWidget(italic_);
     boxes->addWidget(underline_);
     styleForm->addRow(boxes);
 
-    auto* configGroup = new QGroupBox(tr8("配置"), this);
-    indents_ = named(new QSpinBox(configGroup), tr8("缩进宽度："));
+    auto* configGroup = new QGroupBox(uiText("配置"), this);
+    indents_ = named(new QSpinBox(configGroup), uiText("缩进宽度："));
     indents_->setRange(1, 32);
-    useIndents_ = named(new QCheckBox(tr8("是否自动缩进"), configGroup), tr8("是否自动缩进"));
-    lineForeground_ = named(new QPushButton(configGroup), tr8("行号前景色："));
-    lineBackground_ = named(new QPushButton(configGroup), tr8("行号背景色："));
+    useIndents_ = named(new QCheckBox(uiText("是否自动缩进"), configGroup), uiText("是否自动缩进"));
+    lineForeground_ = named(new QPushButton(configGroup), uiText("行号前景色："));
+    lineBackground_ = named(new QPushButton(configGroup), uiText("行号背景色："));
     auto* configForm = new QFormLayout(configGroup);
-    configForm->addRow(tr8("缩进宽度："), indents_);
+    configForm->addRow(uiText("缩进宽度："), indents_);
     configForm->addRow(useIndents_);
-    configForm->addRow(tr8("行号前景色："), lineForeground_);
-    configForm->addRow(tr8("行号背景色："), lineBackground_);
+    configForm->addRow(uiText("行号前景色："), lineForeground_);
+    configForm->addRow(uiText("行号背景色："), lineBackground_);
 
-    auto* apply = named(new QPushButton(tr8("应用"), this), tr8("应用"));
-    auto* save = named(new QPushButton(tr8("保存配置"), this), tr8("保存配置"));
-    auto* cancel = named(new QPushButton(tr8("取消"), this), tr8("取消"));
+    auto* apply = named(new QPushButton(uiText("应用"), this), uiText("应用"));
+    auto* save = named(new QPushButton(uiText("保存配置"), this), uiText("保存配置"));
+    auto* cancel = named(new QPushButton(uiText("取消"), this), uiText("取消"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(apply);

@@ -14,12 +14,12 @@
 #include "extensions/ProgramLauncher.h"
 #include "preview/MarkdownEditing.h"
 #include "ui/PageView.h"
+#include "platform/QtText.h"
 
 namespace qm {
 
 namespace {
 
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr int kRefreshMs = 2000;
 
@@ -66,12 +66,12 @@ std::string_view lineBreakOf(const EditorWidget& widget) {
 
 MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWidget* parent)
     : QWidget(parent), ports_(ports), folder_(folder), view_(createPageView(this)), timer_(new QTimer(this)) {
-    setAccessibleName(tr8("Markdown 预览"));
+    setAccessibleName(uiText("Markdown 预览"));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(1);
     for (const MarkdownButtonInfo& info : markdownButtons()) {
-        QToolButton* button = pictureButton(this, QString::fromUtf8(glyph(info.button)), tr8(info.tooltipUtf8));
+        QToolButton* button = pictureButton(this, QString::fromUtf8(glyph(info.button)), uiText(info.tooltipUtf8));
         connect(button, &QToolButton::clicked, this, [this, which = info.button] {
             const MarkdownInsertion insertion =
                 markdownInsertion(which, ports_.editor.selectedText(), lineBreakOf(ports_.widget));
@@ -80,10 +80,10 @@ MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWid
         row->addWidget(button);
     }
     row->addStretch();
-    QToolButton* browser = pictureButton(this, tr8("🌐"), tr8("用系统浏览器预览"));
+    QToolButton* browser = pictureButton(this, uiText("🌐"), uiText("用系统浏览器预览"));
     connect(browser, &QToolButton::clicked, this, [this] { ports_.launcher.open(folder_.previewFile()); });
     row->addWidget(browser);
-    QToolButton* options = pictureButton(this, tr8("☰"), tr8("选项"));
+    QToolButton* options = pictureButton(this, uiText("☰"), uiText("选项"));
     connect(options, &QToolButton::clicked, this, [this, options] {
         QMenu* menu = buildMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -163,10 +163,10 @@ void MarkdownPane::chooseStyle(const std::string& nameUtf8) {
 }
 
 QMenu* MarkdownPane::buildMenu(QWidget* parent) {
-    auto* menu = new QMenu(tr8("Markdown_菜单"), parent);
+    auto* menu = new QMenu(uiText("Markdown_菜单"), parent);
     menu->setObjectName("Markdown_菜单");
     auto add = [menu](QMenu* into, const char* caption, auto slot) {
-        QAction* action = into->addAction(tr8(caption));
+        QAction* action = into->addAction(uiText(caption));
         action->setObjectName(caption);
         QObject::connect(action, &QAction::triggered, menu, slot);
         return action;
@@ -176,7 +176,7 @@ QMenu* MarkdownPane::buildMenu(QWidget* parent) {
     automatic->setCheckable(true);
     automatic->setChecked(autoRefresh());
     add(menu, "&E 导出 HTML", [this] { exportHtml(); });
-    QMenu* styles = menu->addMenu(tr8("&R CSS 风格"));
+    QMenu* styles = menu->addMenu(uiText("&R CSS 风格"));
     styles->menuAction()->setObjectName("&R CSS 风格");
     for (const MarkdownStyleEntry& entry : folder_.styleList()) {
         QAction* action = styles->addAction(QString::fromStdString(entry.nameUtf8));
