@@ -289,8 +289,22 @@ int TextArchive::addEntry(std::string_view name, int colour, int stars, std::str
         exec("ROLLBACK");
         return -1;
     }
-    writeRootCounter(id);
+    mirrorCounter(id);
     return id;
+}
+
+void TextArchive::mirrorCounter(long long committed) {
+    // Two copies finishing adds at once must not leave the older number in
+    // root.dat last: the mirror is written under the write lock, from the
+    // counter as it stands.
+    if (exec("BEGIN IMMEDIATE")) {
+        Statement last(db_, "SELECT value FROM counter WHERE name='lastId'");
+        if (last.step() == SQLITE_ROW) committed = std::max(committed, last.integer(0));
+        if (readRootCounter() < committed) writeRootCounter(committed);
+        exec("ROLLBACK");
+    } else if (readRootCounter() < committed) {
+        writeRootCounter(committed);
+    }
 }
 
 bool TextArchive::updateEntry(int id, std::string_view name, std::string_view path, int colour, int stars,

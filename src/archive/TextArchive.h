@@ -134,6 +134,7 @@ private:
     std::filesystem::path resolve(std::string_view storedPath) const;
     long long readRootCounter() const;
     void writeRootCounter(long long value) const;
+    void mirrorCounter(long long committed);
     ArchiveRow rowOf(const ArchiveEntry& entry) const;
     template <class Keep>
     std::vector<ArchiveRow> rowsWhere(Keep keep);
