@@ -82,8 +82,17 @@ ArchiveClock systemArchiveClock() {
 }
 
 std::string archiveDateText(const ArchiveTime& t) {
-    return std::to_string(t.year) + ansiLiteral("年") + std::to_string(t.month) + ansiLiteral("月") +
-           std::to_string(t.day) + ansiLiteral("日");
+    // Every row of the browser's list has one: the literals are looked up once.
+    static const std::string& year = ansiLiteral("年");
+    static const std::string& month = ansiLiteral("月");
+    static const std::string& day = ansiLiteral("日");
+    std::string text = std::to_string(t.year);
+    text += year;
+    text += std::to_string(t.month);
+    text += month;
+    text += std::to_string(t.day);
+    text += day;
+    return text;
 }
 
 std::string archiveDateTimeText(const ArchiveTime& t) {

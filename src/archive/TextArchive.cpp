@@ -1,6 +1,9 @@
 #include "archive/TextArchive.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -188,8 +191,11 @@ bool TextArchive::exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, n
 
 fs::path TextArchive::resolve(std::string_view storedPath) const {
     // nativeRelative drops "." and "..": a 路径 from an imported table can
-    // never reach a file outside the archive folder.
-    return folder_ / DataRoot::nativeRelative(ansiToUtf8(storedPath));
+    // never reach a file outside the archive folder. The paths the archive
+    // makes itself are ASCII and need no conversion (rows of thousands).
+    const bool ascii = std::all_of(storedPath.begin(), storedPath.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return folder_ / DataRoot::nativeRelative(ascii ? std::string(storedPath) : ansiToUtf8(storedPath));
 }
 
 long long TextArchive::readRootCounter() const {
@@ -497,35 +503,91 @@ long long TextArchive::sizeKey(std::string_view text) {
 
 std::string TextArchive::bodyRelativePath(long long n) { return "\\box\\[" + std::to_string(n) + "].txt"; }
 
-ArchiveRow TextArchive::rowOf(const ArchiveEntry& e) const {
-    std::error_code ec;
-    const auto size = fs::file_size(resolve(e.path), ec);
-    return ArchiveRow{e.name,
-                      e.colour,
-                      std::to_string(e.stars),
-                      e.tags,
-                      archiveDateText(e.time),
-                      e.id,
-                      sizeText(ec ? -1 : static_cast<long long>(size))};
+// Sizes of body files, looked up relative to the archive folder: the rows
+// of a few thousand entries stat every body, and a short lookup path keeps
+// that well within what a click may cost.
+class TextArchive::BodySizes {
+public:
+    explicit BodySizes(const TextArchive& archive)
+        : archive_(archive), folder_(::open(archive.folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~BodySizes() {
+        if (folder_ >= 0) ::close(folder_);
+    }
+    BodySizes(const BodySizes&) = delete;
+    BodySizes& operator=(const BodySizes&) = delete;
+    long long operator()(std::string_view stored) const {
+        std::string relative;
+        if (!plainRelative(stored, relative)) relative = archive_.resolve(stored).lexically_relative(archive_.folder_).string();
+        struct stat st {};
+        if (folder_ < 0 || relative.empty() || ::fstatat(folder_, relative.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+            return -1;
+        return static_cast<long long>(st.st_size);
+    }
+
+private:
+    // "\box\[12].txt" -> "box/[12].txt" without building paths, for the
+    // ASCII paths the archive writes itself; anything else goes the long way.
+    static bool plainRelative(std::string_view stored, std::string& out) {
+        out.clear();
+        for (char c : stored) {
+            if (static_cast<unsigned char>(c) >= 0x80 || (c == '.' && (out.empty() || out.back() == '/'))) return false;
+            if (c == '\\' || c == '/') {
+                if (!out.empty() && out.back() != '/') out.push_back('/');
+            } else {
+                out.push_back(c);
+            }
+        }
+        return !out.empty() && out.back() != '/';
+    }
+
+public:
+
+private:
+    const TextArchive& archive_;
+    int folder_;
+};
+
+namespace {
+
+// The columns a row needs, in the order rowFrom reads them.
+constexpr const char* kRowColumns = R"("文件名","路径","颜色","星级","标签","时间","ID")";
+
+}  // namespace
+
+ArchiveRow TextArchive::rowFrom(const Statement& select, const BodySizes& sizes) {
+    return ArchiveRow{select.bytes(0),
+                      static_cast<int>(select.integer(2)),
+                      std::to_string(select.integer(3)),
+                      select.bytes(4),
+                      archiveDateText(ArchiveTime::fromSerial(select.integer(5))),
+                      static_cast<int>(select.integer(6)),
+                      sizeText(sizes(select.bytes(1)))};
 }
 
 template <class Keep>
 std::vector<ArchiveRow> TextArchive::rowsWhere(Keep keep) {
     std::vector<ArchiveRow> rows;
-    for (const ArchiveEntry& e : allEntries())
-        if (keep(e)) rows.push_back(rowOf(e));
+    if (!ensureOpen()) return rows;
+    const BodySizes sizes(*this);
+    const std::string sql = std::string("SELECT ") + kRowColumns + " FROM ZervaBase ORDER BY rowid";
+    Statement select(db_, sql.c_str());
+    rows.reserve(static_cast<size_t>(count()));
+    while (select.step() == SQLITE_ROW)
+        if (keep(select)) rows.push_back(rowFrom(select, sizes));
     return rows;
 }
 
 std::vector<ArchiveRow> TextArchive::rows(const std::vector<int>& ids) {
     std::vector<ArchiveRow> rows;
     if (!ensureOpen()) return rows;
-    const std::string sql = std::string("SELECT ") + kEntryColumns + R"( FROM ZervaBase WHERE "ID"=?)";
+    rows.reserve(ids.size());
+    const BodySizes sizes(*this);
+    const std::string sql = std::string("SELECT ") + kRowColumns + R"( FROM ZervaBase WHERE "ID"=?)";
     Statement select(db_, sql.c_str());
     for (int id : ids) {
         select.reset();
         select.bind(1, id);
-        if (select.step() == SQLITE_ROW) rows.push_back(rowOf(select.entry()));
+        if (select.step() == SQLITE_ROW) rows.push_back(rowFrom(select, sizes));
     }
     return rows;
 }
@@ -534,19 +596,19 @@ std::vector<ArchiveRow> TextArchive::rowsByTags(const std::set<std::string>& tag
     std::unordered_set<std::string> wanted;
     for (const std::string& tag : tags)
         if (!tag.empty()) wanted.insert(ansi::upperAscii(tag));
-    return rowsWhere([&](const ArchiveEntry& e) {
-        for (const std::string& part : ansi::split(e.tags, '|'))
+    return rowsWhere([&](const Statement& row) {
+        for (const std::string& part : ansi::split(row.bytes(4), '|'))
             if (!part.empty() && wanted.count(ansi::upperAscii(part))) return true;
         return false;
     });
 }
 
 std::vector<ArchiveRow> TextArchive::rowsByStars(int stars) {
-    return rowsWhere([&](const ArchiveEntry& e) { return e.stars == stars; });
+    return rowsWhere([&](const Statement& row) { return row.integer(3) == stars; });
 }
 
 std::vector<ArchiveRow> TextArchive::allRows() {
-    return rowsWhere([](const ArchiveEntry&) { return true; });
+    return rowsWhere([](const Statement&) { return true; });
 }
 
 std::vector<ArchiveRow> TextArchive::sortRows(std::vector<ArchiveRow> rows, int column, bool ascending) {
@@ -580,29 +642,62 @@ std::vector<ArchiveRow> TextArchive::sortRows(std::vector<ArchiveRow> rows, int 
 
 // ---------------------------------------------------------------- search
 
-bool TextArchive::containsIgnoringCase(std::string_view text, std::string_view upperKeyword) {
-    if (upperKeyword.empty()) return true;
-    if (text.size() < upperKeyword.size()) return false;
-    // The text is folded the way the keyword was, so a trail byte that
-    // looks like a letter stays as it is in both.
-    thread_local std::string folded;
-    folded.resize(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 && i + 1 < text.size()) {
-            folded[i] = text[i];
-            folded[i + 1] = text[i + 1];
-            i += 2;
+namespace {
+
+struct FoldTable {
+    unsigned char fold[256];
+    constexpr FoldTable() : fold() {
+        for (int c = 0; c < 256; ++c) fold[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+};
+constexpr FoldTable kFold;
+
+// Whether the keyword (folded by upperAscii) stands at `at`, which is a
+// character boundary of `text`: single bytes compare folded, a double-byte
+// character compares exactly.
+bool matchesAt(std::string_view text, size_t at, std::string_view upperKeyword) {
+    for (size_t j = 0; j < upperKeyword.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at + j]);
+        if (c >= 0x80 && at + j + 1 < text.size()) {
+            if (j + 1 >= upperKeyword.size() || upperKeyword[j] != text[at + j] || upperKeyword[j + 1] != text[at + j + 1])
+                return false;
+            j += 2;
         } else {
-            folded[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : static_cast<char>(c);
-            ++i;
+            if (kFold.fold[c] != static_cast<unsigned char>(upperKeyword[j])) return false;
+            ++j;
         }
     }
-    const std::string_view hay(folded);
+    return true;
+}
+
+}  // namespace
+
+bool TextArchive::containsIgnoringCase(std::string_view text, std::string_view upperKeyword) {
+    const size_t m = upperKeyword.size();
+    if (m == 0) return true;
+    if (text.size() < m) return false;
+    // Horspool over bytes folded without regard to characters finds every
+    // place the keyword could stand; a candidate counts only at a character
+    // boundary and with double-byte characters matched exactly.
+    size_t skip[256];
+    for (size_t& s : skip) s = m;
+    for (size_t i = 0; i + 1 < m; ++i) {
+        // Every byte that folds like the keyword's byte (a trail byte of
+        // the keyword is not folded, the text's may be).
+        const unsigned char k = kFold.fold[static_cast<unsigned char>(upperKeyword[i])];
+        skip[k] = m - 1 - i;
+        if (k >= 'A' && k <= 'Z') skip[k + 32] = m - 1 - i;
+    }
+    const unsigned char last = kFold.fold[static_cast<unsigned char>(upperKeyword[m - 1])];
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t boundary = 0;
-    for (size_t at = hay.find(upperKeyword); at != std::string_view::npos; at = hay.find(upperKeyword, at + 1)) {
-        while (boundary < at) boundary += ansi::charLength(hay, boundary);
-        if (boundary == at) return true;
+    for (size_t at = 0; at + m <= text.size();) {
+        const unsigned char c = p[at + m - 1];
+        if (kFold.fold[c] == last) {
+            while (boundary < at) boundary += ansi::charLength(text, boundary);
+            if (boundary == at && matchesAt(text, at, upperKeyword)) return true;
+        }
+        at += skip[c];
     }
     return false;
 }

@@ -129,13 +129,14 @@ public:
 
 private:
     struct Statement;
+    class BodySizes;
     bool ensureOpen();
     bool exec(const char* sql);
     std::filesystem::path resolve(std::string_view storedPath) const;
     long long readRootCounter() const;
     void writeRootCounter(long long value) const;
     void mirrorCounter(long long committed);
-    ArchiveRow rowOf(const ArchiveEntry& entry) const;
+    static ArchiveRow rowFrom(const Statement& select, const BodySizes& sizes);
     template <class Keep>
     std::vector<ArchiveRow> rowsWhere(Keep keep);
     std::vector<ArchiveEntry> allEntries();
