@@ -254,6 +254,18 @@ ReadingPosition DocumentSession::currentReadingPosition() const {
                            editor_.selectionEndPos(), editor_.firstVisibleLine()};
 }
 
+void DocumentSession::linkArchiveEntry(int id, std::string_view name, std::string_view titleName) {
+    archiveEntryId_ = id;
+    name_ = std::string(name);
+    titleName_ = std::string(titleName);
+    changed();
+}
+
+void DocumentSession::showArchiveTitle(std::string_view titleName) {
+    titleName_ = std::string(titleName);
+    changed();
+}
+
 bool DocumentSession::pushReadingPosition(const IniFile& habits) const {
     if (path_.empty()) return false;
     std::error_code ec;

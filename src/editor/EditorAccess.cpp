@@ -92,6 +92,11 @@ void EditorAccess::replaceSelection(std::string_view ansi, int caretOffsetAnsi) 
     bookkeeping();
 }
 
+void EditorAccess::replaceSelectionUtf8(std::string_view utf8) {
+    widget_.replaceSelectionUtf8(utf8);
+    bookkeeping();
+}
+
 CharIndex EditorAccess::selectionStartChar() const {
     const EditorPos pos = widget_.selectionStartPos();
     return charIndexFromEditorPos(widget_.rangeUtf8(0, pos), pos);

@@ -83,6 +83,9 @@ public:
     // insertion and L the text's length in Ansi bytes: with ASCII after the
     // offset this is a - 1 Ansi bytes into the inserted text.
     void replaceSelection(std::string_view ansi, int caretOffsetAnsi = 0);
+    // The same for text already decoded to UTF-8 (a file's text inserted
+    // whole, characters GBK lacks included).
+    void replaceSelectionUtf8(std::string_view utf8);
     CharIndex selectionStartChar() const;
     CharIndex selectionEndChar() const;
     // The selected text's length in UTF-16 code units, counted on its Ansi form.

@@ -1,9 +1,12 @@
 #include "ui/Feature.h"
 
+#include "ui/ArchiveFeature.h"
+
 namespace qm {
 
 std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
+    features.push_back(std::make_unique<ArchiveFeature>());
     return features;
 }
 
