@@ -549,8 +549,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::readGeometry() {
     move(habitInteger(habits_, "窗口左边", kDesignedLeft), habitInteger(habits_, "窗口顶边", kDesignedTop));
     resize(habitInteger(habits_, "窗口宽度", kDesignedWidth), habitInteger(habits_, "窗口高度", kDesignedHeight));
-    miniButtonLeft_ = habitInteger(habits_, "zervaMINI窗口相对左边", 0);
-    miniButtonTop_ = habitInteger(habits_, "zervaMINI窗口相对顶边", 0);
 }
 
 void MainWindow::writeGeometry() {
@@ -562,8 +560,6 @@ void MainWindow::writeGeometry() {
         put("窗口宽度", width());
         put("窗口左边", x());
         put("窗口顶边", y());
-        put("zervaMINI窗口相对左边", miniButtonLeft_);
-        put("zervaMINI窗口相对顶边", miniButtonTop_);
     });
 }
 

@@ -193,9 +193,6 @@ private:
     bool activatedOnce_ = false;
     TransparencyMenu* transparencyMenu_ = nullptr;
     UpdateNotice* updateNotice_ = nullptr;
-    // The archive mini button's offsets, kept until that button exists.
-    int miniButtonLeft_ = 0;
-    int miniButtonTop_ = 0;
 
     std::unique_ptr<FeatureContext> featureContext_;
     std::map<FeatureCommand, std::function<void()>> featureCommands_;
