@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
 
 #include "base/AnsiText.h"
@@ -67,9 +68,18 @@ ArchiveFeature::~ArchiveFeature() {
     delete button_.data();
 }
 
+namespace {
+const char* const kFeatureProperty = "qm.archiveFeature";
+}  // namespace
+
+ArchiveFeature* ArchiveFeature::of(const QWidget& window) {
+    return qobject_cast<ArchiveFeature*>(window.property(kFeatureProperty).value<QObject*>());
+}
+
 void ArchiveFeature::install(FeatureHost& host) {
     context_ = &host.context();
     const FeatureContext& c = *context_;
+    c.window.setProperty(kFeatureProperty, QVariant::fromValue<QObject*>(this));
     archive_ = std::make_unique<TextArchive>(DataRoot::root(), c.habits.file(), c.prompt);
     saver_ = std::make_unique<ArchiveSaver>(
         *archive_, c.settings, c.prompt, systemArchiveClock(),

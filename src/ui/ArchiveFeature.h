@@ -24,6 +24,9 @@ public:
     ArchiveFeature();
     ~ArchiveFeature() override;
 
+    // The feature installed in a main window (the browser and tests reach it so).
+    static ArchiveFeature* of(const QWidget& window);
+
     void install(FeatureHost& host) override;
     void documentOpened() override;
     void closing() override;
