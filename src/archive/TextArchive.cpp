@@ -582,6 +582,23 @@ std::vector<ArchiveRow> TextArchive::rows(const std::vector<int>& ids) {
     if (!ensureOpen()) return rows;
     rows.reserve(ids.size());
     const BodySizes sizes(*this);
+    if (ids.size() > 256) {
+        // A long list (a time class of thousands): one pass over the table
+        // costs less than a lookup per ID.
+        std::unordered_map<int, ArchiveRow> byId;
+        std::unordered_set<int> wanted(ids.begin(), ids.end());
+        const std::string sql = std::string("SELECT ") + kRowColumns + " FROM ZervaBase";
+        Statement select(db_, sql.c_str());
+        while (select.step() == SQLITE_ROW) {
+            const int id = static_cast<int>(select.integer(6));
+            if (wanted.count(id) && !byId.count(id)) byId.emplace(id, rowFrom(select, sizes));
+        }
+        for (int id : ids) {
+            auto it = byId.find(id);
+            if (it != byId.end()) rows.push_back(it->second);
+        }
+        return rows;
+    }
     const std::string sql = std::string("SELECT ") + kRowColumns + R"( FROM ZervaBase WHERE "ID"=?)";
     Statement select(db_, sql.c_str());
     for (int id : ids) {
@@ -676,6 +693,15 @@ bool TextArchive::containsIgnoringCase(std::string_view text, std::string_view u
     const size_t m = upperKeyword.size();
     if (m == 0) return true;
     if (text.size() < m) return false;
+    if (std::none_of(upperKeyword.begin(), upperKeyword.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        // Nothing to fold: the C library's search, checked for boundaries.
+        size_t boundary = 0;
+        for (size_t at = text.find(upperKeyword); at != std::string_view::npos; at = text.find(upperKeyword, at + 1)) {
+            while (boundary < at) boundary += ansi::charLength(text, boundary);
+            if (boundary == at) return true;
+        }
+        return false;
+    }
     // Horspool over bytes folded without regard to characters finds every
     // place the keyword could stand; a candidate counts only at a character
     // boundary and with double-byte characters matched exactly.
@@ -690,12 +716,18 @@ bool TextArchive::containsIgnoringCase(std::string_view text, std::string_view u
     }
     const unsigned char last = kFold.fold[static_cast<unsigned char>(upperKeyword[m - 1])];
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(upperKeyword.data());
     size_t boundary = 0;
     for (size_t at = 0; at + m <= text.size();) {
         const unsigned char c = p[at + m - 1];
         if (kFold.fold[c] == last) {
-            while (boundary < at) boundary += ansi::charLength(text, boundary);
-            if (boundary == at && matchesAt(text, at, upperKeyword)) return true;
+            size_t j = 0;
+            while (j + 1 < m && kFold.fold[p[at + j]] == kFold.fold[k[j]]) ++j;
+            // Only a whole folded match pays for the walk over characters.
+            if (j + 1 >= m) {
+                while (boundary < at) boundary += ansi::charLength(text, boundary);
+                if (boundary == at && matchesAt(text, at, upperKeyword)) return true;
+            }
         }
         at += skip[c];
     }
@@ -705,21 +737,42 @@ bool TextArchive::containsIgnoringCase(std::string_view text, std::string_view u
 bool TextArchive::search(std::string_view keyword, const ArchiveSearchFlags& flags, const ArchiveProgress& progress) {
     if (!open()) return false;
     const std::string upper = ansi::upperAscii(keyword);
-    const std::vector<ArchiveEntry> entries = allEntries();
+    struct Candidate {
+        std::string name, path, tags;
+        long long time;
+        int id;
+    };
+    std::vector<Candidate> entries;
+    {
+        Statement select(db_, R"(SELECT "文件名","路径","标签","时间","ID" FROM ZervaBase ORDER BY rowid)");
+        while (select.step() == SQLITE_ROW)
+            entries.push_back({select.bytes(0), select.bytes(1), select.bytes(2), select.integer(3),
+                               static_cast<int>(select.integer(4))});
+    }
+    // Bodies are opened relative to the archive folder: thousands of opens
+    // in a row, each with a short lookup.
+    const int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ArchiveSearchResult result{std::string(keyword), {}};
     std::string body;
+    bool cancelled = false;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ArchiveEntry& e = entries[i];
+        const Candidate& e = entries[i];
         bool found = (flags.name && containsIgnoringCase(e.name, upper)) ||
                      (flags.tags && containsIgnoringCase(e.tags, upper)) ||
-                     (flags.time && containsIgnoringCase(archiveDateTimeText(e.time), upper));
+                     (flags.time && containsIgnoringCase(archiveDateTimeText(ArchiveTime::fromSerial(e.time)), upper));
         if (!found && flags.body) {
-            body.clear();
-            if (readFile(resolve(e.path), body)) found = containsIgnoringCase(body, upper);
+            const std::string relative = resolve(e.path).lexically_relative(folder_).string();
+            if (folderFd >= 0 && !relative.empty() && readFileAt(folderFd, relative.c_str(), body))
+                found = containsIgnoringCase(body, upper);
         }
         if (found) result.ids.push_back(e.id);
-        if (progress && !progress(static_cast<int>((i + 1) * 100 / entries.size()))) return false;
+        if (progress && !progress(static_cast<int>((i + 1) * 100 / entries.size()))) {
+            cancelled = true;
+            break;
+        }
     }
+    if (folderFd >= 0) ::close(folderFd);
+    if (cancelled) return false;
     lastSearch_ = std::move(result);
     return true;
 }

@@ -27,6 +27,9 @@ struct WriteResult {
 
 // Reads the whole file; false when it cannot be opened or read.
 bool readFile(const std::filesystem::path& path, std::string& bytes);
+// The same for a path relative to an open folder (many files of one
+// folder read in a row: the archive's body search).
+bool readFileAt(int directoryFd, const char* relativePath, std::string& bytes);
 
 // Atomic whole-file write (see above).
 WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,

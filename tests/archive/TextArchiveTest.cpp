@@ -377,6 +377,29 @@ TEST(TextArchiveSearch, FlagsChooseTheFieldsAndCaseIsIgnored) {
     }
 }
 
+TEST(TextArchiveSearch, ContainmentIgnoresAsciiCaseAndNeverMatchesInsideACharacter) {
+    struct Case {
+        std::string text, upperKeyword;
+        bool expected;
+    } cases[] = {
+        {"xABCx", "ABC", true},
+        {"xabcx", "ABC", true},
+        {"NeEdLe-42", "NEEDLE-42", true},
+        {"abc", "", true},
+        {"ab", "ABC", false},
+        {"\x81\x41\x42\x43", "ABC", false},        // A is the trail byte of 0x81 0x41
+        {"\x81\x41\x41\x42\x43", "ABC", true},    // ... and the next A is a character
+        {"\x81\x61\x62\x63", "ABC", false},        // a trail byte is never folded
+        {"\x81\x40\x40", "@@", false},              // nothing to fold, still by characters
+        {"\x81\x40@@", "@@", true},
+        {"a\xd6\xd0" "b", "\xd6\xd0", true},
+        {"\xd6\xd6\xd0", "\xd6\xd0", false},
+        {"\x81\x61x", "\x81\x61X", true},          // the keyword's own double-byte character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextArchive::containsIgnoringCase(c.text, c.upperKeyword), c.expected) << c.text << " / " << c.upperKeyword;
+}
+
 TEST(TextArchiveSearch, ReportsProgressPerRecordAndCancelKeepsTheLastResult) {
     ArchiveRig rig;
     for (int i = 0; i < 4; ++i) rig.add("n" + std::to_string(i));
