@@ -86,6 +86,10 @@ struct TextArchive::Statement {
         sqlite3_bind_blob(s, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    Statement& bindText(int i, std::string_view text) {
+        sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
     Statement& bind(int i, long long value) {
         sqlite3_bind_int64(s, i, value);
         return *this;
@@ -889,6 +893,38 @@ void TextArchive::clearIndex() {
     std::error_code ec;
     for (const char* name : kTableFiles) fs::remove(folder_ / name, ec);
     favourites_.clear();
+}
+
+bool TextArchive::copyDatabaseTo(const fs::path& file) {
+    if (!ensureOpen()) return false;
+    std::error_code ec;
+    fs::remove(file, ec);
+    Statement vacuum(db_, "VACUUM INTO ?");
+    vacuum.bindText(1, file.native());
+    return vacuum.run();
+}
+
+std::optional<std::vector<ArchiveEntry>> TextArchive::readEntries(const fs::path& databaseFile) {
+    std::error_code ec;
+    if (!fs::is_regular_file(databaseFile, ec)) return std::nullopt;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    std::optional<std::vector<ArchiveEntry>> entries;
+    {
+        const std::string sql = std::string("SELECT ") + kEntryColumns + " FROM ZervaBase ORDER BY rowid";
+        Statement select(db, sql.c_str());
+        if (select) {
+            entries.emplace();
+            int rc;
+            while ((rc = select.step()) == SQLITE_ROW) entries->push_back(select.entry());
+            if (rc != SQLITE_DONE) entries.reset();
+        }
+    }
+    sqlite3_close(db);
+    return entries;
 }
 
 }  // namespace qm

@@ -117,6 +117,15 @@ public:
     // Closes the database and deletes the table files; the bodies stay.
     void clearIndex();
 
+    // ---- whole archives (backup, restore, import)
+    ArchiveTime now() const { return clock_(); }
+    // A consistent copy of the database as one self-contained file, taken
+    // while this or another program may be writing.
+    bool copyDatabaseTo(const std::filesystem::path& file);
+    // The entries of another archive's database in table order, read only;
+    // nothing when the file is not such a database.
+    static std::optional<std::vector<ArchiveEntry>> readEntries(const std::filesystem::path& databaseFile);
+
     // ---- pure helpers, exposed for the browser and the tests
     static std::string sizeText(long long bytes);
     static long long sizeKey(std::string_view sizeText);
