@@ -460,7 +460,10 @@ std::vector<TagNode> ArchiveClassification::tagTree() const {
         for (const std::string& child : relation.children) {
             if (child == relation.parent) continue;
             auto it = std::find_if(top.begin(), top.end(), [&](const TagNode& n) { return n.text == child; });
-            if (it != top.end()) {
+            // A child that holds the parent already ("b:a" after "a:b")
+            // stays where it is; below the parent it would take the parent
+            // out of the tree with it.
+            if (it != top.end() && !findNode(it->children, relation.parent)) {
                 moving.push_back(std::move(*it));
                 top.erase(it);
             } else {

@@ -109,6 +109,7 @@ TEST(ArchiveClassification, RelationsArrangeTheTagTree) {
         {{"a", "b", "c"}, "a:b\r\nb:c", "a(b(c))"},               // a parent already placed below
         {{"a", "b"}, "a:b\r\na:b", "a(b,b)"},
         {{"a"}, "a:a|b", "a(b)"},
+        {{"a", "b"}, "a:b\r\nb:a", "a(b(a))"},  // a cycle keeps every tag
     };
     for (const Case& c : cases) {
         ArchiveClassification cls;
