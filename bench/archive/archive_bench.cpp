@@ -46,7 +46,7 @@ double medianMs(F&& f, int runs = 5) {
 std::string makeBody(std::mt19937& random) {
     // GBK text with ASCII words between, like a saved note.
     static const char* const pieces[] = {"\xd6\xd0\xce\xc4", "\xb2\xe2\xca\xd4", "\xce\xc4\xb1\xbe", " note ",
-                                         " Linux ", "\xa3\xac", "\xa1\xa3\r\n", " data 2024 "};
+                                         " Linux ",          "\xa3\xac",         "\xa1\xa3\r\n",     " data 2024 "};
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
     std::string body;
     body.reserve(kBodyBytes + 16);
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         home = argv[1];
     } else {
         const fs::path shm = "/dev/shm";
-        home = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) / ("qm-archive-bench-" + std::to_string(::getpid()));
+        home = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) /
+               ("qm-archive-bench-" + std::to_string(::getpid()));
         made = true;
     }
     fs::create_directories(home);
@@ -135,7 +136,9 @@ int main(int argc, char** argv) {
     std::printf("body search:              %8.2f ms (%zu found, %d progress reports per run, longest gap %.3f ms)\n",
                 bodyMs, archive.lastSearch().ids.size(), reports / 5, longestGapMs);
     const std::string box = (archive.folder() / "box").string();
-    const double grepMs = medianMs([&] { bench::timeCommand({"grep", "-rl", "needle-42", box}, "/dev/null", "/dev/null"); });
+    const double grepMs = medianMs([&] {
+        bench::timeCommand({"grep", "-rl", "needle-42", box}, "/dev/null", "/dev/null");
+    });
     std::printf("grep -rl, same bodies:    %8.2f ms   body search / grep = %.2f\n", grepMs, bodyMs / grepMs);
 
     if (made) {

@@ -6,8 +6,8 @@
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
+#include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
-#include "document/ZipArchive.h"
 
 namespace qm {
 
@@ -15,8 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
-std::string ansiPath(const fs::path& path) { return utf8ToAnsi(path.string()); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
+std::string ansiPath(const fs::path& path) {
+    return utf8ToAnsi(path.string());
+}
 
 bool isDatabaseFile(const fs::path& relative) {
     const std::string name = relative.filename().string();
@@ -113,7 +117,8 @@ bool ArchiveBackup::restore(const fs::path& backupFile) {
                         A("还原失败"), MessageIcon::Critical);
         return false;
     };
-    if (!ZipArchive::extractAll(backupFile, fresh).ok || !TextArchive::readEntries(fresh / "ZervaBase.dat")) return fail();
+    if (!ZipArchive::extractAll(backupFile, fresh).ok || !TextArchive::readEntries(fresh / "ZervaBase.dat"))
+        return fail();
 
     // The old folder goes aside, the new one into its place; only then is
     // the old one removed, so no failure leaves the archive without a folder.

@@ -8,7 +8,9 @@ namespace qm {
 
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 BrowserNode tagBranch(const TagNode& tag) {
     BrowserNode node{tag.text, BrowserNodeKind::TagNodeKind, 0, {}};
@@ -62,17 +64,23 @@ std::set<std::string> ArchiveBrowserModel::tagSet(const BrowserNode& node) {
 
 std::optional<std::vector<ArchiveRow>> ArchiveBrowserModel::rowsOf(const BrowserNode& node) {
     switch (node.kind) {
-        case BrowserNodeKind::TimeClassNode: return archive_.rows(classification_.timeClasses[node.number]);
-        case BrowserNodeKind::TagNodeKind: return archive_.rowsByTags(tagSet(node));
-        case BrowserNodeKind::StarNode: return archive_.rowsByStars(node.number);
+        case BrowserNodeKind::TimeClassNode:
+            return archive_.rows(classification_.timeClasses[node.number]);
+        case BrowserNodeKind::TagNodeKind:
+            return archive_.rowsByTags(tagSet(node));
+        case BrowserNodeKind::StarNode:
+            return archive_.rowsByStars(node.number);
         case BrowserNodeKind::FolderNode: {
             for (const FavouriteFolder& folder : archive_.favourites())
                 if (folder.name == node.label) return archive_.rows(folder.members);
             return std::vector<ArchiveRow>{};
         }
-        case BrowserNodeKind::All: return archive_.allRows();
-        case BrowserNodeKind::Search: return archive_.rows(archive_.lastSearch().ids);
-        default: return std::nullopt;
+        case BrowserNodeKind::All:
+            return archive_.allRows();
+        case BrowserNodeKind::Search:
+            return archive_.rows(archive_.lastSearch().ids);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -106,7 +114,8 @@ ArchiveBrowserModel::NameCheck ArchiveBrowserModel::checkNewFolder(std::string_v
     return NameCheck::Accept;
 }
 
-ArchiveBrowserModel::NameCheck ArchiveBrowserModel::checkRename(std::string_view oldName, std::string_view newName) const {
+ArchiveBrowserModel::NameCheck ArchiveBrowserModel::checkRename(std::string_view oldName,
+                                                                std::string_view newName) const {
     if (newName.empty()) return NameCheck::EditAgain;
     if (newName == oldName) return NameCheck::Unchanged;
     return checkNewFolder(newName);

@@ -29,7 +29,7 @@ enum class BrowserNodeKind {
 struct BrowserNode {
     std::string label;  // literal, trailing spaces included (program text)
     BrowserNodeKind kind = BrowserNodeKind::All;
-    int number = 0;     // the time class or the star level
+    int number = 0;  // the time class or the star level
     std::vector<BrowserNode> children;
 };
 

@@ -12,7 +12,9 @@ namespace qm {
 
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 std::vector<std::string> nonEmptyItems(std::string_view joined) {
     std::vector<std::string> items;
@@ -32,16 +34,21 @@ const std::vector<std::string>& ArchiveSavePanelModel::starItems() {
     return items;
 }
 
-int ArchiveSavePanelModel::starsValue() const { return static_cast<int>(ansi::leadingNumber(stars)); }
+int ArchiveSavePanelModel::starsValue() const {
+    return static_cast<int>(ansi::leadingNumber(stars));
+}
 
 std::vector<std::string> ArchiveSavePanelModel::openTagList(const SettingsStore& settings) {
     tagsWhenOpened_ = tags;
     std::vector<std::string> items = nonEmptyItems(settings.text(SettingKey::ArchiveFrequentTags));
-    for (std::string& item : nonEmptyItems(settings.text(SettingKey::ArchiveRecentTags))) items.push_back(std::move(item));
+    for (std::string& item : nonEmptyItems(settings.text(SettingKey::ArchiveRecentTags)))
+        items.push_back(std::move(item));
     return items;
 }
 
-void ArchiveSavePanelModel::chooseTag(std::string_view item) { tags = tagsWhenOpened_ + "|" + std::string(item); }
+void ArchiveSavePanelModel::chooseTag(std::string_view item) {
+    tags = tagsWhenOpened_ + "|" + std::string(item);
+}
 
 void ArchiveSavePanelModel::fillFromEntry(TextArchive& archive, int id) {
     name = archive.readField(id, A("文件名"));
@@ -133,7 +140,8 @@ ArchiveSaver::Result ArchiveSaver::save(ArchiveDocumentPort& document, ArchiveSa
     std::string title = entryTitle(panel.name, id);
     if (result == Result::ReAdded) title += A(" 原条目已删除，已作为新条目加入");
     document.link(id, panel.name, title);
-    settings_.setText(SettingKey::ArchiveRecentTags, mergeRecentTags(settings_.text(SettingKey::ArchiveRecentTags), panel.tags));
+    settings_.setText(SettingKey::ArchiveRecentTags,
+                      mergeRecentTags(settings_.text(SettingKey::ArchiveRecentTags), panel.tags));
     settings_.save();
     return result;
 }
@@ -164,7 +172,8 @@ bool takeOpenRequest(ArchiveOpenRequest& pending, bool fragmentMode, ArchiveDocu
         if (!readFile(request.path, bytes)) return false;
         const int codePage = settings.integer(SettingKey::AnsiCodePage);
         const TextEncoding from = TextCodec::detect(bytes);
-        ConvertResult text = TextCodec::convert(bytes, from, TextEncoding::Utf8, codePage, codePage, settings.codecPolicy());
+        ConvertResult text =
+            TextCodec::convert(bytes, from, TextEncoding::Utf8, codePage, codePage, settings.codecPolicy());
         document.replaceSelectionUtf8(TextCodec::stripBom(text.bytes));
         return false;
     }

@@ -31,13 +31,16 @@ void civilFromDays(long long z, int& year, int& month, int& day) {
     year = static_cast<int>(y + (month <= 2));
 }
 
-long long floorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+long long floorDiv(long long a, long long b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Reads an unsigned decimal number at `pos`; false when there is none.
 bool number(std::string_view text, size_t& pos, int& value) {
     size_t start = pos;
     long long v = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 9) v = v * 10 + (text[pos++] - '0');
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 9)
+        v = v * 10 + (text[pos++] - '0');
     value = static_cast<int>(v);
     return pos > start;
 }
@@ -50,9 +53,13 @@ bool literal(std::string_view text, size_t& pos, const std::string& word) {
 
 }  // namespace
 
-long long ArchiveTime::dayNumber() const { return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)); }
+long long ArchiveTime::dayNumber() const {
+    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
 
-long long ArchiveTime::serial() const { return dayNumber() * 86400 + hour * 3600LL + minute * 60LL + second; }
+long long ArchiveTime::serial() const {
+    return dayNumber() * 86400 + hour * 3600LL + minute * 60LL + second;
+}
 
 ArchiveTime ArchiveTime::fromSerial(long long seconds) {
     ArchiveTime t;
@@ -99,7 +106,8 @@ std::string archiveDateTimeText(const ArchiveTime& t) {
     std::string text = archiveDateText(t);
     if (t.hour == 0 && t.minute == 0 && t.second == 0) return text;
     text += std::to_string(t.hour) + ansiLiteral("时");
-    if (t.second != 0) return text + std::to_string(t.minute) + ansiLiteral("分") + std::to_string(t.second) + ansiLiteral("秒");
+    if (t.second != 0)
+        return text + std::to_string(t.minute) + ansiLiteral("分") + std::to_string(t.second) + ansiLiteral("秒");
     if (t.minute != 0) return text + std::to_string(t.minute) + ansiLiteral("分");
     return text;
 }
@@ -118,8 +126,8 @@ std::optional<ArchiveTime> parseArchiveDateTime(std::string_view text) {
                 return std::nullopt;
         }
     }
-    if (pos != text.size() || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 ||
-        t.minute > 59 || t.second > 59)
+    if (pos != text.size() || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 59)
         return std::nullopt;
     // A day past the month's end (2月30日) would silently become another date.
     if (ArchiveTime::fromSerial(t.serial()) != t) return std::nullopt;

@@ -29,9 +29,9 @@ struct ArchiveEntry {
 struct ArchiveRow {
     std::string name;
     int colour = 0;
-    std::string stars;     // decimal
-    std::string tags;      // as stored, with "|"
-    std::string date;      // "%d年%d月%d日"
+    std::string stars;  // decimal
+    std::string tags;   // as stored, with "|"
+    std::string date;   // "%d年%d月%d日"
     int id = -1;
     std::string sizeText;  // "999 字节", "1.500 KB", "-1 字节" for a missing body
 };

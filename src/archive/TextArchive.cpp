@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 // A second program saving at the same moment holds the write lock for the
 // few milliseconds of one add; waiting this long covers a slow disk.
@@ -59,14 +61,22 @@ const char* const kEntryColumns =
     R"("文件名","路径","颜色","星级","标签","时间","版权","备注","ID","封面","数据1","数据2","数据3","数据4")";
 
 // The fourteen field names in table order (UTF-8, as the columns are named).
-const char* const kFieldNames[] = {"文件名", "路径", "颜色", "星级", "标签", "时间", "版权",
+const char* const kFieldNames[] = {"文件名", "路径", "颜色", "星级",  "标签",  "时间",  "版权",
                                    "备注",   "ID",   "封面", "数据1", "数据2", "数据3", "数据4"};
 
 // Files of the archive folder that hold tables (clearIndex removes them).
-const char* const kTableFiles[] = {"tmp.dat",       "tmp.edt",           "tp.rl",
-                                   "likesbox.dat",  "root.dat",          "s_time.tq",
-                                   "ZervaBase.dat", "ZervaBase.edt",     "tmp2.dat",
-                                   "tmp2.edt",      "ZervaBase.dat-wal", "ZervaBase.dat-shm",
+const char* const kTableFiles[] = {"tmp.dat",
+                                   "tmp.edt",
+                                   "tp.rl",
+                                   "likesbox.dat",
+                                   "root.dat",
+                                   "s_time.tq",
+                                   "ZervaBase.dat",
+                                   "ZervaBase.edt",
+                                   "tmp2.dat",
+                                   "tmp2.edt",
+                                   "ZervaBase.dat-wal",
+                                   "ZervaBase.dat-shm",
                                    "ZervaBase.dat-journal"};
 
 }  // namespace
@@ -131,7 +141,9 @@ struct TextArchive::Statement {
 TextArchive::TextArchive(fs::path programFolder, const IniFile& habits, UserPrompt& prompt, ArchiveClock clock)
     : programFolder_(std::move(programFolder)), habits_(habits), prompt_(prompt), clock_(std::move(clock)) {}
 
-TextArchive::~TextArchive() { close(); }
+TextArchive::~TextArchive() {
+    close();
+}
 
 // ---------------------------------------------------------------- folder
 
@@ -191,14 +203,16 @@ void TextArchive::selectLibrary(int n) {
 
 // ---------------------------------------------------------------- tables
 
-bool TextArchive::exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool TextArchive::exec(const char* sql) {
+    return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 fs::path TextArchive::resolve(std::string_view storedPath) const {
     // nativeRelative drops "." and "..": a 路径 from an imported table can
     // never reach a file outside the archive folder. The paths the archive
     // makes itself are ASCII and need no conversion (rows of thousands).
-    const bool ascii = std::all_of(storedPath.begin(), storedPath.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(storedPath.begin(), storedPath.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return folder_ / DataRoot::nativeRelative(ascii ? std::string(storedPath) : ansiToUtf8(storedPath));
 }
 
@@ -253,7 +267,9 @@ bool TextArchive::open() {
     return true;
 }
 
-bool TextArchive::ensureOpen() { return db_ || open(); }
+bool TextArchive::ensureOpen() {
+    return db_ || open();
+}
 
 void TextArchive::close() {
     if (db_) sqlite3_close_v2(db_);
@@ -291,9 +307,16 @@ int TextArchive::addEntry(std::string_view name, int colour, int stars, std::str
     const int id = static_cast<int>(n + 1);
     Statement insert(db_, R"(INSERT INTO ZervaBase("文件名","路径","颜色","星级","标签","时间","ID")
                              VALUES(?,?,?,?,?,?,?))");
-    insert.bind(1, name).bind(2, relative).bind(3, colour).bind(4, stars).bind(5, tags).bind(6, time.serial()).bind(7, id);
-    Statement advance(db_, "INSERT INTO counter(name, value) VALUES('lastId', ?) "
-                           "ON CONFLICT(name) DO UPDATE SET value=excluded.value");
+    insert.bind(1, name)
+        .bind(2, relative)
+        .bind(3, colour)
+        .bind(4, stars)
+        .bind(5, tags)
+        .bind(6, time.serial())
+        .bind(7, id);
+    Statement advance(db_,
+                      "INSERT INTO counter(name, value) VALUES('lastId', ?) "
+                      "ON CONFLICT(name) DO UPDATE SET value=excluded.value");
     advance.bind(1, id);
     if (!insert.run() || !advance.run() || !exec("COMMIT")) {
         exec("ROLLBACK");
@@ -320,12 +343,15 @@ void TextArchive::mirrorCounter(long long committed) {
 bool TextArchive::updateEntry(int id, std::string_view name, std::string_view path, int colour, int stars,
                               std::string_view tags, const ArchiveTime& time) {
     if (!ensureOpen()) return false;
-    Statement update(db_, path.empty()
-                              ? R"(UPDATE ZervaBase SET "文件名"=?,"颜色"=?,"星级"=?,"标签"=?,"时间"=? WHERE "ID"=?)"
-                              : R"(UPDATE ZervaBase SET "文件名"=?,"颜色"=?,"星级"=?,"标签"=?,"时间"=?,"路径"=? WHERE "ID"=?)");
+    Statement update(
+        db_, path.empty()
+                 ? R"(UPDATE ZervaBase SET "文件名"=?,"颜色"=?,"星级"=?,"标签"=?,"时间"=? WHERE "ID"=?)"
+                 : R"(UPDATE ZervaBase SET "文件名"=?,"颜色"=?,"星级"=?,"标签"=?,"时间"=?,"路径"=? WHERE "ID"=?)");
     update.bind(1, name).bind(2, colour).bind(3, stars).bind(4, tags).bind(5, time.serial());
-    if (path.empty()) update.bind(6, id);
-    else update.bind(6, path).bind(7, id);
+    if (path.empty())
+        update.bind(6, id);
+    else
+        update.bind(6, path).bind(7, id);
     return update.run() && sqlite3_changes(db_) > 0;
 }
 
@@ -352,21 +378,36 @@ std::string TextArchive::readField(int id, std::string_view fieldName) {
     for (int i = 0; i < 14; ++i)
         if (A(kFieldNames[i]) == fieldName) field = i;
     switch (field) {
-        case 0: return e->name;
-        case 1: return e->path;
-        case 2: return std::to_string(e->colour);
-        case 3: return std::to_string(e->stars);
-        case 4: return e->tags;
-        case 5: return archiveDateTimeText(e->time);
-        case 6: return e->copyright;
-        case 7: return e->remark;
-        case 8: return std::to_string(e->id);
-        case 9: return e->cover;
-        case 10: return e->data1;
-        case 11: return e->data2;
-        case 12: return e->data3;
-        case 13: return e->data4;
-        default: return {};
+        case 0:
+            return e->name;
+        case 1:
+            return e->path;
+        case 2:
+            return std::to_string(e->colour);
+        case 3:
+            return std::to_string(e->stars);
+        case 4:
+            return e->tags;
+        case 5:
+            return archiveDateTimeText(e->time);
+        case 6:
+            return e->copyright;
+        case 7:
+            return e->remark;
+        case 8:
+            return std::to_string(e->id);
+        case 9:
+            return e->cover;
+        case 10:
+            return e->data1;
+        case 11:
+            return e->data2;
+        case 12:
+            return e->data3;
+        case 13:
+            return e->data4;
+        default:
+            return {};
     }
 }
 
@@ -425,8 +466,10 @@ ArchiveClassification TextArchive::classify() {
         if (day == today - 1) put(TimeClass::Yesterday);
         if (day == today - 2) put(TimeClass::DayBeforeYesterday);
         if (distance < week) put(TimeClass::ThisWeek);
-        if (distance < month) put(TimeClass::ThisMonth);
-        else put(TimeClass::Earlier);
+        if (distance < month)
+            put(TimeClass::ThisMonth);
+        else
+            put(TimeClass::Earlier);
         for (std::string& tag : ansi::split(select.bytes(1), '|'))
             if (!tag.empty() && seen.insert(tag).second) c.tags.push_back(std::move(tag));
     }
@@ -508,7 +551,9 @@ long long TextArchive::sizeKey(std::string_view text) {
     return ansi::leadingNumber(text);
 }
 
-std::string TextArchive::bodyRelativePath(long long n) { return "\\box\\[" + std::to_string(n) + "].txt"; }
+std::string TextArchive::bodyRelativePath(long long n) {
+    return "\\box\\[" + std::to_string(n) + "].txt";
+}
 
 // Sizes of body files, looked up relative to the archive folder: the rows
 // of a few thousand entries stat every body, and a short lookup path keeps
@@ -524,9 +569,11 @@ public:
     BodySizes& operator=(const BodySizes&) = delete;
     long long operator()(std::string_view stored) const {
         std::string relative;
-        if (!plainRelative(stored, relative)) relative = archive_.resolve(stored).lexically_relative(archive_.folder_).string();
+        if (!plainRelative(stored, relative))
+            relative = archive_.resolve(stored).lexically_relative(archive_.folder_).string();
         struct stat st {};
-        if (folder_ < 0 || relative.empty() || ::fstatat(folder_, relative.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+        if (folder_ < 0 || relative.empty() || ::fstatat(folder_, relative.c_str(), &st, 0) != 0 ||
+            !S_ISREG(st.st_mode))
             return -1;
         return static_cast<long long>(st.st_size);
     }
@@ -548,7 +595,6 @@ private:
     }
 
 public:
-
 private:
     const TextArchive& archive_;
     int folder_;
@@ -638,14 +684,18 @@ std::vector<ArchiveRow> TextArchive::allRows() {
 std::vector<ArchiveRow> TextArchive::sortRows(std::vector<ArchiveRow> rows, int column, bool ascending) {
     auto key = [column](const ArchiveRow& r) -> std::pair<long long, const std::string*> {
         switch (column) {
-            case 2: return {ansi::leadingNumber(r.stars), nullptr};
+            case 2:
+                return {ansi::leadingNumber(r.stars), nullptr};
             case 4: {
                 std::optional<ArchiveTime> t = parseArchiveDateTime(r.date);
                 return {t ? t->dayNumber() : std::numeric_limits<long long>::min(), nullptr};
             }
-            case 5: return {sizeKey(r.sizeText), nullptr};
-            case 3: return {0, &r.tags};
-            default: return {0, &r.name};
+            case 5:
+                return {sizeKey(r.sizeText), nullptr};
+            case 3:
+                return {0, &r.tags};
+            default:
+                return {0, &r.name};
         }
     };
     // Keys are computed once; rows with equal keys keep their order.
@@ -683,7 +733,8 @@ bool matchesAt(std::string_view text, size_t at, std::string_view upperKeyword) 
     for (size_t j = 0; j < upperKeyword.size();) {
         const unsigned char c = static_cast<unsigned char>(text[at + j]);
         if (c >= 0x80 && at + j + 1 < text.size()) {
-            if (j + 1 >= upperKeyword.size() || upperKeyword[j] != text[at + j] || upperKeyword[j + 1] != text[at + j + 1])
+            if (j + 1 >= upperKeyword.size() || upperKeyword[j] != text[at + j] ||
+                upperKeyword[j + 1] != text[at + j + 1])
                 return false;
             j += 2;
         } else {
@@ -849,7 +900,8 @@ bool TextArchive::renameFolder(std::string_view oldName, std::string_view newNam
 }
 
 bool TextArchive::deleteFolder(std::string_view name) {
-    auto it = std::find_if(favourites_.begin(), favourites_.end(), [&](const FavouriteFolder& f) { return f.name == name; });
+    auto it =
+        std::find_if(favourites_.begin(), favourites_.end(), [&](const FavouriteFolder& f) { return f.name == name; });
     if (it == favourites_.end()) return false;
     favourites_.erase(it);
     return saveFavourites() && loadFavourites();

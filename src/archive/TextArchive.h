@@ -73,8 +73,8 @@ public:
     int addEntry(std::string_view name, int colour, int stars, std::string_view body, std::string_view tags,
                  const ArchiveTime& time);
     // Writes name, colour, stars, tags and time (and the path when not empty).
-    bool updateEntry(int id, std::string_view name, std::string_view path, int colour, int stars,
-                     std::string_view tags, const ArchiveTime& time);
+    bool updateEntry(int id, std::string_view name, std::string_view path, int colour, int stars, std::string_view tags,
+                     const ArchiveTime& time);
     bool renameEntry(int id, std::string_view name);
     // The field named in program text (文件名, 路径, 颜色, ...), "" for no entry.
     std::string readField(int id, std::string_view fieldName);

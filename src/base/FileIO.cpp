@@ -16,11 +16,18 @@ namespace {
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    int release() { int fd = fd_; fd_ = -1; return fd; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
 private:
     int fd_;
 };
@@ -99,7 +106,8 @@ bool readFileAt(int directoryFd, const char* relativePath, std::string& bytes) {
 }
 
 WriteResult writeFileAtomic(const fs::path& requested, std::string_view bytes, const WriteOptions& options) {
-    return writeFileAtomic(requested, [bytes](const WritePiece& write) { return write(bytes); }, options);
+    return writeFileAtomic(
+        requested, [bytes](const WritePiece& write) { return write(bytes); }, options);
 }
 
 WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(const WritePiece&)>& produce,
@@ -147,8 +155,10 @@ WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(
         }
         return !failed;
     });
-    if (failed) errno = writeErrno;
-    else if (!produced) errno = ECANCELED;
+    if (failed)
+        errno = writeErrno;
+    else if (!produced)
+        errno = ECANCELED;
     bool written = produced && !failed && ::fsync(fd.get()) == 0;
     if (written) {
         if (keepOwner && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {

@@ -9,8 +9,8 @@
 #include "base/FileDialogPort.h"
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
+#include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
-#include "document/ZipArchive.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 
@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 namespace qm {
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 std::string lowerAscii(std::string s) {
     for (char& c : s)
@@ -49,13 +51,21 @@ DocumentSession::DocumentSession(EditorAccess& editor, SettingsStore& settings, 
 
 // ---------------------------------------------------------------- helpers
 
-std::string DocumentSession::ansiFromPath(const fs::path& path) { return utf8ToAnsi(path.string()); }
+std::string DocumentSession::ansiFromPath(const fs::path& path) {
+    return utf8ToAnsi(path.string());
+}
 
-fs::path DocumentSession::pathFromAnsi(std::string_view ansi) { return fs::path(ansiToUtf8(ansi)); }
+fs::path DocumentSession::pathFromAnsi(std::string_view ansi) {
+    return fs::path(ansiToUtf8(ansi));
+}
 
-std::string DocumentSession::fileNameOf(const fs::path& file) { return ansiFromPath(file.filename()); }
+std::string DocumentSession::fileNameOf(const fs::path& file) {
+    return ansiFromPath(file.filename());
+}
 
-std::string DocumentSession::baseNameOf(const fs::path& file) { return ansiFromPath(file.stem()); }
+std::string DocumentSession::baseNameOf(const fs::path& file) {
+    return ansiFromPath(file.stem());
+}
 
 bool DocumentSession::isCompressedDocument(const fs::path& file) {
     std::string ext = extensionOf(file);
@@ -76,7 +86,9 @@ void DocumentSession::setSaved(bool saved) {
     changed();
 }
 
-void DocumentSession::markUnsaved() { setSaved(false); }
+void DocumentSession::markUnsaved() {
+    setSaved(false);
+}
 
 void DocumentSession::setIcon(DocumentIcon icon, const char* tooltipUtf8) {
     icon_ = icon;
@@ -185,8 +197,8 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     }
 
     // Steps 4-5 must leave no trace when a large-file question is cancelled.
-    const auto previous = std::make_tuple(name_, titleName_, path_, encoding_, saveEncoding_, fromArchive_,
-                                          extractedFile_);
+    const auto previous =
+        std::make_tuple(name_, titleName_, path_, encoding_, saveEncoding_, fromArchive_, extractedFile_);
     std::string bytes;
     if (!readDocumentBytes(file, bytes)) {
         prompt_.confirm(A("文件：") + ansiFromPath(file) + A("\r\n不存在"), ConfirmLayout::Ok,
@@ -196,7 +208,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     }
 
     encoding_ = overridePlusOne >= 1 && overridePlusOne <= 4 ? static_cast<TextEncoding>(overridePlusOne - 1)
-                                                              : TextCodec::detect(bytes);
+                                                             : TextCodec::detect(bytes);
     name_ = baseNameOf(file);
     titleName_ = fileNameOf(file);
     path_ = file;
@@ -204,7 +216,8 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     if (hooks_.archiveEntryReset) hooks_.archiveEntryReset(name_);
     changed();
 
-    const std::uint64_t threshold = static_cast<std::uint64_t>(std::max(0, settings_.integer(SettingKey::LargeFileThreshold)));
+    const std::uint64_t threshold =
+        static_cast<std::uint64_t>(std::max(0, settings_.integer(SettingKey::LargeFileThreshold)));
     const std::uint64_t size = bytes.size();
     LargeFileMethod method = settings_.flag(SettingKey::QuickOpen) ? LargeFileMethod::Quick : LargeFileMethod::Direct;
     if (largeFiles_ && size >= threshold * 1000) {
@@ -215,16 +228,20 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
             return false;
         }
     } else if (origin == OpenOrigin::Command) {
-        if (size >= threshold * 500) letEventsRun(450);
-        else if (size >= threshold * 300) letEventsRun(250);
+        if (size >= threshold * 500)
+            letEventsRun(450);
+        else if (size >= threshold * 300)
+            letEventsRun(250);
     }
 
     if (method == LargeFileMethod::Chunks) {
         largeFiles_->loadChunks(bytes, encoding_);
     } else {
         if (largeFiles_) largeFiles_->reset();
-        if (method == LargeFileMethod::Quick) loadQuick(bytes);
-        else loadNormal(bytes);
+        if (method == LargeFileMethod::Quick)
+            loadQuick(bytes);
+        else
+            loadNormal(bytes);
     }
     std::string().swap(bytes);
 
@@ -306,8 +323,7 @@ bool DocumentSession::writeText(std::string_view text, const fs::path& target, T
     if (source == targetEncoding) {
         body = targetEncoding == TextEncoding::Ansi ? text : TextCodec::stripBom(text);
     } else {
-        converted =
-            TextCodec::convert(text, source, targetEncoding, codePage, codePage, settings_.codecPolicy()).bytes;
+        converted = TextCodec::convert(text, source, targetEncoding, codePage, codePage, settings_.codecPolicy()).bytes;
         body = converted;
         if (body.starts_with(mark)) body.remove_prefix(mark.size());
     }
@@ -349,8 +365,10 @@ bool DocumentSession::save() {
         return false;
     }
     saved_ = true;
-    if (!settings_.flag(SettingKey::RealTimeEdit)) setIcon(DocumentIcon::Saved, "文件已保存");
-    else changed();
+    if (!settings_.flag(SettingKey::RealTimeEdit))
+        setIcon(DocumentIcon::Saved, "文件已保存");
+    else
+        changed();
     if (hooks_.hideAuxiliaryPanels) hooks_.hideAuxiliaryPanels();
     return true;
 }
@@ -448,8 +466,7 @@ void DocumentSession::redoDropInOtherForm() {
 
 bool DocumentSession::rename() {
     if (!pathActionsEnabled()) return false;
-    std::optional<std::string> answer =
-        prompt_.input(A("重命名当前编辑的文件，"), A("重命名"), fileNameOf(path_));
+    std::optional<std::string> answer = prompt_.input(A("重命名当前编辑的文件，"), A("重命名"), fileNameOf(path_));
     if (!answer || answer->empty()) return false;
     const fs::path folder = path_.parent_path();
     const fs::path wanted = pathFromAnsi(*answer);

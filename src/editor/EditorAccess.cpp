@@ -97,6 +97,10 @@ void EditorAccess::replaceSelectionUtf8(std::string_view utf8) {
     bookkeeping();
 }
 
+std::string_view EditorAccess::selectedTextUtf8() const {
+    return widget_.rangeUtf8(widget_.selectionStartPos(), widget_.selectionEndPos());
+}
+
 CharIndex EditorAccess::selectionStartChar() const {
     const EditorPos pos = widget_.selectionStartPos();
     return charIndexFromEditorPos(widget_.rangeUtf8(0, pos), pos);

@@ -6,7 +6,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "base/AnsiText.h"
 #include "base/DataRoot.h"
 #include "codec/TextCodec.h"
 #include "document/DocumentSession.h"
@@ -14,6 +13,7 @@
 #include "platform/ScintillaWidget.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/WindowHabits.h"
 #include "ui/ArchiveSaveButton.h"
 #include "ui/ArchiveSavePanel.h"
 #include "ui/ContextMenu.h"
@@ -22,12 +22,11 @@ namespace qm {
 
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
-const std::string& windowSection() { return A("QUILLMERE"); }
-const std::string& buttonShownKey() { return A("使用ZERVAMINI按键"); }
-
-int habitInteger(const HabitStore& habits, const char* utf8Key) {
-    return static_cast<int>(ansi::leadingNumber(habits.read(windowSection(), A(utf8Key), "0")));
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
+const std::string& buttonShownKey() {
+    return A("使用ZERVAMINI按键");
 }
 
 }  // namespace
@@ -86,8 +85,9 @@ void ArchiveFeature::install(FeatureHost& host) {
         ArchiveSaveHooks{.letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); }});
     document_ = std::make_unique<DocumentPort>(c);
 
-    placement_.offsetLeft = habitInteger(c.habits, "zervaMINI窗口相对左边");
-    placement_.offsetTop = habitInteger(c.habits, "zervaMINI窗口相对顶边");
+    const ButtonOffset offset = WindowHabits(c.habits).miniButtonOffset();
+    placement_.offsetLeft = offset.left;
+    placement_.offsetTop = offset.top;
     if (c.habits.read("ZERVA", buttonShownKey(), "1") == "1") ensureButton();
     c.window.installEventFilter(this);
 
@@ -177,7 +177,9 @@ ArchiveSaver::Result ArchiveFeature::save() {
     return saver_->save(*document_, panelModel_);
 }
 
-bool ArchiveFeature::buttonVisible() const { return button_ && button_->isVisible(); }
+bool ArchiveFeature::buttonVisible() const {
+    return button_ && button_->isVisible();
+}
 
 void ArchiveFeature::toggleButton() {
     ensureButton();
@@ -216,10 +218,7 @@ void ArchiveFeature::documentOpened() {
 }
 
 void ArchiveFeature::closing() {
-    context_->habits.file().update([this](IniDocument& ini) {
-        ini.write(windowSection(), A("zervaMINI窗口相对左边"), std::to_string(placement_.offsetLeft));
-        ini.write(windowSection(), A("zervaMINI窗口相对顶边"), std::to_string(placement_.offsetTop));
-    });
+    WindowHabits(context_->habits).writeMiniButtonOffset({placement_.offsetLeft, placement_.offsetTop});
     if (panel_) panel_->hide();
 }
 

@@ -14,8 +14,9 @@ ArchiveSaveButton::ArchiveSaveButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setAutoRaise(true);
     setFixedSize(28, 28);
-    setToolTip(QStringLiteral("<font color=#5c8521>按下 把当前文本保存到Zerva库</font>"
-                              "<font color=#A5A8A6> 按住右键可移动本按钮</font>"));
+    setToolTip(
+        QStringLiteral("<font color=#5c8521>按下 把当前文本保存到Zerva库</font>"
+                       "<font color=#A5A8A6> 按住右键可移动本按钮</font>"));
     setAccessibleName(QStringLiteral("把当前文本保存到Zerva库"));
     effect_ = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(effect_);

@@ -11,8 +11,12 @@
 namespace qm {
 namespace {
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+QString fromAnsi(std::string_view ansi) {
+    return QString::fromStdString(ansiToUtf8(ansi));
+}
+std::string toAnsi(const QString& text) {
+    return utf8ToAnsi(text.toStdString());
+}
 
 // A drop-down whose list is filled at the moment it opens.
 class TagComboBox : public QComboBox {

@@ -1,11 +1,13 @@
 #include "ui/Feature.h"
 
+#include "ui/ToolsFeature.h"
 #include "ui/ArchiveFeature.h"
 
 namespace qm {
 
 std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
+    features.push_back(std::make_unique<ToolsFeature>());
     features.push_back(std::make_unique<ArchiveFeature>());
     return features;
 }

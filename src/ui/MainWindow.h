@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/UserPrompt.h"
-#include "document/ChunkSet.h"
-#include "document/CopyStore.h"
-#include "document/LiveBackup.h"
-#include "document/RealTimeEdit.h"
-#include "document/TextMonitor.h"
-#include "document/ChunkedLargeFiles.h"
+#include "largefile/ChunkSet.h"
+#include "backup/CopyStore.h"
+#include "backup/LiveBackup.h"
+#include "backup/RealTimeEdit.h"
+#include "backup/TextMonitor.h"
+#include "largefile/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditCommands.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "archive/TextArchive.h"
-#include "base/ScriptedPrompt.h"
 #include "settings/IniFile.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
 namespace qm::test {

@@ -4,8 +4,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-
-#include <cstdlib>
 #include <memory>
 
 #include "base/DataRoot.h"
@@ -13,8 +11,9 @@
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "support/DataHome.h"
 #include "support/FileContent.h"
-#include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/ArchiveFeature.h"
 #include "ui/ContextMenu.h"
 #include "ui/MainWindow.h"
@@ -24,27 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::contentOf;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "archive_feature_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-struct DataHome {
-    DataHome() {
-        setenv("QUILLMERE_HOME", dir.path().c_str(), 1);
-        DataRoot::reset();
-        fs::create_directories(DataRoot::userPath(""));
-    }
-    ~DataHome() {
-        unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
-    }
-    test::TempDir dir;
-};
 
 class ArchiveFeatureTest : public ::testing::Test {
 protected:
@@ -59,13 +37,11 @@ protected:
     // window offers them to features only; the test looks through that door.
     ContextMenuHooks& hooks() { return ((FeatureHost&)*window).contextMenuHooks(); }
     void type(const char* utf8) { QTest::keyClicks(&window->editorWidget(), QString::fromUtf8(utf8)); }
-    std::string windowHabit(const char* key) const {
-        return habits.read(ansiLiteral("QUILLMERE"), ansiLiteral(key));
-    }
+    std::string windowHabit(const char* key) const { return habits.read(ansiLiteral("QUILLMERE"), ansiLiteral(key)); }
     fs::path body(int n) const { return DataRoot::root() / "Zerva" / "box" / ("[" + std::to_string(n) + "].txt"); }
 
-    QApplication& app = application();
-    DataHome home;
+    QApplication& app = test::application();
+    test::DataHome home;
     HabitStore habits;
     SettingsStore settings = SettingsStore::withDefaults();
     std::unique_ptr<MainWindow> window;
