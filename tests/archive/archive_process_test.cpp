@@ -59,24 +59,36 @@ TEST(ArchiveProcesses, KilledWhileAddingNeverLosesConsistency) {
     ASSERT_TRUE(rig.archive->open());
     rig.archive->close();
     std::mt19937 random(20240515);
-    // One add costs a few fsyncs; the range lets a child be killed before
-    // its first add, in the middle of one, or after several.
-    std::uniform_int_distribution<int> delayMs(1, 150);
+    // The child reports each add through a pipe; the parent lets it finish
+    // 0 to 3 adds and kills it a random moment into the next one (or into
+    // opening the archive), however slowly the machine runs.
+    std::uniform_int_distribution<int> addsBeforeKill(0, 3);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
     int highestHandedOut = 0;
     int counter = 0;
+    int childAdds = 0;
     for (int round = 0; round < 20; ++round) {
         const int base = counter += 100000;
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t child = spawn([&] {
+            ::close(pipeFds[0]);
             std::unique_ptr<TextArchive> archive = rig.fresh();
             for (int i = 0;; ++i) {
                 const std::string name = "r" + std::to_string(base + i);
                 if (archive->addEntry(name, 0, 0, bodyFor(name), "", rig.now) < 0) return 1;
+                if (::write(pipeFds[1], "+", 1) != 1) return 1;
             }
         });
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        ::close(pipeFds[1]);
+        const int wanted = addsBeforeKill(random);
+        char mark;
+        for (int done = 0; done < wanted && ::read(pipeFds[0], &mark, 1) == 1; ++done) ++childAdds;
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        ::close(pipeFds[0]);
 
         std::set<int> ids;
         expectConsistent(*rig.archive, rig.folder(), ids);
@@ -93,9 +105,9 @@ TEST(ArchiveProcesses, KilledWhileAddingNeverLosesConsistency) {
     }
     std::set<int> ids;
     expectConsistent(*rig.archive, rig.folder(), ids);
-    // The children did add entries (the parent added 20); otherwise the
-    // rounds tested nothing.
-    EXPECT_GT(ids.size(), 25u);
+    // Every add a child reported is there, with the parent's 20.
+    EXPECT_GT(childAdds, 0);
+    EXPECT_GE(ids.size(), static_cast<size_t>(childAdds + 20));
 }
 
 TEST(ArchiveProcesses, TwoCopiesAddingAtOnceNeverCollide) {
