@@ -157,25 +157,49 @@ bool isReadOnlyFile(const fs::path& path) {
     return readOnly(path, st);
 }
 
+namespace {
+
+// Reads an open regular file whole: straight into the string when its size
+// is known, in pieces past that (a file that grows while it is read).
+bool readOpenFile(int fd, std::string& bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    bytes.clear();
+    size_t filled = 0;
+    if (st.st_size > 0) bytes.resize(static_cast<size_t>(st.st_size));
+    char more[1 << 14];
+    for (;;) {
+        const bool inPlace = filled < bytes.size();
+        ssize_t n = inPlace ? ::read(fd, bytes.data() + filled, bytes.size() - filled) : ::read(fd, more, sizeof more);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) break;
+        if (!inPlace) {
+            bytes.resize(filled);
+            bytes.append(more, static_cast<size_t>(n));
+        }
+        filled += static_cast<size_t>(n);
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+}  // namespace
+
 bool readFile(const fs::path& path, std::string& bytes) {
     // Non-blocking, so that opening a FIFO cannot hang before it is refused.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return false;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    bytes.clear();
-    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
+    return readOpenFile(fd.get(), bytes);
+}
+
+bool readFileAt(int directoryFd, const char* relativePath, std::string& bytes) {
+    Fd fd(::openat(directoryFd, relativePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return false;
+    return readOpenFile(fd.get(), bytes);
 }
 
 WriteResult writeFileAtomic(const fs::path& requested, std::string_view bytes, const WriteOptions& options) {

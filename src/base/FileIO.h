@@ -56,6 +56,9 @@ bool isReadOnlyFile(const std::filesystem::path& path);
 // Reads the whole file; false when it cannot be opened or read, or when it
 // is not a regular file (a FIFO, a device or a socket is never read).
 bool readFile(const std::filesystem::path& path, std::string& bytes);
+// The same for a path relative to an open folder (many files of one
+// folder read in a row: the archive's body search).
+bool readFileAt(int directoryFd, const char* relativePath, std::string& bytes);
 
 // Atomic whole-file write (see above).
 WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,

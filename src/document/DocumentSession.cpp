@@ -84,6 +84,18 @@ void DocumentSession::setSaved(bool saved) {
 
 void DocumentSession::markUnsaved() { setSaved(false); }
 
+void DocumentSession::linkArchiveEntry(int id, std::string_view name, std::string_view titleName) {
+    archiveEntryId_ = id;
+    name_ = std::string(name);
+    titleName_ = std::string(titleName);
+    changed();
+}
+
+void DocumentSession::showArchiveTitle(std::string_view titleName) {
+    titleName_ = std::string(titleName);
+    changed();
+}
+
 void DocumentSession::setIcon(DocumentIcon icon, const char* tooltipUtf8) {
     icon_ = icon;
     iconTooltip_ = A(tooltipUtf8);

@@ -98,6 +98,11 @@ public:
     const std::filesystem::path& extractedFile() const { return extractedFile_; }
     int archiveEntryId() const { return archiveEntryId_; }
     void setArchiveEntryId(int id) { archiveEntryId_ = id; }
+    // The document is (or was just saved as) an archive entry: the entry's
+    // name, its ID and the text the title shows for it.
+    void linkArchiveEntry(int id, std::string_view name, std::string_view titleName);
+    // Only the title's text (an entry about to go to another library).
+    void showArchiveTitle(std::string_view titleName);
     DocumentIcon icon() const { return icon_; }
     const std::string& iconTooltip() const { return iconTooltip_; }
     // The file name with extension that the title shows (Ansi).

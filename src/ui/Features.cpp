@@ -6,6 +6,7 @@
 #include "ui/TemporaryRunFeature.h"
 #include "ui/CodeColouringFeature.h"
 #include "ui/PreviewFeature.h"
+#include "ui/ArchiveFeature.h"
 
 namespace qm {
 
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<KnowledgeFeature>());
     features.push_back(std::make_unique<CodeColouringFeature>());
     features.push_back(std::make_unique<PreviewFeature>());
+    features.push_back(std::make_unique<ArchiveFeature>());
     return features;
 }
 
