@@ -1,8 +1,11 @@
 #include "document/DocumentSession.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <random>
 
 #include "base/AnsiText.h"
@@ -10,6 +13,7 @@
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
+#include "document/PieceConversion.h"
 #include "document/ZipArchive.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
@@ -18,6 +22,9 @@ namespace fs = std::filesystem;
 
 namespace qm {
 namespace {
+
+// Bytes of a file converted into the editor at a time.
+constexpr std::size_t kLoadPieceBytes = std::size_t{1} << 20;
 
 const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
 
@@ -126,11 +133,15 @@ fs::path DocumentSession::newWorkFolder() {
     return !fs::exists(folder, ec) && ensurePrivateFolder(folder) ? folder : fs::path{};
 }
 
-bool DocumentSession::readDocumentBytes(const fs::path& file, std::string& bytes) {
+// The file whose bytes are the document: the file itself, or for a zip or
+// qutxt document its first extracted file (none for an empty archive).
+bool DocumentSession::documentFile(const fs::path& file, fs::path& source) {
+    source.clear();
     if (!isCompressedDocument(file)) {
         fromArchive_ = false;
         extractedFile_.clear();
-        return readFile(file, bytes);
+        source = file;
+        return true;
     }
     if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
     fs::path folder = newWorkFolder();
@@ -138,37 +149,129 @@ bool DocumentSession::readDocumentBytes(const fs::path& file, std::string& bytes
     if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
     fromArchive_ = true;
     extractedFile_.clear();
-    if (!unpacked.ok || unpacked.files.empty()) {
-        bytes.clear();
-        return unpacked.ok;
-    }
+    if (!unpacked.ok || unpacked.files.empty()) return unpacked.ok;
     extractedFile_ = unpacked.files.front();
-    return readFile(extractedFile_, bytes);
+    source = extractedFile_;
+    return true;
 }
 
-// Both loads let go of each form of the text as soon as the next one is
-// made, so a large file never has all of them in memory at once.
-void DocumentSession::loadQuick(std::string& bytes) {
-    int codePage = settings_.integer(SettingKey::AnsiCodePage);
-    ConvertResult utf8 =
-        TextCodec::convert(bytes, encoding_, TextEncoding::Utf8, codePage, codePage, settings_.codecPolicy());
-    std::string().swap(bytes);
-    editor_.replaceTextWithoutBookkeeping(TextCodec::stripBom(utf8.bytes), UndoMode::Reset);
-}
+namespace {
 
-void DocumentSession::loadNormal(std::string& bytes) {
-    int codePage = settings_.integer(SettingKey::AnsiCodePage);
-    const CodecPolicy policy = settings_.codecPolicy();
-    std::string ansi;
-    if (encoding_ == TextEncoding::Ansi) {
-        ansi.swap(bytes);
-    } else {
-        ansi = TextCodec::convert(bytes, encoding_, TextEncoding::Ansi, codePage, codePage, policy).bytes;
-        std::string().swap(bytes);
+// The first bytes of a file (enough for a byte-order mark) and its size.
+bool readHead(const fs::path& file, std::string& head, std::uint64_t& size) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        size = static_cast<std::uint64_t>(st.st_size);
+        head.resize(4);
+        ssize_t n;
+        do n = ::read(fd, head.data(), head.size());
+        while (n < 0 && errno == EINTR);
+        ok = n >= 0;
+        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     }
-    ConvertResult utf8 = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, codePage, codePage, policy);
-    std::string().swap(ansi);
-    editor_.replaceTextWithoutBookkeeping(TextCodec::stripBom(utf8.bytes), UndoMode::Reset);
+    ::close(fd);
+    return ok;
+}
+
+// Room for the UTF-8 form of a file's text, counted off its bytes in one
+// quick pass over the file (from the page cache, as the load reads it
+// again): a little more than needed is cheap, while a buffer that fills up
+// is copied into a larger one, both held for the copy's time.
+std::size_t expectedUtf8Size(const fs::path& file, TextEncoding encoding) {
+    PieceSource pieces(file, encoding, std::size_t{1} << 20);
+    std::size_t size = 0;
+    if (encoding == TextEncoding::Utf8) return static_cast<std::size_t>(pieces.total());
+    for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
+        if (encoding == TextEncoding::Ansi) {
+            // A double-byte character of two high bytes becomes three bytes
+            // (the common case of Chinese text); ASCII stays as it is.
+            std::size_t high = 0;
+            for (const char c : piece) high += static_cast<unsigned char>(c) >> 7;
+            size += piece.size() + (high + 1) / 2;
+            continue;
+        }
+        // One to three bytes per UTF-16 code unit; a surrogate pair makes four.
+        const std::size_t highByte = encoding == TextEncoding::Utf16Le ? 1 : 0;
+        for (std::size_t i = 0; i + 1 < piece.size(); i += 2) {
+            const auto h = static_cast<unsigned char>(piece[i + highByte]);
+            const auto l = static_cast<unsigned char>(piece[i + 1 - highByte]);
+            size += h == 0 && l < 0x80 ? 1 : h < 0x08 ? 2 : (h & 0xF8) == 0xD8 ? 2 : 3;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+// The file is read and converted into the editor piece by piece, so the
+// file's bytes, a converted copy and the editor's buffer are never in memory
+// at once: besides the editor's buffer only a piece is held. Pieces are cut
+// between characters and convert exactly as the whole text would; when one
+// does not convert cleanly the whole file is read and converted in one go,
+// which decides what happens to such text.
+bool DocumentSession::loadText(const fs::path& source, bool throughAnsi) {
+    const int codePage = settings_.integer(SettingKey::AnsiCodePage);
+    const CodecPolicy policy = settings_.codecPolicy();
+    const TextEncoding from = encoding_;
+    const bool twoSteps = throughAnsi && from != TextEncoding::Ansi;
+    const TextEncoding firstTarget = twoSteps ? TextEncoding::Ansi : TextEncoding::Utf8;
+
+    // The first piece converts exactly as the whole text would, a leading
+    // mark (or Ansi bytes that look like one) dropped; the rest keep theirs.
+    auto convertOne = [&](std::string_view piece, TextEncoding in, TextEncoding out,
+                          bool first) -> std::optional<std::string> {
+        if (in == out && out == TextEncoding::Utf8) return std::string(first ? TextCodec::stripBom(piece) : piece);
+        if (!first) return convertPieceCleanly(piece, in, out, codePage, policy);
+        ConvertResult converted = TextCodec::convert(piece, in, out, codePage, codePage, policy);
+        const std::string_view body = TextCodec::stripBom(converted.bytes);
+        if (!converted.ok || (!TextCodec::stripBom(piece).empty() && body.empty())) return std::nullopt;
+        return std::string(body);
+    };
+
+    if (source.empty()) {
+        editor_.beginNewText(0);
+        editor_.endNewText();
+        return true;
+    }
+    bool clean = true;
+    {
+        editor_.beginNewText(expectedUtf8Size(source, from));
+        PieceSource pieces(source, from, kLoadPieceBytes);
+        bool first = true;
+        for (std::string_view piece = pieces.next(); clean && !piece.empty(); piece = pieces.next(), first = false) {
+            std::optional<std::string> converted = convertOne(piece, from, firstTarget, first);
+            if (converted && twoSteps)
+                converted = convertOne(*converted, TextEncoding::Ansi, TextEncoding::Utf8, first);
+            if (converted) editor_.appendNewText(*converted);
+            clean = converted.has_value();
+        }
+        clean = clean && !pieces.failed();
+    }
+    if (!clean) {
+        std::string bytes;
+        const bool read = readFile(source, bytes);
+        std::string whole;
+        if (twoSteps) {
+            whole = TextCodec::convert(bytes, from, TextEncoding::Ansi, codePage, codePage, policy).bytes;
+            std::string().swap(bytes);
+            whole = TextCodec::convert(whole, TextEncoding::Ansi, TextEncoding::Utf8, codePage, codePage, policy).bytes;
+        } else {
+            whole = TextCodec::convert(bytes, from, TextEncoding::Utf8, codePage, codePage, policy).bytes;
+        }
+        std::string().swap(bytes);
+        const std::string_view body = TextCodec::stripBom(whole);
+        editor_.beginNewText(body.size());
+        editor_.appendNewText(body);
+        if (!read) {
+            editor_.endNewText();
+            return false;
+        }
+    }
+    editor_.endNewText();
+    return true;
 }
 
 bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin origin) {
@@ -187,16 +290,22 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     // Steps 4-5 must leave no trace when a large-file question is cancelled.
     const auto previous = std::make_tuple(name_, titleName_, path_, encoding_, saveEncoding_, fromArchive_,
                                           extractedFile_);
-    std::string bytes;
-    if (!readDocumentBytes(file, bytes)) {
+    // Only the head is read here: the loads read the file piece by piece.
+    fs::path source;
+    std::string head;
+    std::uint64_t size = 0;
+    const auto missing = [&] {
         prompt_.confirm(A("文件：") + ansiFromPath(file) + A("\r\n不存在"), ConfirmLayout::Ok,
                         origin == OpenOrigin::User ? A("打开文本错误") : A("错误"));
+    };
+    if (!documentFile(file, source) || (!source.empty() && !readHead(source, head, size))) {
+        missing();
         std::tie(name_, titleName_, path_, encoding_, saveEncoding_, fromArchive_, extractedFile_) = previous;
         return false;
     }
 
     encoding_ = overridePlusOne >= 1 && overridePlusOne <= 4 ? static_cast<TextEncoding>(overridePlusOne - 1)
-                                                              : TextCodec::detect(bytes);
+                                                              : TextCodec::detect(head);
     name_ = baseNameOf(file);
     titleName_ = fileNameOf(file);
     path_ = file;
@@ -205,7 +314,6 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     changed();
 
     const std::uint64_t threshold = static_cast<std::uint64_t>(std::max(0, settings_.integer(SettingKey::LargeFileThreshold)));
-    const std::uint64_t size = bytes.size();
     LargeFileMethod method = settings_.flag(SettingKey::QuickOpen) ? LargeFileMethod::Quick : LargeFileMethod::Direct;
     if (largeFiles_ && size >= threshold * 1000) {
         method = largeFiles_->chooseMethod(size);
@@ -219,14 +327,15 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
         else if (size >= threshold * 300) letEventsRun(250);
     }
 
+    bool loaded = true;
     if (method == LargeFileMethod::Chunks) {
-        largeFiles_->loadChunks(bytes, encoding_);
+        loaded = largeFiles_->loadChunks(source, encoding_);
     } else {
         if (largeFiles_) largeFiles_->reset();
-        if (method == LargeFileMethod::Quick) loadQuick(bytes);
-        else loadNormal(bytes);
+        loaded = loadText(source, method != LargeFileMethod::Quick);
     }
-    std::string().swap(bytes);
+    // A read that failed half way: the text shown is not the file's.
+    if (!loaded) missing();
 
     archiveEntryId_ = -1;
     textChanged_ = true;
@@ -278,14 +387,56 @@ bool DocumentSession::restoreReadingPosition(const IniFile& habits) {
 // ---------------------------------------------------------------- save
 
 bool DocumentSession::writeText(std::string_view text, const fs::path& target, TextEncoding source) {
+    const int codePage = settings_.integer(SettingKey::AnsiCodePage);
+    const TextEncoding targetEncoding = saveEncoding_;
+    const CodecPolicy policy = settings_.codecPolicy();
+
+    // The file, through the archive for a zip or qutxt document.
+    const auto writeFile = [&](const std::function<bool(const WritePiece&)>& produce) {
+        if (!fromArchive_ && hooks_.saveIndicator) hooks_.saveIndicator();
+        if (!fromArchive_ || extractedFile_.empty()) return writeFileAtomic(target, produce).ok;
+        bool written = writeFileAtomic(extractedFile_, produce).ok;
+        if (hooks_.saveIndicator) hooks_.saveIndicator();
+        if (written) {
+            if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
+            written = ZipArchive::compressFolder(extractedFile_.parent_path(), target).ok;
+            if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
+        }
+        return written;
+    };
+    const auto written = [&] {
+        encoding_ = targetEncoding;
+        if (hooks_.afterSave) hooks_.afterSave(target, fromArchive_);
+        name_ = baseNameOf(target);
+        path_ = target;
+        changed();
+        return true;
+    };
+
     std::string joined;
     if (largeFiles_ && largeFiles_->active()) {
+        // Chunk by chunk, each converted on its own (chunks end between
+        // characters), so that the whole text is never joined in memory. A
+        // chunk that does not convert cleanly abandons that write for one of
+        // the joined text, which decides what happens to such text.
+        bool faulty = false;
+        const auto chunked = [&](const WritePiece& write) {
+            const std::string_view mark =
+                settings_.flag(SettingKey::SaveWithoutBom) ? std::string_view{} : byteOrderMark(targetEncoding);
+            return write(mark) && largeFiles_->writeJoinedAnsi([&](std::string_view ansi) {
+                if (targetEncoding == TextEncoding::Ansi) return write(ansi);
+                std::optional<std::string> converted =
+                    convertPieceCleanly(ansi, TextEncoding::Ansi, targetEncoding, codePage, policy);
+                faulty = !converted;
+                return converted && write(*converted);
+            });
+        };
+        if (writeFile(chunked)) return written();
+        if (!faulty) return false;
         joined = largeFiles_->joinedAnsi();
         text = joined;
         source = TextEncoding::Ansi;
     }
-    const int codePage = settings_.integer(SettingKey::AnsiCodePage);
-    const TextEncoding targetEncoding = saveEncoding_;
     // The file is the target's mark and the body. Text already in the target
     // encoding is written as it is, without a converted copy of a large text.
     std::string_view mark = byteOrderMark(targetEncoding);  // none for Ansi
@@ -294,8 +445,7 @@ bool DocumentSession::writeText(std::string_view text, const fs::path& target, T
     if (source == targetEncoding) {
         body = targetEncoding == TextEncoding::Ansi ? text : TextCodec::stripBom(text);
     } else {
-        converted =
-            TextCodec::convert(text, source, targetEncoding, codePage, codePage, settings_.codecPolicy()).bytes;
+        converted = TextCodec::convert(text, source, targetEncoding, codePage, codePage, policy).bytes;
         body = converted;
         if (body.starts_with(mark)) body.remove_prefix(mark.size());
     }
@@ -303,29 +453,8 @@ bool DocumentSession::writeText(std::string_view text, const fs::path& target, T
     // A conversion that produced nothing for a non-empty text would empty
     // the file on disk: refuse the write instead of losing the user's text.
     if (!text.empty() && body.empty()) return false;
-    const auto produce = [&](const WritePiece& write) { return write(mark) && write(body); };
-
-    const bool plain = !fromArchive_;
-    if (plain && hooks_.saveIndicator) hooks_.saveIndicator();
-    bool written = false;
-    if (fromArchive_ && !extractedFile_.empty()) {
-        written = writeFileAtomic(extractedFile_, produce).ok;
-        if (hooks_.saveIndicator) hooks_.saveIndicator();
-        if (written) {
-            if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
-            written = ZipArchive::compressFolder(extractedFile_.parent_path(), target).ok;
-            if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
-        }
-    } else {
-        written = writeFileAtomic(target, produce).ok;
-    }
-    if (!written) return false;
-    encoding_ = targetEncoding;
-    if (hooks_.afterSave) hooks_.afterSave(target, fromArchive_);
-    name_ = baseNameOf(target);
-    path_ = target;
-    changed();
-    return true;
+    if (!writeFile([&](const WritePiece& write) { return write(mark) && write(body); })) return false;
+    return written();
 }
 
 // The editor's bytes go to writeText without a copy: nothing touches the

@@ -142,10 +142,13 @@ public:
 
 private:
     bool confirmReplacingUnsavedText(OpenOrigin origin);
-    bool readDocumentBytes(const std::filesystem::path& file, std::string& bytes);
-    // Both take the file's bytes and free them once converted.
-    void loadQuick(std::string& bytes);
-    void loadNormal(std::string& bytes);
+    // The file to read for `file`: itself, or an archive's extracted file
+    // (empty for an empty archive). False when an archive cannot be unpacked.
+    bool documentFile(const std::filesystem::path& file, std::filesystem::path& source);
+    // Reads and converts the file into the editor: straight to UTF-8 (the
+    // quick load) or through Ansi text (the normal load). False when the
+    // file could not be read to its end. An empty path loads an empty text.
+    bool loadText(const std::filesystem::path& source, bool throughAnsi);
     void setSaved(bool saved);
     void setIcon(DocumentIcon icon, const char* tooltipUtf8);
     void changed();
