@@ -40,6 +40,9 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$data" "$quillmere" "$rounds"
 fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Without a session bus GTK waits for the accessibility bus on start (about
+# 20 s here), which is no part of Geany's cost of loading the file.
+export NO_AT_BRIDGE=1
 
 work=$(mktemp -d /tmp/qm-startup-XXXXXX)
 openbox --sm-disable >"$work/wm.log" 2>&1 &

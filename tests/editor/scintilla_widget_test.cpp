@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <Qsci/qscilexercpp.h>
 
 #include <string>
@@ -278,6 +280,41 @@ TEST(ScintillaWidgetDocuments, NewTextInPiecesKeepsEveryByte) {
     EXPECT_FALSE(widget.canUndoEdit());
     widget.replaceSelectionUtf8("y");
     EXPECT_TRUE(widget.canUndoEdit()) << "the user's edits are recorded again";
+}
+
+// Typing on a text that is one 5 MB line: key presses, an input-method
+// commit and a backspace change exactly the bytes they name.
+TEST(ScintillaWidgetText, TypingOnAFiveMegabyteLineKeepsTheTextExact) {
+    std::string line;
+    for (int i = 0; line.size() < 5'000'000; ++i) line += "汉字 mixed text " + std::to_string(i % 100) + "，";
+    ScintillaWidget widget;
+    widget.resize(400, 300);
+    widget.beginNewText(line.size());
+    widget.appendNewText(line);
+    widget.endNewText();
+    std::size_t at = line.size() / 2;  // the middle, moved onto a character's start
+    while ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+    const auto middle = static_cast<EditorPos>(at);
+    widget.placeCaret(middle);
+
+    auto key = [&](Qt::Key code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(&widget, &press);
+    };
+    key(Qt::Key_A, "a");
+    QInputMethodEvent commit;
+    commit.setCommitString(q("中"));
+    QApplication::sendEvent(&widget, &commit);
+    key(Qt::Key_B, "b");
+    key(Qt::Key_Backspace, {});
+    widget.placeCaret(widget.textLength());
+    key(Qt::Key_Z, "z");
+
+    std::string expected = line;
+    expected.insert(static_cast<std::size_t>(middle), "a中");
+    expected += "z";
+    EXPECT_EQ(widget.textLength(), static_cast<EditorPos>(expected.size()));
+    EXPECT_TRUE(widget.textUtf8() == expected);
 }
 
 // ---- input method
