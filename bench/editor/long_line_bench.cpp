@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,7 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point start) { return bench::secondsSince(start) * 1000.0; }
+double msSince(Clock::time_point start) {
+    return bench::secondsSince(start) * 1000.0;
+}
 
 std::string oneLine(const std::string& file, std::size_t bytes) {
     std::string text;

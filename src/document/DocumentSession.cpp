@@ -13,8 +13,8 @@
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
+#include "base/ZipArchive.h"
 #include "document/PieceConversion.h"
-#include "document/ZipArchive.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 

@@ -1,7 +1,6 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -21,9 +20,10 @@
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "document/PathList.h"
+#include "recent/PathList.h"
 #include "settings/SettingsStore.h"
 #include "settings/HabitStore.h"
+#include "settings/WindowHabits.h"
 #include "ui/BottomBar.h"
 #include "ui/LiveBackupTimer.h"
 #include "ui/LongStepProgress.h"
@@ -47,36 +47,16 @@
 #include "ui/SettingsWindow.h"
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const char* const kOpenFilter =
     "常见文本文件（txt,ini,reg,lrc,csv,csv,inf,md）|*.TXT;*.ini;*.LRC;*.csv;*.bat;*.info;*.inf;*.reg;*.md|"
     "压缩的文本文件（zip,qutxt）|*.zip;*.qutxt|批处理（bat）|*.bat|XCE中文命令行脚本（XCE）|*.XCE|"
     "特殊文本文件（Tovra,txtv,txtlist）|*.Tovra;*.txtlist;*txtv|所有文件（*.*）|*.*";
-
-// The designed geometry, used for every value Habit.ini lacks.
-constexpr int kDesignedLeft = 240;
-constexpr int kDesignedTop = 120;
-constexpr int kDesignedWidth = 900;
-constexpr int kDesignedHeight = 640;
-
-const std::string& habitSection() { return ansiLiteral("QUILLMERE"); }
-
-int habitInteger(const HabitStore& habits, const char* utf8Key, int fallback) {
-    const std::string text = habits.read(habitSection(), ansiLiteral(utf8Key));
-    try {
-        size_t used = 0;
-        const int value = std::stoi(text, &used);
-        return used == text.size() ? value : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
 
 }  // namespace
 
@@ -234,51 +214,51 @@ void MainWindow::applyAppearance() {
 }
 
 void MainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr8("文件(&F)"));
-    file->addAction(tr8("&W 新建"), this, [this] { document_.newDocument(); });
-    file->addAction(tr8("&A 打开"), this, [this] { openFileDialog(); });
-    file->addAction(tr8("保存"), this, [this] { document_.save(); });
-    file->addAction(tr8("&Q 另存为"), this, [this] { document_.saveAs(); });
-    file->addAction(tr8("快捷目录"), this, [this] {
+    QMenu* file = menuBar()->addMenu(uiText("文件(&F)"));
+    file->addAction(uiText("&W 新建"), this, [this] { document_.newDocument(); });
+    file->addAction(uiText("&A 打开"), this, [this] { openFileDialog(); });
+    file->addAction(uiText("保存"), this, [this] { document_.save(); });
+    file->addAction(uiText("&Q 另存为"), this, [this] { document_.saveAs(); });
+    file->addAction(uiText("快捷目录"), this, [this] {
         const QList<int> sizes = columns_->sizes();
         columns_->setSizes(sizes.value(0) == 0 ? QList<int>{220, std::max(200, sizes.value(1) - 220)}
                                                : QList<int>{0, sizes.value(0) + sizes.value(1)});
         quickTree_->refresh();
     });
     file->addSeparator();
-    file->addAction(tr8("&R 打开启动项"), this, [this] { openStartFile(); });
-    file->addAction(tr8("&F 重新打开一份Quillmere"), this, [] { startAnotherCopy(); });
-    file->addAction(tr8("&X 退出程序"), this, &QWidget::close);
+    file->addAction(uiText("&R 打开启动项"), this, [this] { openStartFile(); });
+    file->addAction(uiText("&F 重新打开一份Quillmere"), this, [] { startAnotherCopy(); });
+    file->addAction(uiText("&X 退出程序"), this, &QWidget::close);
 
-    QMenu* edit = menuBar()->addMenu(tr8("编辑(&E)"));
-    edit->addAction(tr8("时间后退"), this, [this] {
+    QMenu* edit = menuBar()->addMenu(uiText("编辑(&E)"));
+    edit->addAction(uiText("时间后退"), this, [this] {
         commands_.timeBack();
         saveInRealTimeMode();
     });
-    edit->addAction(tr8("时间前进"), this, [this] {
+    edit->addAction(uiText("时间前进"), this, [this] {
         commands_.timeForward();
         saveInRealTimeMode();
     });
-    realTimeAction_ = edit->addAction(tr8("&A 实时编辑模式"));
+    realTimeAction_ = edit->addAction(uiText("&A 实时编辑模式"));
     realTimeAction_->setCheckable(true);
     realTimeAction_->setChecked(realTime_.on());
     connect(realTimeAction_, &QAction::triggered, this, [this] {
         realTimeAction_->setChecked(realTime_.toggle());
         refreshTitle();
     });
-    edit->addAction(tr8("&S 监视模式"), this, [this] { openMonitorWindow(); });
-    edit->addAction(tr8("&Q 重新指定当前文档编码"), this, [this] {
+    edit->addAction(uiText("&S 监视模式"), this, [this] { openMonitorWindow(); });
+    edit->addAction(uiText("&Q 重新指定当前文档编码"), this, [this] {
         if (document_.canReopenWithEncoding()) reopenWithEncoding();
     });
-    edit->addAction(tr8("&E 打开虚拟分块切换窗口"), this, [this] { showChunkWindow(); });
-    pauseTimeTreeAction_ = edit->addAction(tr8("&W 暂停时间树记录"));
+    edit->addAction(uiText("&E 打开虚拟分块切换窗口"), this, [this] { showChunkWindow(); });
+    pauseTimeTreeAction_ = edit->addAction(uiText("&W 暂停时间树记录"));
     pauseTimeTreeAction_->setCheckable(true);
     connect(pauseTimeTreeAction_, &QAction::triggered, this,
             [this] { pauseTimeTreeAction_->setChecked(timeTree_.pause()); });
 
-    QMenu* tools = menuBar()->addMenu(tr8("设置(&S)"));
-    tools->addAction(tr8("全局设置"), this, [this] { openSettingsWindow(); });
-    tools->addAction(tr8("扩展功能库"), this, [this] { openExtensionLibrary(); });
+    QMenu* tools = menuBar()->addMenu(uiText("设置(&S)"));
+    tools->addAction(uiText("全局设置"), this, [this] { openSettingsWindow(); });
+    tools->addAction(uiText("扩展功能库"), this, [this] { openExtensionLibrary(); });
     transparencyMenu_ = new TransparencyMenu(*this, habits_, tools);
     tools->addMenu(transparencyMenu_);
 }
@@ -372,11 +352,11 @@ void MainWindow::startLiveBackup() { liveBackupTimer_->start(); }
 bool MainWindow::restoreLiveBackup() { return LiveBackup::restoreAtStart(editor_, document_, settings_); }
 
 void MainWindow::copyWholeText() {
-    QApplication::clipboard()->setText(fromAnsi(editor_.wholeText(false)));
+    clipboard_.setText(editor_.wholeText(false));
 }
 
 void MainWindow::replaceFromClipboard() {
-    editor_.setText(utf8ToAnsi(QApplication::clipboard()->text().toStdString()), true);
+    editor_.setText(clipboard_.text(), true);
 }
 
 void MainWindow::openSettingsWindow() {
@@ -466,10 +446,10 @@ void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos())
 
 void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();
-    setWindowTitle(tr8("Quillmere - ") + fromAnsi(document_.titleName()));
+    setWindowTitle(uiText("Quillmere - ") + fromAnsi(document_.titleName()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
-    if (modeLabel_) modeLabel_->setText(monitor_.active() ? tr8("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())
+    if (modeLabel_) modeLabel_->setText(monitor_.active() ? uiText("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())
                                                                             : QString());
     if (titleIcon.realTimePicture) {
         documentIcon_->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
@@ -550,25 +530,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::readGeometry() {
-    move(habitInteger(habits_, "窗口左边", kDesignedLeft), habitInteger(habits_, "窗口顶边", kDesignedTop));
-    resize(habitInteger(habits_, "窗口宽度", kDesignedWidth), habitInteger(habits_, "窗口高度", kDesignedHeight));
-    miniButtonLeft_ = habitInteger(habits_, "zervaMINI窗口相对左边", 0);
-    miniButtonTop_ = habitInteger(habits_, "zervaMINI窗口相对顶边", 0);
+    const WindowGeometry geometry = WindowHabits(habits_).geometry();
+    move(geometry.left, geometry.top);
+    resize(geometry.width, geometry.height);
 }
 
-void MainWindow::writeGeometry() {
-    habits_.file().update([this](IniDocument& ini) {
-        const auto put = [&](const char* utf8Key, int value) {
-            ini.write(habitSection(), ansiLiteral(utf8Key), std::to_string(value));
-        };
-        put("窗口高度", height());
-        put("窗口宽度", width());
-        put("窗口左边", x());
-        put("窗口顶边", y());
-        put("zervaMINI窗口相对左边", miniButtonLeft_);
-        put("zervaMINI窗口相对顶边", miniButtonTop_);
-    });
-}
+void MainWindow::writeGeometry() { WindowHabits(habits_).write({x(), y(), width(), height()}); }
 
 void MainWindow::applyTransparency() { transparencyMenu_->apply(); }
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "base/UserPrompt.h"
-#include "document/ChunkSet.h"
-#include "document/CopyStore.h"
-#include "document/LiveBackup.h"
-#include "document/RealTimeEdit.h"
-#include "document/TextMonitor.h"
-#include "document/ChunkedLargeFiles.h"
+#include "largefile/ChunkSet.h"
+#include "backup/CopyStore.h"
+#include "backup/LiveBackup.h"
+#include "backup/RealTimeEdit.h"
+#include "backup/TextMonitor.h"
+#include "largefile/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditCommands.h"
@@ -193,9 +193,6 @@ private:
     bool activatedOnce_ = false;
     TransparencyMenu* transparencyMenu_ = nullptr;
     UpdateNotice* updateNotice_ = nullptr;
-    // The archive mini button's offsets, kept until that button exists.
-    int miniButtonLeft_ = 0;
-    int miniButtonTop_ = 0;
 
     std::unique_ptr<FeatureContext> featureContext_;
     std::map<FeatureCommand, std::function<void()>> featureCommands_;

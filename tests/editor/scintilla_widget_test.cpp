@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ScintillaTestSupport.h"
+#include "support/ScintillaTestSupport.h"
 #include "editor/EditorStyle.h"
 
 using namespace qm;
