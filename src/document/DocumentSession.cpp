@@ -370,8 +370,9 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     std::size_t badBytes = 0;
     editor_.setReadOnly(false);
     if (method == LargeFileMethod::Chunks) {
-        largeFiles_->loadChunks(bytes, encoding);
+        // The chunks read the file piece by piece; the whole copy goes first.
         std::string().swap(bytes);
+        largeFiles_->loadChunks(loaded.extractedFile.empty() ? file : loaded.extractedFile, encoding);
     } else {
         if (largeFiles_) largeFiles_->reset();
         // Straight to the editor's UTF-8: a detour through the program's
@@ -381,7 +382,11 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
         DecodedDocument decoded = decodeDocument(body, encoding, codePage);
         std::string().swap(bytes);
         badBytes = decoded.badBytes;
-        editor_.replaceTextWithoutBookkeeping(decoded.utf8, UndoMode::Reset);
+        // A new plain document (no style bytes) sized for the text.
+        editor_.beginNewText(decoded.utf8.size());
+        editor_.appendNewText(decoded.utf8);
+        std::string().swap(decoded.utf8);
+        editor_.endNewText();
     }
 
     // The text is in: from here on the document is the new file.

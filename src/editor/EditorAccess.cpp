@@ -64,6 +64,15 @@ void EditorAccess::replaceTextWithoutBookkeeping(std::string_view utf8, UndoMode
     widget_.replaceAllUtf8(utf8, undo);
 }
 
+void EditorAccess::beginNewText(std::size_t expectedBytes) {
+    cache_.release();
+    widget_.beginNewText(expectedBytes);
+}
+
+void EditorAccess::appendNewText(std::string_view utf8) { widget_.appendNewText(utf8); }
+
+void EditorAccess::endNewText() { widget_.endNewText(); }
+
 // ---- selection
 
 std::string EditorAccess::selectedText() {

@@ -14,6 +14,7 @@
 // list kept per state of the text. Both share one find position, so
 // alternating them continues from each other's place.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,6 +77,13 @@ public:
     // The bytes as they are, nothing else: no bookkeeping, view at the top
     // (the time tree restoring a snapshot).
     void replaceTextWithoutBookkeeping(std::string_view utf8, UndoMode undo = UndoMode::Record);
+    // A loaded file's UTF-8 text handed over piece by piece, so that no
+    // whole converted copy exists beside the widget's buffer: the old text
+    // and its undo history go at begin, expectedBytes is the room to make.
+    // No bookkeeping, no undo; caret and view at the top after end.
+    void beginNewText(std::size_t expectedBytes);
+    void appendNewText(std::string_view utf8);
+    void endNewText();
 
     // ---- selection
     // The selection as Ansi text (code page "[ANSI代码页]"); empty when nothing is selected.

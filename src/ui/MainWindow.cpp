@@ -27,6 +27,7 @@
 #include "settings/WindowHabits.h"
 #include "ui/BottomBar.h"
 #include "ui/LiveBackupTimer.h"
+#include "ui/LongStepProgress.h"
 #include "ui/MonitorTimer.h"
 #include "ui/MonitorWindow.h"
 #include "ui/SaveIndicatorBar.h"
@@ -167,6 +168,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 
     chunks_.setMethodChooser(LargeFileMethodWindow::chooser(this));
     chunks_.setMarkUnsaved([this] { document_.markUnsaved(); });
+    auto* chunkProgress = new LongStepProgress(statusBar(), this);
+    chunks_.setProgress([chunkProgress](std::uint64_t done, std::uint64_t total) { chunkProgress->report(done, total); });
     document_.setLargeFileHandler(&largeFiles_);
 
     dropHint_ = new QLabel(this);

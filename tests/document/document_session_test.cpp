@@ -15,6 +15,7 @@
 #include "codec/TextCodec.h"
 #include "support/ScriptedFileDialog.h"
 #include "support/ScriptedPrompt.h"
+#include "codec/TextCodec.h"
 #include "largefile/ChunkSet.h"
 #include "largefile/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
@@ -372,6 +373,121 @@ TEST_F(DocumentSessionTest, UnchangedDocumentsSaveBackByteForByte) {
     }
 }
 
+// UTF-8 of UTF-16 code units (no surrogates), written out here rather than by
+// the codec under test.
+std::string utf8Of(std::u16string_view units) {
+    std::string out;
+    for (const char16_t u : units) {
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Files of several pieces (the load converts about 1 MiB at a time into the
+// editor): every encoding by both ways of loading gives the same text as a
+// small file would. For the quick load a U+FEFF in the middle of the text
+// starts a piece, which must not lose it as a mark. The editor ends with a
+// plain document and no undo history.
+TEST_F(DocumentSessionTest, FilesOfManyPiecesLoadExactly) {
+    const std::size_t mib = std::size_t{1} << 20;
+    // Lines of mixed Chinese and ASCII (cuts fall between and inside
+    // characters), about 3 MiB; with `feffAt`, ASCII fills up to that byte of
+    // the file's encoding (UTF-8: 1 byte per unit, UTF-16: 2) and a U+FEFF
+    // follows there.
+    auto text = [&](std::size_t feffAt, std::size_t bytesPerAscii) {
+        std::u16string units;
+        std::size_t bytes = 0;
+        for (int i = 0; bytes < 3 * mib; ++i) {
+            const std::u16string line = std::u16string(u"中文") + static_cast<char16_t>('a' + i % 26) + u"汉字 text\r\n";
+            if (feffAt > 0 && bytes <= feffAt && bytes + 40 > feffAt) {
+                while (bytes < feffAt) {
+                    units += u'x';
+                    bytes += bytesPerAscii;
+                }
+                units += u"\uFEFF";
+                bytes += bytesPerAscii == 1 ? 3 : 2;
+                feffAt = 0;
+            }
+            units += line;
+            bytes += bytesPerAscii == 1 ? utf8Of(line).size() : line.size() * 2;
+        }
+        return units;
+    };
+    const std::u16string plain = text(0, 1);
+    const std::u16string markedUtf8 = text(mib, 1), markedUtf16 = text(mib, 2);
+    ASSERT_EQ(utf8Of(markedUtf8).substr(mib, 3), "\xEF\xBB\xBF");
+    ASSERT_EQ(utf16Bytes(markedUtf16, false).substr(mib, 2), "\xFF\xFE");
+    struct Case {
+        TextEncoding encoding;
+        bool quick;
+        std::string file;  // without a mark: the override names the encoding
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {TextEncoding::Ansi, true, gbk(utf8Of(plain)), utf8Of(plain)},
+        {TextEncoding::Ansi, false, gbk(utf8Of(plain)), utf8Of(plain)},
+        {TextEncoding::Utf8, true, utf8Of(markedUtf8), utf8Of(markedUtf8)},
+        {TextEncoding::Utf8, false, "\xEF\xBB\xBF" + utf8Of(plain), utf8Of(plain)},
+        {TextEncoding::Utf16Le, true, utf16Bytes(markedUtf16, false), utf8Of(markedUtf16)},
+        {TextEncoding::Utf16Le, false, utf16Bytes(plain, false), utf8Of(plain)},
+        {TextEncoding::Utf16Be, true, utf16Bytes(markedUtf16, true), utf8Of(markedUtf16)},
+        {TextEncoding::Utf16Be, false, "\xFE\xFF" + utf16Bytes(plain, true), utf8Of(plain)},
+    };
+    settings.setInteger(SettingKey::LargeFileThreshold, 1'000'000);  // no method question
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "encoding " << static_cast<int>(c.encoding) << ", quick " << c.quick);
+        settings.setFlag(SettingKey::QuickOpen, c.quick);
+        ASSERT_TRUE(session.open(write("pieces.txt", c.file), static_cast<int>(c.encoding) + 1, OpenOrigin::User));
+        const std::string text = editorText();
+        ASSERT_EQ(text.size(), c.expected.size());
+        EXPECT_TRUE(text == c.expected);
+        EXPECT_FALSE(widget.hasStyleBuffer());
+        EXPECT_FALSE(widget.canUndoEdit());
+        EXPECT_EQ(widget.caretPos(), 0);
+    }
+}
+
+// A piece that does not convert cleanly (a GBK lead byte without its
+// trail byte in the second piece) makes the load convert the whole file
+// in one go, so the result is what the codec makes of the whole text.
+TEST_F(DocumentSessionTest, AFaultyPieceMakesTheWholeFileConvertAtOnce) {
+    const std::string line = gbk("中文") + "ab\r\n";
+    std::string ansi;
+    while (ansi.size() < (std::size_t{3} << 20)) ansi += line;
+    ansi.insert(ansi.size() / 2, "\x81 ");
+    settings.setInteger(SettingKey::EncodingStrategy, 2);  // strict: iconv refuses the sequence
+    const ConvertResult whole = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, 936, 936,
+                                                   settings.codecPolicy());
+    ASSERT_FALSE(whole.ok) << "the fixture must hold a fault";
+    ASSERT_TRUE(session.open(write("faulty.txt", ansi), 0, OpenOrigin::User));
+    EXPECT_TRUE(editorText() == TextCodec::stripBom(whole.bytes));
+    EXPECT_FALSE(widget.canUndoEdit());
+}
+
+// Colouring asks the widget for a document with styles; the next file
+// opened goes back to a plain one, whose old styled document is gone.
+TEST_F(DocumentSessionTest, EveryOpenStartsAPlainDocument) {
+    fs::path code = write("a.cpp", "int main() {}\r\n");
+    settings.setFlag(SettingKey::QuickOpen, true);
+    ASSERT_TRUE(session.open(code, 0, OpenOrigin::User));
+    EXPECT_FALSE(widget.hasStyleBuffer());
+    widget.useStyledDocument();
+    EXPECT_TRUE(widget.hasStyleBuffer());
+    EXPECT_EQ(editorText(), "int main() {}\r\n");
+    ASSERT_TRUE(session.open(write("b.txt", "plain"), 0, OpenOrigin::User));
+    EXPECT_FALSE(widget.hasStyleBuffer());
+    EXPECT_EQ(editorText(), "plain");
+}
+
 // GBK "锘俊" starts with the bytes EF BB BF: a save without marks must not
 // take them for a UTF-8 mark, Ansi never has one.
 TEST_F(DocumentSessionTest, AnsiTextThatStartsLikeAMarkIsSavedWhole) {
@@ -463,6 +579,21 @@ TEST_F(DocumentSessionTest, LargeFilesCancelledOrOpenedAsChunks) {
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(bigFile), big.substr(0, 750) + gbk("编辑") + big.substr(750));
     EXPECT_TRUE(chunks.active()) << "saving keeps the chunks";
+
+    // Written chunk by chunk in another encoding: the whole text converted.
+    std::string utf8;
+    for (int i = 0; i < 666; ++i) {
+        utf8 += "中";
+        utf8 += static_cast<char>('a' + i % 26);
+        if (i == 249) utf8 += "编辑";
+    }
+    utf8 += "xy";
+    session.selectSaveEncoding(TextEncoding::Utf8);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(bigFile), "\xEF\xBB\xBF" + utf8);
+    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(bigFile), utf8);
 }
 
 // The time tree fed by the document's bookkeeping over the real widget, in
