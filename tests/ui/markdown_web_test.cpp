@@ -12,14 +12,13 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "preview/MarkdownFolder.h"
 #include "support/TempDir.h"
-#include "ui/web/WebPageView.h"
 #include "support/TestApplication.h"
+#include "ui/web/WebPageView.h"
 
 namespace qm {
 namespace {
