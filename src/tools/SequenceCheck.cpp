@@ -34,28 +34,6 @@ long long readDigits(std::string_view digits) {
     return value;
 }
 
-bool isCharacterStart(std::string_view text, size_t at) {
-    return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-}
-
-// The leftmost match starting on a UTF-8 character. The dialect walks the
-// characters of its own encoding, so it is asked for a match at each place
-// where one can start, and only a match right there is taken. Both forms of
-// rule B hold a run of digits: with the digits first, a match starts where a
-// run starts; with the marker first, it starts before the last digit.
-std::optional<RegexSpan> firstMatchOnCharacter(const RegexDialect& expression, std::string_view line,
-                                               bool startsWithDigits) {
-    const size_t lastDigit = line.find_last_of("0123456789");
-    if (lastDigit == std::string_view::npos) return std::nullopt;
-    for (size_t at = 0; at <= lastDigit; ++at) {
-        if (startsWithDigits ? !isDigit(line[at]) || (at > 0 && isDigit(line[at - 1])) : !isCharacterStart(line, at))
-            continue;
-        const std::optional<RegexSpan> found = expression.search(line, at, at);
-        if (found && found->offset == at) return found;
-    }
-    return std::nullopt;
-}
-
 bool oneMore(long long a, long long b) {
     return b != LLONG_MAX && a == b + 1;
 }
@@ -107,7 +85,9 @@ RegexDialect markerExpression(std::string_view marker, bool numberBeforeMarker) 
 
 long long markedNumberWith(const RegexDialect& expression, std::string_view line, bool numberBeforeMarker) {
     if (!expression.valid()) return -1;
-    const std::optional<RegexSpan> found = firstMatchOnCharacter(expression, line, numberBeforeMarker);
+    // The dialect works on whole UTF-8 characters: the leftmost match never
+    // starts inside one.
+    const std::optional<RegexSpan> found = expression.search(line);
     if (!found) return -1;
     // What the marker matched is cut off; the digits are what remains at the number's end of the match.
     const std::string_view matched = line.substr(found->offset, found->length);
