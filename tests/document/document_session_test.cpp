@@ -823,10 +823,11 @@ TEST_F(DocumentSessionTest, SavesFiredInsideTheMethodWindowAreRefused) {
             whileAsking();
             return answer;
         }
-        void loadChunks(std::string_view, TextEncoding) override {}
+        bool loadChunks(const fs::path&, TextEncoding) override { return true; }
         void reset() override {}
         bool active() const override { return false; }
         std::string joinedAnsi() override { return {}; }
+        bool writeJoinedAnsi(const std::function<bool(std::string_view)>&) override { return true; }
     } handler;
     session.setLargeFileHandler(&handler);
     settings.setInteger(SettingKey::LargeFileThreshold, 0);
