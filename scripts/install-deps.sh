@@ -11,7 +11,7 @@ packages=(
   unicode-data python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xclip
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 
 missing=()

@@ -97,6 +97,10 @@ void EditorAccess::replaceSelectionUtf8(std::string_view utf8) {
     bookkeeping();
 }
 
+std::string_view EditorAccess::selectedTextUtf8() const {
+    return widget_.rangeUtf8(widget_.selectionStartPos(), widget_.selectionEndPos());
+}
+
 CharIndex EditorAccess::selectionStartChar() const {
     const EditorPos pos = widget_.selectionStartPos();
     return charIndexFromEditorPos(widget_.rangeUtf8(0, pos), pos);
@@ -241,5 +245,9 @@ LineBreakKind EditorAccess::lineBreakKind() const { return widget_.lineBreakKind
 void EditorAccess::setShowLineEnds(bool on) { widget_.setShowLineEnds(on); }
 
 void EditorAccess::setShowWhitespace(bool on) { widget_.setShowWhitespace(on); }
+
+void EditorAccess::setReadOnly(bool on) { widget_.setReadOnly(on); }
+
+bool EditorAccess::readOnly() const { return widget_.readOnly(); }
 
 }  // namespace qm

@@ -86,8 +86,11 @@ public:
     // insertion and L the text's length in Ansi bytes: with ASCII after the
     // offset this is a - 1 Ansi bytes into the inserted text.
     void replaceSelection(std::string_view ansi, int caretOffsetAnsi = 0);
-    // The same for UTF-8 text, which keeps characters GBK lacks.
+    // The same with UTF-8 text, which no character loses on the way (the
+    // tools that work on the document's own text).
     void replaceSelectionUtf8(std::string_view utf8);
+    // The selection as the widget's UTF-8 bytes; valid like wholeTextUtf8().
+    std::string_view selectedTextUtf8() const;
     CharIndex selectionStartChar() const;
     CharIndex selectionEndChar() const;
     // The selected text's length in UTF-16 code units, counted on its Ansi form.
@@ -148,6 +151,8 @@ public:
     LineBreakKind lineBreakKind() const;
     void setShowLineEnds(bool on);
     void setShowWhitespace(bool on);
+    void setReadOnly(bool on);
+    bool readOnly() const;
 
     // Frees the cached Ansi form (a large document's memory); it is rebuilt on demand.
     void releaseCaches() {

@@ -74,6 +74,10 @@ public:
     virtual void setShowLineEnds(bool on) = 0;
     virtual void setShowWhitespace(bool on) = 0;
 
+    // A read-only text refuses typing and programmatic changes alike.
+    virtual void setReadOnly(bool on) = 0;
+    virtual bool readOnly() const = 0;
+
     virtual void takeFocus() = 0;
     virtual void applyStyle(const EditorStyle& style) = 0;
 };

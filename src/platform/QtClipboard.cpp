@@ -20,6 +20,12 @@ void QtClipboard::setText(std::string_view ansi) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(ansiToUtf8(ansi)));
 }
 
+std::string QtClipboard::textUtf8() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+void QtClipboard::setTextUtf8(std::string_view utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 std::string QtClipboard::contentAsPlainText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data) return {};

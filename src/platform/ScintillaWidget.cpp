@@ -329,4 +329,8 @@ void ScintillaWidget::setShowWhitespace(bool on) {
     SendScintilla(SCI_SETVIEWWS, static_cast<unsigned long>(on ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE));
 }
 
+void ScintillaWidget::setReadOnly(bool on) { SendScintilla(SCI_SETREADONLY, on ? 1UL : 0UL); }
+
+bool ScintillaWidget::readOnly() const { return SendScintilla(SCI_GETREADONLY) != 0; }
+
 }  // namespace qm

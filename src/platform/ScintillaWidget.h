@@ -66,6 +66,8 @@ public:
     LineBreakKind lineBreakKind() const override;
     void setShowLineEnds(bool on) override;
     void setShowWhitespace(bool on) override;
+    void setReadOnly(bool on) override;
+    bool readOnly() const override;
     void takeFocus() override;
     void applyStyle(const EditorStyle& style) override;
 

@@ -1,11 +1,18 @@
 #include "ui/Feature.h"
+
 #include "ui/SearchFeature.h"
+#include "ui/ToolsFeature.h"
+#include "ui/KnowledgeFeature.h"
+#include "ui/TemporaryRunFeature.h"
 
 namespace qm {
 
 std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
+    features.push_back(std::make_unique<ToolsFeature>());
     features.push_back(std::make_unique<SearchFeature>());
+    features.push_back(std::make_unique<TemporaryRunFeature>());
+    features.push_back(std::make_unique<KnowledgeFeature>());
     return features;
 }
 

@@ -24,6 +24,7 @@
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/RegexExtractorWindow.h"
 #include "ui/RegexWizardWindow.h"
 #include "ui/ReplaceWindow.h"
@@ -33,13 +34,7 @@ using namespace qm;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "search_windows_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+using test::application;
 
 class RecordingClipboard : public ClipboardPort {
 public:

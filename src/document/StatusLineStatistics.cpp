@@ -1,4 +1,4 @@
-#include "document/TextStatistics.h"
+#include "document/StatusLineStatistics.h"
 
 #include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
@@ -22,13 +22,13 @@ std::int64_t countCrLf(std::string_view text) {
 
 }  // namespace
 
-std::string TextStatistics::line() const {
+std::string StatusLineStatistics::line() const {
     return ansiLiteral("字数(选中)：") + std::to_string(characters) + "(" + std::to_string(selectionUtf16) +
            ansiLiteral(") ， 字节数：") + std::to_string(ansiBytes) + "(" + std::to_string(selectionAnsiBytes) +
            ansiLiteral(") ， 行数：") + std::to_string(lines) + "(" + std::to_string(selectionLines) + ")";
 }
 
-bool TextStatisticsTracker::refresh(EditorAccess& editor) {
+bool StatusLineStatisticsTracker::refresh(EditorAccess& editor) {
     const std::string selection = editor.selectedText();
     const std::int64_t utf8Length = editor.textLength();
     const auto selectionAnsi = static_cast<std::int64_t>(selection.size());
@@ -36,7 +36,7 @@ bool TextStatisticsTracker::refresh(EditorAccess& editor) {
     lastUtf8Length_ = utf8Length;
     lastSelectionAnsi_ = selectionAnsi;
 
-    TextStatistics next;
+    StatusLineStatistics next;
     next.characters = countCharacters(editor.wholeTextUtf8());
     next.selectionUtf16 = ScriptStringHelpers::length(selection);
     next.ansiBytes = static_cast<std::int64_t>(editor.wholeTextAnsi().size());
