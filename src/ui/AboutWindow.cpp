@@ -14,54 +14,49 @@
 
 #include "base/DataRoot.h"
 #include "ui/ToolWindowPlacement.h"
+#include "platform/QtText.h"
 
 #ifndef QM_VERSION
 #define QM_VERSION "0.0.0"
 #endif
 
 namespace qm {
-namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
-
 QString AboutWindow::version() { return QStringLiteral(QM_VERSION); }
 
 QString AboutWindow::text() {
     QStringList lines;
-    lines << u("Quillmere 青篁笺 ") + version();
-    lines << u("面向中文用户的纯文本编辑器");
+    lines << uiText("Quillmere 青篁笺 ") + version();
+    lines << uiText("面向中文用户的纯文本编辑器");
     lines << QString();
-    lines << u("许可：GNU 通用公共许可证第 3 版（GPL-3.0）。本程序使用以 GPL-3.0 发布的 QScintilla，"
+    lines << uiText("许可：GNU 通用公共许可证第 3 版（GPL-3.0）。本程序使用以 GPL-3.0 发布的 QScintilla，"
                "因此整体按 GPL-3.0 分发；不提供任何担保。");
     lines << QString();
-    lines << u("数据文件夹：") + QString::fromStdString(DataRoot::userData().string());
+    lines << uiText("数据文件夹：") + QString::fromStdString(DataRoot::userData().string());
     lines << QString();
-    lines << u("使用的程序库：");
-    lines << u("  Qt ") + QString::fromLatin1(qVersion()) + u("（编译时 ") + QStringLiteral(QT_VERSION_STR) + u("）");
-    lines << u("  QScintilla ") + QStringLiteral(QSCINTILLA_VERSION_STR);
-    lines << u("  ICU ") + QStringLiteral(U_ICU_VERSION);
-    lines << u("  zlib ") + QString::fromLatin1(zlibVersion()) + u("，minizip");
-    lines << u("  Boost.Regex ") + QString::fromLatin1(BOOST_LIB_VERSION).replace(QLatin1Char('_'), QLatin1Char('.'));
-    lines << u("  GNU C 库（iconv）") + QString::fromLatin1(gnu_get_libc_version());
-    lines << u("  OpenCC");
+    lines << uiText("使用的程序库：");
+    lines << uiText("  Qt ") + QString::fromLatin1(qVersion()) + uiText("（编译时 ") + QStringLiteral(QT_VERSION_STR) + uiText("）");
+    lines << uiText("  QScintilla ") + QStringLiteral(QSCINTILLA_VERSION_STR);
+    lines << uiText("  ICU ") + QStringLiteral(U_ICU_VERSION);
+    lines << uiText("  zlib ") + QString::fromLatin1(zlibVersion()) + uiText("，minizip");
+    lines << uiText("  Boost.Regex ") + QString::fromLatin1(BOOST_LIB_VERSION).replace(QLatin1Char('_'), QLatin1Char('.'));
+    lines << uiText("  GNU C 库（iconv）") + QString::fromLatin1(gnu_get_libc_version());
+    lines << uiText("  OpenCC");
     return lines.join(QLatin1Char('\n'));
 }
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutWindow"));
-    setWindowTitle(u("关于"));
-    setAccessibleName(u("关于"));
+    setWindowTitle(uiText("关于"));
+    setAccessibleName(uiText("关于"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(u("<b>Quillmere 青篁笺</b> ") + version(), this);
+    auto* title = new QLabel(uiText("<b>Quillmere 青篁笺</b> ") + version(), this);
     layout->addWidget(title);
     auto* body = new QPlainTextEdit(text(), this);
     body->setReadOnly(true);
-    body->setAccessibleName(u("关于"));
+    body->setAccessibleName(uiText("关于"));
     layout->addWidget(body, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(u("关闭"));
+    buttons->button(QDialogButtonBox::Close)->setText(uiText("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
     resize(520, 380);

@@ -6,17 +6,15 @@
 
 #include "codec/TextCodec.h"
 #include "document/DocumentSession.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QPushButton* button(const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(u(caption), parent);
-    b->setAccessibleName(u(caption));
+    auto* b = new QPushButton(uiText(caption), parent);
+    b->setAccessibleName(uiText(caption));
     return b;
 }
 
@@ -32,7 +30,7 @@ DocumentWarningBar::DocumentWarningBar(DocumentSession& document, std::function<
       close_(button("关闭", this)) {
     setFrameShape(QFrame::StyledPanel);
     setStyleSheet(QStringLiteral("qm--DocumentWarningBar { background: #fff3cd; }"));
-    setAccessibleName(u("文件警告"));
+    setAccessibleName(uiText("文件警告"));
     message_->setWordWrap(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);

@@ -8,20 +8,15 @@
 #include <QTextBrowser>
 
 #include "ui/ToolWindowPlacement.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
-
 KnowledgeWindow::KnowledgeWindow(KnowledgeBase base, QWidget* parent)
     : QDialog(parent), base_(std::move(base)), list_(new QListWidget), reader_(new QTextBrowser) {
-    setWindowTitle(u("知识库"));
-    setAccessibleName(u("知识库"));
-    list_->setAccessibleName(u("条目"));
-    reader_->setAccessibleName(u("内容"));
+    setWindowTitle(uiText("知识库"));
+    setAccessibleName(uiText("知识库"));
+    list_->setAccessibleName(uiText("条目"));
+    reader_->setAccessibleName(uiText("内容"));
     reader_->setOpenExternalLinks(false);
     // The texts line their columns up with spaces.
     reader_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -46,7 +41,7 @@ void KnowledgeWindow::present() {
         for (const KnowledgeEntry& entry : entries_) list_->addItem(QString::fromStdString(entry.title));
     }
     if (entries_.empty()) {
-        reader_->setPlainText(u("知识库里还没有条目。\n把文本文件放进此文件夹即可：\n") +
+        reader_->setPlainText(uiText("知识库里还没有条目。\n把文本文件放进此文件夹即可：\n") +
                               QString::fromStdString(base_.folder().string()));
     } else if (current.isEmpty() || !showTitle(current)) {
         list_->setCurrentRow(0);

@@ -2,11 +2,11 @@
 
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QColor kGlyphColour(0x6b, 0x5b, 0x8c);
 
@@ -15,7 +15,7 @@ const QColor kGlyphColour(0x6b, 0x5b, 0x8c);
 LeftMenuColumn::LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget* parent)
     : QWidget(parent), commands_(std::move(commands)) {
     setObjectName(QStringLiteral("leftMenuColumn"));
-    setAccessibleName(u("左侧菜单栏"));
+    setAccessibleName(uiText("左侧菜单栏"));
     entries_ = {
         {"保存", actions.save, FeatureCommand::Search, "Ctrl+S"},
         {"另存", actions.saveAs, FeatureCommand::Search, "Ctrl+W"},
@@ -30,12 +30,12 @@ LeftMenuColumn::LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget
     for (Entry& entry : entries_) {
         auto* button = new QToolButton(this);
         entry.button = button;
-        button->setObjectName(u(entry.caption));
+        button->setObjectName(uiText(entry.caption));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::TabFocus);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setIcon(glyphIcon(u(entry.caption), kGlyphColour));
+        button->setIcon(glyphIcon(uiText(entry.caption), kGlyphColour));
         if (entry.action) {
             connect(button, &QToolButton::clicked, this, entry.action);
         } else {
@@ -50,13 +50,13 @@ LeftMenuColumn::LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget
 void LeftMenuColumn::refreshAvailability() {
     for (Entry& entry : entries_) {
         const bool available = entry.action || (commands_.provides && commands_.provides(entry.command));
-        showAvailability(*entry.button, available, u(entry.caption), u(entry.key));
+        showAvailability(*entry.button, available, uiText(entry.caption), uiText(entry.key));
     }
 }
 
 QToolButton* LeftMenuColumn::button(const QString& caption) const {
     for (const Entry& entry : entries_)
-        if (u(entry.caption) == caption) return entry.button;
+        if (uiText(entry.caption) == caption) return entry.button;
     return nullptr;
 }
 

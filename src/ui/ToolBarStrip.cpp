@@ -6,11 +6,11 @@
 
 #include "appearance/InterfaceSkin.h"
 #include "ui/SkinPictures.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QColor kGlyphColour(0x3c, 0x6e, 0x8f);
 
@@ -19,7 +19,7 @@ const QColor kGlyphColour(0x3c, 0x6e, 0x8f);
 ToolBarStrip::ToolBarStrip(ChromeCommands commands, std::function<void()> quickFunctions, QWidget* parent)
     : QWidget(parent), commands_(std::move(commands)) {
     setObjectName(QStringLiteral("toolBarStrip"));
-    setAccessibleName(u("工具条"));
+    setAccessibleName(uiText("工具条"));
     entries_ = {
         {"搜索", FeatureCommand::Search, true, "Ctrl+1"},
         {"替换", FeatureCommand::Replace, true, "Ctrl+2"},
@@ -36,7 +36,7 @@ ToolBarStrip::ToolBarStrip(ChromeCommands commands, std::function<void()> quickF
     for (Entry& entry : entries_) {
         auto* button = new QToolButton(this);
         entry.button = button;
-        button->setObjectName(u(entry.caption));
+        button->setObjectName(uiText(entry.caption));
         button->setFocusPolicy(Qt::TabFocus);
         if (entry.isCommand) {
             const FeatureCommand command = entry.command;
@@ -68,7 +68,7 @@ void ToolBarStrip::restyle() {
     setFixedHeight(height > 0 ? height : (pictures ? 38 : 30));
     for (Entry& entry : entries_) {
         QToolButton* button = entry.button;
-        const QString caption = u(entry.caption);
+        const QString caption = uiText(entry.caption);
         QIcon icon;
         if (skin_) icon = skinButtonIcon(*skin_, skin_->toolbarButton(entry.caption));
         if (icon.isNull()) icon = glyphIcon(caption, kGlyphColour, style_ == 3);
@@ -86,13 +86,13 @@ void ToolBarStrip::restyle() {
 void ToolBarStrip::refreshAvailability() {
     for (Entry& entry : entries_) {
         const bool available = !entry.isCommand || (commands_.provides && commands_.provides(entry.command));
-        showAvailability(*entry.button, available, u(entry.caption), u(entry.key));
+        showAvailability(*entry.button, available, uiText(entry.caption), uiText(entry.key));
     }
 }
 
 QToolButton* ToolBarStrip::button(const QString& caption) const {
     for (const Entry& entry : entries_)
-        if (u(entry.caption) == caption) return entry.button;
+        if (uiText(entry.caption) == caption) return entry.button;
     return nullptr;
 }
 

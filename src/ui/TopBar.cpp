@@ -7,11 +7,11 @@
 
 #include "appearance/InterfaceSkin.h"
 #include "ui/SkinPictures.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QColor kGlyphColour(0x4a, 0x7a, 0x5c);
 
@@ -20,7 +20,7 @@ const QColor kGlyphColour(0x4a, 0x7a, 0x5c);
 TopBar::TopBar(ChromeCommands commands, Actions actions, QMenu* mainMenu, QWidget* parent)
     : QWidget(parent), commands_(std::move(commands)), mainMenu_(mainMenu) {
     setObjectName(QStringLiteral("topBar"));
-    setAccessibleName(u("顶部条"));
+    setAccessibleName(uiText("顶部条"));
     entries_ = {
         {"主菜单", actions.toggleLeftColumn, FeatureCommand::Search, "F10"},
         {"工具", actions.toggleToolbar, FeatureCommand::Search, ""},
@@ -37,7 +37,7 @@ TopBar::TopBar(ChromeCommands commands, Actions actions, QMenu* mainMenu, QWidge
     for (Entry& entry : entries_) {
         auto* button = new QToolButton(this);
         entry.button = button;
-        button->setObjectName(u(entry.caption));
+        button->setObjectName(uiText(entry.caption));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::TabFocus);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -49,8 +49,8 @@ TopBar::TopBar(ChromeCommands commands, Actions actions, QMenu* mainMenu, QWidge
         }
         row->addWidget(button);
         // The editing buttons stand apart from the window's own.
-        if (u(entry.caption) == u("设置") || u(entry.caption) == u("时间前进")) row->addSpacing(10);
-        if (u(entry.caption) == u("时间前进")) row->addStretch(1);
+        if (uiText(entry.caption) == uiText("设置") || uiText(entry.caption) == uiText("时间前进")) row->addSpacing(10);
+        if (uiText(entry.caption) == uiText("时间前进")) row->addStretch(1);
     }
     QToolButton* menuButton = entries_.front().button;
     menuButton->setMenu(mainMenu_);
@@ -65,7 +65,7 @@ void TopBar::restyle() {
     if (skin_ && skin_->topBar.height > 0) height = skin_->topBar.height;
     setMinimumHeight(height);
     for (Entry& entry : entries_) {
-        const QString caption = u(entry.caption);
+        const QString caption = uiText(entry.caption);
         QIcon icon;
         if (skin_) {
             const SkinButton picture = skin_->topButton(entry.caption);
@@ -76,9 +76,9 @@ void TopBar::restyle() {
         if (icon.isNull()) {
             // One character for the picture; the two time steps are told apart by their arrows.
             QString glyph = caption;
-            if (caption == u("时间后退")) glyph = u("←");
-            else if (caption == u("时间前进")) glyph = u("→");
-            else if (caption == u("Zerva")) glyph = u("Z");
+            if (caption == uiText("时间后退")) glyph = uiText("←");
+            else if (caption == uiText("时间前进")) glyph = uiText("→");
+            else if (caption == uiText("Zerva")) glyph = uiText("Z");
             icon = glyphIcon(glyph, kGlyphColour);
         }
         entry.button->setIcon(icon);
@@ -104,9 +104,9 @@ void TopBar::setToolbarShown(bool shown) {
 void TopBar::refreshAvailability() {
     for (Entry& entry : entries_) {
         const bool available = entry.action || (commands_.provides && commands_.provides(entry.command));
-        showAvailability(*entry.button, available, u(entry.caption), u(entry.key));
+        showAvailability(*entry.button, available, uiText(entry.caption), uiText(entry.key));
     }
-    entries_[0].button->setToolTip(u("主菜单 (F10)：单击展开左侧菜单栏，箭头打开全部菜单"));
+    entries_[0].button->setToolTip(uiText("主菜单 (F10)：单击展开左侧菜单栏，箭头打开全部菜单"));
 }
 
 void TopBar::popupMainMenu() {
@@ -116,7 +116,7 @@ void TopBar::popupMainMenu() {
 
 QToolButton* TopBar::button(const QString& caption) const {
     for (const Entry& entry : entries_)
-        if (u(entry.caption) == caption) return entry.button;
+        if (uiText(entry.caption) == caption) return entry.button;
     return nullptr;
 }
 
