@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string_view>
 #include <vector>
+#include <string_view>
 
 #include "search/RegexDialect.h"
 

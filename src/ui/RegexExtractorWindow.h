@@ -3,6 +3,7 @@
 // "开始分析" listing every match of the document (RegexFindAll), "复制".
 
 #include <QWidget>
+
 #include <functional>
 
 class QComboBox;

@@ -5,6 +5,7 @@
 // extension "正则向导").
 
 #include <QWidget>
+
 #include <functional>
 #include <vector>
 

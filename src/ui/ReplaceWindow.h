@@ -5,6 +5,7 @@
 // the common tables, "互换").
 
 #include <QWidget>
+
 #include <functional>
 
 #include "search/ReplaceWindowModel.h"

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
+
 #include <functional>
 
 #include "search/SearchWindowModel.h"
