@@ -46,7 +46,7 @@ std::optional<RegexSpan> firstMatchOnCharacter(const RegexDialect& expression, s
     for (size_t at = 0; at <= lastDigit; ++at) {
         if (startsWithDigits ? !isDigit(line[at]) || (at > 0 && isDigit(line[at - 1])) : !isCharacterStart(line, at))
             continue;
-        const std::optional<RegexSpan> found = expression.search(line, at, at);
+        const std::optional<RegexSpan> found = expression.search(line, at);
         if (found && found->offset == at) return found;
     }
     return std::nullopt;
