@@ -10,7 +10,9 @@ namespace {
 // walks the piece instead.
 constexpr std::size_t kAnsiLookBack = 64 * 1024;
 
-unsigned byteAt(std::string_view text, std::size_t pos) { return static_cast<unsigned char>(text[pos]); }
+unsigned byteAt(std::string_view text, std::size_t pos) {
+    return static_cast<unsigned char>(text[pos]);
+}
 
 std::size_t ansiBoundary(std::string_view text, std::size_t wanted) {
     const std::size_t stop = wanted > kAnsiLookBack ? wanted - kAnsiLookBack : 0;
@@ -44,9 +46,12 @@ std::size_t utf8Boundary(std::string_view text, std::size_t wanted) {
 std::string_view guardCharacter(TextEncoding encoding) {
     using namespace std::string_view_literals;
     switch (encoding) {
-        case TextEncoding::Utf16Le: return " \0"sv;
-        case TextEncoding::Utf16Be: return "\0 "sv;
-        default: return " "sv;
+        case TextEncoding::Utf16Le:
+            return " \0"sv;
+        case TextEncoding::Utf16Be:
+            return "\0 "sv;
+        default:
+            return " "sv;
     }
 }
 
@@ -55,10 +60,14 @@ std::string_view guardCharacter(TextEncoding encoding) {
 std::size_t characterBoundary(std::string_view text, std::size_t wanted, TextEncoding encoding) {
     if (wanted >= text.size()) return text.size();
     switch (encoding) {
-        case TextEncoding::Utf8: return utf8Boundary(text, wanted);
-        case TextEncoding::Utf16Le: return utf16Boundary(text, wanted, true);
-        case TextEncoding::Utf16Be: return utf16Boundary(text, wanted, false);
-        case TextEncoding::Ansi: break;
+        case TextEncoding::Utf8:
+            return utf8Boundary(text, wanted);
+        case TextEncoding::Utf16Le:
+            return utf16Boundary(text, wanted, true);
+        case TextEncoding::Utf16Be:
+            return utf16Boundary(text, wanted, false);
+        case TextEncoding::Ansi:
+            break;
     }
     return ansiBoundary(text, wanted);
 }

@@ -17,8 +17,9 @@
 // document is loaded, and a document created without styles could not be
 // coloured without loading it again.
 
-#include <QVariant>
 #include <Qsci/qsciscintilla.h>
+
+#include <QVariant>
 
 #include "editor/EditorWidget.h"
 

@@ -7,7 +7,6 @@
 // feature is adding its folder and one line to `createFeatures()`.
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>

@@ -1,9 +1,8 @@
 #include "ui/Feature.h"
-
-#include "ui/SearchFeature.h"
-#include "ui/ToolsFeature.h"
 #include "ui/KnowledgeFeature.h"
+#include "ui/SearchFeature.h"
 #include "ui/TemporaryRunFeature.h"
+#include "ui/ToolsFeature.h"
 
 namespace qm {
 

@@ -6,12 +6,12 @@
 
 #include "ScintillaTestSupport.h"
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
 #include "editor/EditorSearchTarget.h"
 #include "editor/EditorTimeTree.h"
 #include "editor/TimeTree.h"
 #include "search/ReplaceWindowModel.h"
 #include "settings/IniFile.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
 using namespace qm;

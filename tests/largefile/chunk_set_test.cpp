@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptedPrompt.h"
+#include "editor/TimeTree.h"
 #include "largefile/ChunkSet.h"
 #include "largefile/ChunkWindowModel.h"
 #include "largefile/ChunkedLargeFiles.h"
 #include "support/ScintillaTestSupport.h"
-#include "editor/TimeTree.h"
+#include "support/ScriptedPrompt.h"
 
 namespace qm {
 namespace {
@@ -40,9 +40,8 @@ std::vector<std::string> wholeTextChunks(std::string_view bytes, TextEncoding en
     std::vector<std::string> chunks;
     for (size_t i = 0; i < count; ++i) {
         const size_t start = std::min(d.size(), i * chunkSize);
-        chunks.push_back(convert(std::string_view(d).substr(start, chunkSize), TextEncoding::Utf16Le,
-                                 TextEncoding::Ansi)
-                             .bytes);
+        chunks.push_back(
+            convert(std::string_view(d).substr(start, chunkSize), TextEncoding::Utf16Le, TextEncoding::Ansi).bytes);
     }
     return chunks;
 }
@@ -157,7 +156,8 @@ TEST_F(ChunkSetTest, PiecewiseLoadGivesTheWholeTextChunksInEveryEncoding) {
             const std::vector<std::string> expected = wholeTextChunks(c.bytes, c.encoding, 128'000);
             ASSERT_EQ(chunks.chunks().size(), expected.size()) << c.name << " shift " << shift;
             for (size_t i = 0; i < expected.size(); ++i)
-                EXPECT_TRUE(sameText(chunks.chunks()[i], expected[i])) << c.name << " shift " << shift << " chunk " << i + 1;
+                EXPECT_TRUE(sameText(chunks.chunks()[i], expected[i]))
+                    << c.name << " shift " << shift << " chunk " << i + 1;
             EXPECT_TRUE(sameText(chunks.joined(), ansi)) << c.name << " shift " << shift;
         }
     }
