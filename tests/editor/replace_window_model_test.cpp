@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScintillaTestSupport.h"
+#include "support/ScintillaTestSupport.h"
 #include "base/FileIO.h"
 #include "editor/EditorSearchTarget.h"
 #include "editor/EditorTimeTree.h"

@@ -8,7 +8,10 @@
 #include <QAccessible>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+<<<<<<< HEAD
 #include <QKeyEvent>
+=======
+>>>>>>> fmt-search
 #include <string>
 #include <utility>
 #include <vector>

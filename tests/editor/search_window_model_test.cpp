@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScintillaTestSupport.h"
+#include "support/ScintillaTestSupport.h"
 #include "editor/EditorSearchTarget.h"
 #include "search/SearchWindowModel.h"
 #include "settings/IniFile.h"
