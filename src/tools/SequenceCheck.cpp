@@ -38,31 +38,6 @@ bool oneMore(long long a, long long b) {
     return b != LLONG_MAX && a == b + 1;
 }
 
-<<<<<<< HEAD
-=======
-// The leftmost match starting on a UTF-8 character. The dialect walks the
-// characters of its own encoding, so it is asked for a match at each place
-// where one can start, and only a match right there is taken. Both forms of
-// rule B hold a run of digits: with the digits first, a match starts where a
-// run starts; with the marker first, it starts before the last digit.
-std::optional<RegexSpan> firstMatchOnCharacter(const RegexDialect& expression, std::string_view line,
-                                               bool startsWithDigits) {
-    const size_t lastDigit = line.find_last_of("0123456789");
-    if (lastDigit == std::string_view::npos) return std::nullopt;
-    for (size_t at = 0; at <= lastDigit; ++at) {
-        if (startsWithDigits ? !isDigit(line[at]) || (at > 0 && isDigit(line[at - 1])) : !isCharacterStart(line, at))
-            continue;
-        const std::optional<RegexSpan> found = expression.search(line, at);
-        if (found && found->offset == at) return found;
-    }
-    return std::nullopt;
-}
-
-bool oneMore(long long a, long long b) {
-    return b != LLONG_MAX && a == b + 1;
-}
-
->>>>>>> fmt-search
 }  // namespace
 
 std::vector<long long> SequenceCheck::numbersOf(std::string_view line) {

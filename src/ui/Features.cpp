@@ -2,10 +2,7 @@
 #include "ui/CodeColouringFeature.h"
 #include "ui/Feature.h"
 #include "ui/KnowledgeFeature.h"
-<<<<<<< HEAD
 #include "ui/PreviewFeature.h"
-=======
->>>>>>> fmt-search
 #include "ui/SearchFeature.h"
 #include "ui/TemporaryRunFeature.h"
 #include "ui/ToolsFeature.h"

@@ -681,14 +681,11 @@ bool MainWindow::runCommand(FeatureCommand command) {
 ContextMenuHooks& MainWindow::contextMenuHooks() {
     return contextMenu_->hooks();
 }
-<<<<<<< HEAD
 
 void MainWindow::addSidePane(QWidget* pane) {
     columns_->addWidget(pane);
     columns_->setStretchFactor(columns_->indexOf(pane), 1);
 }
-=======
->>>>>>> fmt-search
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!document_.saved()) {

@@ -8,10 +8,7 @@
 #include <QAccessible>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
-<<<<<<< HEAD
 #include <QKeyEvent>
-=======
->>>>>>> fmt-search
 #include <string>
 #include <utility>
 #include <vector>

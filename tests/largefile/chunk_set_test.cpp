@@ -11,20 +11,14 @@
 #include <string>
 #include <vector>
 
-<<<<<<< HEAD
 #include "base/FileIO.h"
-=======
->>>>>>> fmt-search
 #include "editor/TimeTree.h"
 #include "largefile/ChunkSet.h"
 #include "largefile/ChunkWindowModel.h"
 #include "largefile/ChunkedLargeFiles.h"
 #include "support/ScintillaTestSupport.h"
 #include "support/ScriptedPrompt.h"
-<<<<<<< HEAD
 #include "support/TempDir.h"
-=======
->>>>>>> fmt-search
 
 namespace qm {
 namespace {
@@ -163,7 +157,6 @@ TEST_F(ChunkSetTest, PiecewiseLoadGivesTheWholeTextChunksInEveryEncoding) {
         };
         for (const Case& c : cases) {
             const std::vector<std::string> expected = wholeTextChunks(c.bytes, c.encoding, 128'000);
-<<<<<<< HEAD
             // From memory, and from a file read piece by piece.
             const std::filesystem::path file = dir.path() / "chunks.txt";
             ASSERT_TRUE(writeFileAtomic(file, c.bytes));
@@ -178,13 +171,6 @@ TEST_F(ChunkSetTest, PiecewiseLoadGivesTheWholeTextChunksInEveryEncoding) {
                     EXPECT_TRUE(sameText(chunks.chunks()[i], expected[i])) << "chunk " << i + 1;
                 EXPECT_TRUE(sameText(chunks.joined(), ansi));
             }
-=======
-            ASSERT_EQ(chunks.chunks().size(), expected.size()) << c.name << " shift " << shift;
-            for (size_t i = 0; i < expected.size(); ++i)
-                EXPECT_TRUE(sameText(chunks.chunks()[i], expected[i]))
-                    << c.name << " shift " << shift << " chunk " << i + 1;
-            EXPECT_TRUE(sameText(chunks.joined(), ansi)) << c.name << " shift " << shift;
->>>>>>> fmt-search
         }
     }
 }
