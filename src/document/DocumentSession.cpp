@@ -95,7 +95,6 @@ void DocumentSession::setSaved(bool saved) {
 void DocumentSession::markUnsaved() {
     setSaved(false);
 }
-<<<<<<< HEAD
 
 void DocumentSession::linkArchiveEntry(int id, std::string_view name, std::string_view titleName) {
     archiveEntryId_ = id;
@@ -108,8 +107,6 @@ void DocumentSession::showArchiveTitle(std::string_view titleName) {
     titleName_ = std::string(titleName);
     changed();
 }
-=======
->>>>>>> fmt-search
 
 void DocumentSession::setIcon(DocumentIcon icon, const char* tooltipUtf8) {
     icon_ = icon;

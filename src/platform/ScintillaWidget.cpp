@@ -315,7 +315,6 @@ bool ScintillaWidget::canRedoEdit() const {
 void ScintillaWidget::clearUndoHistory() {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
-<<<<<<< HEAD
 
 void ScintillaWidget::markSavePoint() {
     modifiedBeforeSwitch_ = false;
@@ -326,15 +325,6 @@ bool ScintillaWidget::modifiedSinceSavePoint() const {
     return modifiedBeforeSwitch_ || SendScintilla(SCI_GETMODIFY) != 0;
 }
 
-=======
-void ScintillaWidget::markSavePoint() {
-    SendScintilla(SCI_SETSAVEPOINT);
-}
-bool ScintillaWidget::modifiedSinceSavePoint() const {
-    return SendScintilla(SCI_GETMODIFY) != 0;
-}
-
->>>>>>> fmt-search
 void ScintillaWidget::takeFocus() {
     setFocus(Qt::OtherFocusReason);
 }
