@@ -17,6 +17,7 @@
 #include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/CodePageList.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingControls.h"
 #include "support/TempDir.h"
 #include "ui/ColourRef.h"
@@ -168,6 +169,25 @@ TEST_F(SettingsWindowTest, EditingControlsAndConfirmingWritesTheFile) {
     EXPECT_EQ(onDisk.integer(K::TextColour), 1193046);
     EXPECT_EQ(onDisk.shortcuts().serialize(), "1,1,0,1,1,1,0,0,0,0,83,65,69,112,113,114,0,0,0,0");
     EXPECT_EQ(onDisk, store);
+}
+
+TEST_F(SettingsWindowTest, ContentDetectionBoxBesideTheEncodingSettings) {
+    HabitStore habits(home.path() / "Habit.ini");
+    SettingsWindow window(store, prompt, files, hooks, nullptr, &habits);
+    window.openWindow();
+    auto* box = window.findChild<QCheckBox*>(QString::fromUtf8("按内容识别编码"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), box->text());
+    EXPECT_FALSE(box->toolTip().isEmpty());
+    EXPECT_TRUE(box->isChecked()) << "on by default";
+    // On the encoding tab, with the code-page list.
+    EXPECT_EQ(box->parentWidget(), child<QComboBox>(window, K::AnsiCodePage)->parentWidget());
+
+    box->click();
+    button(window, "确认")->click();
+    EXPECT_FALSE(contentDetection(habits));
+    window.openWindow();
+    EXPECT_FALSE(box->isChecked());
 }
 
 TEST_F(SettingsWindowTest, CodePageActsAtOnceAndBackReloadsAgainWithoutSaving) {
