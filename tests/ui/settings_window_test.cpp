@@ -184,7 +184,12 @@ TEST_F(SettingsWindowTest, ContentDetectionBoxBesideTheEncodingSettings) {
     EXPECT_EQ(box->parentWidget(), child<QComboBox>(window, K::AnsiCodePage)->parentWidget());
 
     box->click();
+    QComboBox* schemes = child<QComboBox>(window, K::ColourSchemeName);
+    const int warm = schemes->findText(QString::fromUtf8("暖色"));
+    schemes->setCurrentIndex(warm);
+    emit schemes->activated(warm);  // "确认" needs a scheme name
     button(window, "确认")->click();
+    EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(contentDetection(habits));
     window.openWindow();
     EXPECT_FALSE(box->isChecked());
