@@ -14,6 +14,7 @@
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "settings/CodePageList.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingControls.h"
 #include "support/DataHome.h"
 #include "support/ScriptedFileDialog.h"
@@ -172,6 +173,30 @@ TEST_F(SettingsWindowTest, EditingControlsAndConfirmingWritesTheFile) {
     EXPECT_EQ(onDisk.integer(K::TextColour), 1193046);
     EXPECT_EQ(onDisk.shortcuts().serialize(), "1,1,0,1,1,1,0,0,0,0,83,65,69,112,113,114,0,0,0,0");
     EXPECT_EQ(onDisk, store);
+}
+
+TEST_F(SettingsWindowTest, ContentDetectionBoxBesideTheEncodingSettings) {
+    HabitStore habits(home.path() / "Habit.ini");
+    SettingsWindow window(store, prompt, files, hooks, nullptr, &habits);
+    window.openWindow();
+    auto* box = window.findChild<QCheckBox*>(QString::fromUtf8("按内容识别编码"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), box->text());
+    EXPECT_FALSE(box->toolTip().isEmpty());
+    EXPECT_TRUE(box->isChecked()) << "on by default";
+    // On the encoding tab, with the code-page list.
+    EXPECT_EQ(box->parentWidget(), child<QComboBox>(window, K::AnsiCodePage)->parentWidget());
+
+    box->click();
+    QComboBox* schemes = child<QComboBox>(window, K::ColourSchemeName);
+    const int warm = schemes->findText(QString::fromUtf8("暖色"));
+    schemes->setCurrentIndex(warm);
+    emit schemes->activated(warm);  // "确认" needs a scheme name
+    button(window, "确认")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(contentDetection(habits));
+    window.openWindow();
+    EXPECT_FALSE(box->isChecked());
 }
 
 TEST_F(SettingsWindowTest, CodePageActsAtOnceAndBackReloadsAgainWithoutSaving) {
