@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config clang-format git
   qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
   libboost-regex-dev libpcre2-dev libicu-dev libopencc-dev opencc
   libminizip-dev zlib1g-dev libpugixml-dev libsqlite3-dev

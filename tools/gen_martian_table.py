@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/editor/data/martian_table.inc: the 2,826 pairs of the
+"""Generates src/transforms/data/martian_table.inc: the 2,826 pairs of the
 Martian-script (火星文) table, a simplified GB2312 hanzi and a look-alike
 GBK character for each.
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/editor/data/pinyin_table.inc: the first Mandarin reading of
+"""Generates src/transforms/data/pinyin_table.inc: the first Mandarin reading of
 every GB2312 hanzi position B0A1-F7FE (72 x 94 positions), used by
 AppendPinyin.
 

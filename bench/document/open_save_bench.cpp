@@ -25,8 +25,8 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedFileDialog.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditorAccess.h"

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -96,7 +95,8 @@ int main(int argc, char** argv) {
     const fs::path home = fs::temp_directory_path() / "qm-colour-open-bench";
     fs::remove_all(home);
     fs::create_directories(home / "UserData/PlugIns");
-    fs::copy(fs::path(QM_DEFAULTS_DIR) / "PlugIns/CodeHL", home / "UserData/PlugIns/CodeHL", fs::copy_options::recursive);
+    fs::copy(fs::path(QM_DEFAULTS_DIR) / "PlugIns/CodeHL", home / "UserData/PlugIns/CodeHL",
+             fs::copy_options::recursive);
     setenv("QUILLMERE_HOME", home.c_str(), 1);
     DataRoot::reset();
     const fs::path file = home / "big.cpp";

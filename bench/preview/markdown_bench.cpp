@@ -30,7 +30,8 @@ std::string makeMarkdown(std::size_t bytes) {
         ++section;
         text += "## 第" + std::to_string(section) + "节 Markdown 性能测试\n\n";
         text += "这是一段**中文**正文，含有*强调*、~~删除线~~和链接 https://example.org/" + std::to_string(section) +
-                " 以及 [说明](http://example.com/a?b=" + std::to_string(section) + ")。青篁笺的预览把文本交给转换器。\n\n";
+                " 以及 [说明](http://example.com/a?b=" + std::to_string(section) +
+                ")。青篁笺的预览把文本交给转换器。\n\n";
         text += "- 第一项 item one\n- 第二项 `code` two\n  - 嵌套 nested\n- [x] 已完成的任务\n- [ ] 未完成的任务\n\n";
         text += "1. 有序一\n2. 有序二\n3. 有序三\n\n";
         text += "| 名称 | 数量 | 备注 |\n|---|---:|:---:|\n| 苹果 | 12 | 新鲜 |\n| 香蕉 | 7 | ~~过期~~ |\n\n";
@@ -66,14 +67,15 @@ int main(int argc, char** argv) {
     // Measured, not limited: the pane itself gives up after kConverterTimeLimit.
     folder.setTimeLimit(std::chrono::minutes(5));
     const std::string ours = folder.converter().string();
-    const std::vector<std::string> cmark = {"cmark-gfm", "--unsafe", "-e", "table", "-e", "strikethrough", "-e",
-                                            "autolink",  "-e",       "tasklist", "-e", "tagfilter", plainFile.string()};
+    const std::vector<std::string> cmark = {
+        "cmark-gfm", "--unsafe", "-e",       "table", "-e",        "strikethrough",   "-e",
+        "autolink",  "-e",       "tasklist", "-e",    "tagfilter", plainFile.string()};
 
     std::vector<double> oursGbk, oursUtf8, pane, reference;
     for (int run = 0; run < runs; ++run) {
         reference.push_back(bench::timeCommand(cmark, "/dev/null", (work / "cmark.html").string()));
-        oursGbk.push_back(bench::timeCommand({ours, gbkFile.string(), (work / "ours_gbk.html").string()}, "/dev/null",
-                                             "/dev/null"));
+        oursGbk.push_back(
+            bench::timeCommand({ours, gbkFile.string(), (work / "ours_gbk.html").string()}, "/dev/null", "/dev/null"));
         oursUtf8.push_back(bench::timeCommand({ours, utf8File.string(), (work / "ours_utf8.html").string()},
                                               "/dev/null", "/dev/null"));
         const auto start = std::chrono::steady_clock::now();
@@ -91,8 +93,10 @@ int main(int argc, char** argv) {
     }
     const double base = median(reference);
     std::printf("cmark-gfm (same extensions, UTF-8 file)      %8.3f s\n", base);
-    std::printf("quillmere-markdown, GBK input                %8.3f s  %.2f x\n", median(oursGbk), median(oursGbk) / base);
-    std::printf("quillmere-markdown, UTF-8 input              %8.3f s  %.2f x\n", median(oursUtf8), median(oursUtf8) / base);
+    std::printf("quillmere-markdown, GBK input                %8.3f s  %.2f x\n", median(oursGbk),
+                median(oursGbk) / base);
+    std::printf("quillmere-markdown, UTF-8 input              %8.3f s  %.2f x\n", median(oursUtf8),
+                median(oursUtf8) / base);
     std::printf("pane render (GBK check, write, run, link)    %8.3f s  %.2f x\n", median(pane), median(pane) / base);
     fs::remove_all(work);
     return 0;

@@ -9,7 +9,7 @@
 #include "base/AnsiText.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "editor/TextTransforms.h"
+#include "transforms/TextTransforms.h"
 #include "settings/SettingsStore.h"
 
 namespace qm {

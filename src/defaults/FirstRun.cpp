@@ -4,7 +4,7 @@
 
 #include "base/FileIO.h"
 #include "defaults/DefaultDataArchive.h"
-#include "document/ZipArchive.h"
+#include "base/ZipArchive.h"
 
 namespace fs = std::filesystem;
 

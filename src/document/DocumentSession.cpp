@@ -10,7 +10,7 @@
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
-#include "document/ZipArchive.h"
+#include "base/ZipArchive.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "codec/TextCodec.h"
+
 namespace qm {
 
 class ClipboardPort {
@@ -19,6 +21,12 @@ public:
     // Its content as plain text: formatted content (HTML) is turned into
     // the text a reader sees; plain text as it is; anything else gives nothing.
     virtual std::string contentAsPlainText() = 0;
+
+    // The text as UTF-8, for tools that work on the document's own text and
+    // must not lose what the code page lacks. The defaults go through Ansi;
+    // the desktop's clipboard carries UTF-8 as it is.
+    virtual std::string textUtf8() { return ansiToUtf8(text()); }
+    virtual void setTextUtf8(std::string_view utf8) { setText(utf8ToAnsi(utf8)); }
 };
 
 }  // namespace qm

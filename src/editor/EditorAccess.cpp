@@ -92,6 +92,15 @@ void EditorAccess::replaceSelection(std::string_view ansi, int caretOffsetAnsi) 
     bookkeeping();
 }
 
+void EditorAccess::replaceSelectionUtf8(std::string_view utf8) {
+    widget_.replaceSelectionUtf8(utf8);
+    bookkeeping();
+}
+
+std::string_view EditorAccess::selectedTextUtf8() const {
+    return widget_.rangeUtf8(widget_.selectionStartPos(), widget_.selectionEndPos());
+}
+
 CharIndex EditorAccess::selectionStartChar() const {
     const EditorPos pos = widget_.selectionStartPos();
     return charIndexFromEditorPos(widget_.rangeUtf8(0, pos), pos);

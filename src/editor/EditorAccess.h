@@ -83,6 +83,11 @@ public:
     // insertion and L the text's length in Ansi bytes: with ASCII after the
     // offset this is a - 1 Ansi bytes into the inserted text.
     void replaceSelection(std::string_view ansi, int caretOffsetAnsi = 0);
+    // The same with UTF-8 text, which no character loses on the way (the
+    // tools that work on the document's own text).
+    void replaceSelectionUtf8(std::string_view utf8);
+    // The selection as the widget's UTF-8 bytes; valid like wholeTextUtf8().
+    std::string_view selectedTextUtf8() const;
     CharIndex selectionStartChar() const;
     CharIndex selectionEndChar() const;
     // The selected text's length in UTF-16 code units, counted on its Ansi form.

@@ -24,12 +24,14 @@ std::string toAnsi(const icu::UnicodeString& text) {
     return utf8ToAnsi(utf8);
 }
 
+}  // namespace
+
 // One collator per thread: building one loads the tailoring data, and a
 // collator must not be shared between threads while it compares.
-const icu::Collator* chineseCollator() {
+const icu::Collator* pinyinCollator() {
     thread_local std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale("zh"), status));
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale("zh@collation=pinyin"), status));
         if (U_FAILURE(status)) return std::unique_ptr<icu::Collator>();
         // CLDR's Chinese order puts Han before every other script; the
         // desktop's Chinese sort that users know puts digits and Latin
@@ -42,8 +44,6 @@ const icu::Collator* chineseCollator() {
     }();
     return collator.get();
 }
-
-}  // namespace
 
 long long Utf16StringHelpers::length(const icu::UnicodeString& text) {
     return text.length();
@@ -101,7 +101,7 @@ icu::UnicodeString Utf16StringHelpers::sort(const icu::UnicodeString& text, cons
         from = at + separator.length();
     }
 
-    const icu::Collator* collator = chineseCollator();
+    const icu::Collator* collator = pinyinCollator();
     std::stable_sort(pieces.begin(), pieces.end(), [collator](const icu::UnicodeString& a, const icu::UnicodeString& b) -> bool {
         if (collator == nullptr) return a < b;  // no collation data: code-unit order
         UErrorCode status = U_ZERO_ERROR;

@@ -17,9 +17,17 @@
 #include <string>
 #include <string_view>
 
+#include <unicode/coll.h>
 #include <unicode/unistr.h>
 
 namespace qm {
+
+// The Chinese comparison of every sort: ICU "zh@collation=pinyin" with the
+// root order of scripts, so digits and Latin letters come before Han and Han
+// follows its pinyin, the same on every machine whatever its locale. One per
+// thread; nullptr when the collation data cannot be loaded (then callers
+// compare code units).
+const icu::Collator* pinyinCollator();
 
 // The functions on UTF-16 text.
 struct Utf16StringHelpers {

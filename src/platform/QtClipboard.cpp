@@ -6,14 +6,9 @@
 #include <QTextDocument>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
-
-}  // namespace
-
 bool QtClipboard::hasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText() && !data->text().isEmpty();
@@ -23,6 +18,12 @@ std::string QtClipboard::text() { return toAnsi(QGuiApplication::clipboard()->te
 
 void QtClipboard::setText(std::string_view ansi) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(ansiToUtf8(ansi)));
+}
+
+std::string QtClipboard::textUtf8() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+void QtClipboard::setTextUtf8(std::string_view utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 std::string QtClipboard::contentAsPlainText() {

@@ -15,6 +15,8 @@ public:
     // HTML through a text document's plain-text form (paragraphs become
     // line breaks, tags and styles go); otherwise the plain text.
     std::string contentAsPlainText() override;
+    std::string textUtf8() override;
+    void setTextUtf8(std::string_view utf8) override;
 };
 
 }  // namespace qm

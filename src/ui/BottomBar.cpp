@@ -13,12 +13,11 @@
 #include "editor/EditorAccess.h"
 #include "settings/SettingsStore.h"
 #include "ui/EncodingBadge.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
 
 // The label beside the list: "ANSI ", "UTF-8 ", "Unicode ", "Unicode BE".
 const char* const kEncodingLabels[] = {"ANSI ", "UTF-8 ", "Unicode ", "Unicode BE"};
@@ -32,17 +31,17 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     layout->setContentsMargins(4, 2, 4, 2);
 
     encodings_ = new QComboBox(this);
-    for (int e = 0; e < 4; ++e) encodings_->addItem(u(std::string(encodingLabel(TextEncoding(e))).c_str()), e);
-    encodings_->setToolTip(u("文档将保存为此编码"));
+    for (int e = 0; e < 4; ++e) encodings_->addItem(uiText(std::string(encodingLabel(TextEncoding(e))).c_str()), e);
+    encodings_->setToolTip(uiText("文档将保存为此编码"));
     connect(encodings_, &QComboBox::activated, this, [this](int index) { selectEncoding(index); });
     encodingIcon_ = new QToolButton(this);
-    encodingIcon_->setToolTip(u("点击手动指定当前文档编码"));
+    encodingIcon_->setToolTip(uiText("点击手动指定当前文档编码"));
     encodingIcon_->setPopupMode(QToolButton::InstantPopup);
     encodingLabel_ = new QLabel(this);
     buildEncodingMenu();
 
     lineBreaks_ = new QComboBox(this);
-    lineBreaks_->addItems({u("Windows (\\r\\n)"), u("Unix (\\n)"), u("Mac (\\r)")});
+    lineBreaks_->addItems({uiText("Windows (\\r\\n)"), uiText("Unix (\\n)"), uiText("Mac (\\r)")});
     lineBreakLabel_ = new QLabel(lineBreaks_->currentText(), this);
     connect(lineBreaks_, &QComboBox::activated, this, [this](int index) {
         editor_.convertLineBreaks(static_cast<LineBreakKind>(index));
@@ -51,26 +50,26 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
 
     path_ = new QLineEdit(this);
     path_->setReadOnly(true);
-    path_->setPlaceholderText(u("文件路径"));
+    path_->setPlaceholderText(uiText("文件路径"));
     rename_ = new QToolButton(this);
-    rename_->setText(u("重命名"));
+    rename_->setText(uiText("重命名"));
     connect(rename_, &QToolButton::clicked, this, [this] { document_.rename(); refresh(); });
     compress_ = new QToolButton(this);
-    compress_->setText(u("压缩成 ZIP"));
+    compress_->setText(uiText("压缩成 ZIP"));
     connect(compress_, &QToolButton::clicked, this, [this] { document_.compressToZip(); refresh(); });
 
-    lineNumbers_ = new QCheckBox(u("显示行号"), this);
+    lineNumbers_ = new QCheckBox(uiText("显示行号"), this);
     lineNumbers_->setChecked(settings_.flag(SettingKey::ShowLineNumbers));
     connect(lineNumbers_, &QCheckBox::toggled, this, [this](bool on) {
         settings_.setFlag(SettingKey::ShowLineNumbers, on);
         settings_.save();
         editor_.applyStyle(settings_);
     });
-    lineEnds_ = new QCheckBox(u("显示换行符"), this);
+    lineEnds_ = new QCheckBox(uiText("显示换行符"), this);
     connect(lineEnds_, &QCheckBox::toggled, this, [this](bool on) { editor_.setShowLineEnds(on); });
-    whitespace_ = new QCheckBox(u("显示不可见字符"), this);
+    whitespace_ = new QCheckBox(uiText("显示不可见字符"), this);
     connect(whitespace_, &QCheckBox::toggled, this, [this](bool on) { editor_.setShowWhitespace(on); });
-    statistics_ = new QCheckBox(u("统计"), this);
+    statistics_ = new QCheckBox(uiText("统计"), this);
     statisticsLine_ = new QLabel(this);
     connect(statistics_, &QCheckBox::toggled, this, [this](bool on) {
         statisticsLine_->setVisible(on);
@@ -85,18 +84,18 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     connect(&statisticsTimer_, &QTimer::timeout, this, &BottomBar::refreshStatistics);
 
     lineJump_ = new QLineEdit(this);
-    lineJump_->setPlaceholderText(u("行号"));
-    lineJump_->setToolTip(u("行号跳转"));
+    lineJump_->setPlaceholderText(uiText("行号"));
+    lineJump_->setToolTip(uiText("行号跳转"));
     lineJump_->setMaximumWidth(80);
-    auto* jump = new QLabel(u("<a href=\"#\">跳转</a>"), this);
+    auto* jump = new QLabel(uiText("<a href=\"#\">跳转</a>"), this);
     connect(jump, &QLabel::linkActivated, this, [this] { jumpToLine(); });
     connect(lineJump_, &QLineEdit::returnPressed, this, [this] { jumpToLine(); });
 
     auto* save = new QToolButton(this);
-    save->setText(u("保存"));
+    save->setText(uiText("保存"));
     save->setPopupMode(QToolButton::MenuButtonPopup);
     auto* saveMenu = new QMenu(save);
-    QAction* finish = saveMenu->addAction(u("&Q 完成模式 (保存并退出)"));
+    QAction* finish = saveMenu->addAction(uiText("&Q 完成模式 (保存并退出)"));
     finish->setCheckable(true);
     connect(saveMenu, &QMenu::aboutToShow, this,
             [this, finish] { finish->setChecked(settings_.flag(SettingKey::SaveButtonFinishMode)); });
@@ -118,7 +117,7 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
-        QAction* expand = menu.addAction(u("&Q 启动时展开底部条"));
+        QAction* expand = menu.addAction(uiText("&Q 启动时展开底部条"));
         expand->setCheckable(true);
         expand->setChecked(settings_.flag(SettingKey::BottomBarExpandedAtStart));
         connect(expand, &QAction::triggered, this, [this] {
@@ -133,10 +132,10 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
 
 void BottomBar::buildEncodingMenu() {
     encodingMenu_ = new QMenu(this);
-    encodingMenu_->addAction(u("&Q 重新指定当前文档编码"), this, [this] {
+    encodingMenu_->addAction(uiText("&Q 重新指定当前文档编码"), this, [this] {
         if (document_.canReopenWithEncoding() && actions_.reopenWithEncoding) actions_.reopenWithEncoding();
     });
-    QAction* bom = encodingMenu_->addAction(u("&W 使用 BOM 文件头标记"));
+    QAction* bom = encodingMenu_->addAction(uiText("&W 使用 BOM 文件头标记"));
     bom->setCheckable(true);
     connect(encodingMenu_, &QMenu::aboutToShow, this,
             [this, bom] { bom->setChecked(!settings_.flag(SettingKey::SaveWithoutBom)); });
@@ -156,7 +155,7 @@ void BottomBar::selectEncoding(int encodingValue) {
 void BottomBar::refresh() {
     const int e = static_cast<int>(document_.saveEncoding());
     encodings_->setCurrentIndex(e);
-    encodingLabel_->setText(u(kEncodingLabels[e]));
+    encodingLabel_->setText(uiText(kEncodingLabels[e]));
     const bool withMark = e != 0 && !settings_.flag(SettingKey::SaveWithoutBom);
     encodingIcon_->setIcon(QIcon(encodingBadge(document_.saveEncoding(), withMark)));
     path_->setText(document_.path().empty() ? QString() : QString::fromStdString(document_.path().string()));

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "document/TextStatistics.h"
+#include "document/StatusLineStatistics.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,7 +70,7 @@ private:
     QLabel* statisticsLine_ = nullptr;
     QLineEdit* lineJump_ = nullptr;
     QTimer statisticsTimer_;
-    TextStatisticsTracker tracker_;
+    StatusLineStatisticsTracker tracker_;
 };
 
 }  // namespace qm

@@ -6,14 +6,9 @@
 #include <QVBoxLayout>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-
-}  // namespace
-
 ChunkWindow::ChunkWindow(ChunkSet& chunks, QWidget* parent) : QWidget(parent, Qt::Tool), model_(chunks) {
     setWindowTitle(fromAnsi(ChunkWindowModel::title()));
     setWindowOpacity(kOpacity);
@@ -50,9 +45,7 @@ ChunkWindow::ChunkWindow(ChunkSet& chunks, QWidget* parent) : QWidget(parent, Qt
     resize(220, 320);
 
     closeTimer_.setInterval(ChunkWindowModel::kCloseCheckMilliseconds);
-    connect(&closeTimer_, &QTimer::timeout, this, [this] {
-        if (model_.shouldClose()) close();
-    });
+    connect(&closeTimer_, &QTimer::timeout, this, &ChunkWindow::closeIfChunksEnded);
 }
 
 void ChunkWindow::present() {
@@ -79,6 +72,10 @@ void ChunkWindow::showSelection() {
 void ChunkWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     closeTimer_.start();
+}
+
+void ChunkWindow::closeIfChunksEnded() {
+    if (model_.shouldClose()) close();
 }
 
 void ChunkWindow::hideEvent(QHideEvent* event) {

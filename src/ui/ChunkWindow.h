@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "document/ChunkWindowModel.h"
+#include "largefile/ChunkWindowModel.h"
 
 class QListWidget;
 
@@ -27,6 +27,8 @@ public:
     // held and the chunk in the editor (chunk 1 after a load) is selected.
     // After a load this runs at once, so the editor holds chunk 1 when it returns.
     void present();
+    // What the window's timer runs while it is shown.
+    void closeIfChunksEnded();
 
     ChunkWindowModel& model() { return model_; }
 

@@ -7,14 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/QtText.h"
 #include "ui/CodeColouringFeature.h"
 #include "ui/ColourStyleWindow.h"
 
 namespace qm {
 
 namespace {
-
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 template <typename Control>
 Control* named(Control* control, const QString& caption) {
@@ -27,21 +26,21 @@ Control* named(Control* control, const QString& caption) {
 
 CodeColourerWindow::CodeColourerWindow(CodeColourer& colourer, UserPrompt& prompt, QWidget* parent)
     : QWidget(parent, Qt::Window), colourer_(colourer), prompt_(prompt) {
-    setWindowTitle(tr8("简易代码着色器"));
-    languages_ = named(new QListWidget(this), tr8("着色语言"));
+    setWindowTitle(uiText("简易代码着色器"));
+    languages_ = named(new QListWidget(this), uiText("着色语言"));
     for (const std::string& text : codeLanguageListTexts()) languages_->addItem(QString::fromStdString(text));
     languages_->setCurrentRow(static_cast<int>(colourer.language()));
 
-    auto* colourButton = named(new QPushButton(tr8("着色"), this), tr8("着色"));
-    keepBackground_ = named(new QCheckBox(tr8("不改变配色背景"), this), tr8("不改变配色背景"));
+    auto* colourButton = named(new QPushButton(uiText("着色"), this), uiText("着色"));
+    keepBackground_ = named(new QCheckBox(uiText("不改变配色背景"), this), uiText("不改变配色背景"));
     keepBackground_->setChecked(true);
 
-    auto* settings = new QGroupBox(tr8("设置"), this);
-    autoColour_ = named(new QCheckBox(tr8("自动使用代码着色"), settings), tr8("自动使用代码着色"));
-    menuEntry_ = named(new QCheckBox(tr8("菜单中加入代码着色选项"), settings), tr8("菜单中加入代码着色选项"));
+    auto* settings = new QGroupBox(uiText("设置"), this);
+    autoColour_ = named(new QCheckBox(uiText("自动使用代码着色"), settings), uiText("自动使用代码着色"));
+    menuEntry_ = named(new QCheckBox(uiText("菜单中加入代码着色选项"), settings), uiText("菜单中加入代码着色选项"));
     autoColour_->setChecked(colourer.options().autoColour);
     menuEntry_->setChecked(colourer.options().menuEntry);
-    auto* stylesButton = named(new QPushButton(tr8("着色语言设置"), settings), tr8("着色语言设置"));
+    auto* stylesButton = named(new QPushButton(uiText("着色语言设置"), settings), uiText("着色语言设置"));
     auto* group = new QVBoxLayout(settings);
     group->addWidget(autoColour_);
     group->addWidget(menuEntry_);
@@ -70,7 +69,9 @@ void CodeColourerWindow::colour() {
     colourer_.apply(static_cast<CodeLanguage>(row), keepBackground_->isChecked(), false);
 }
 
-ColourStyleWindow* CodeColourerWindow::styleWindow() { return styles_.data(); }
+ColourStyleWindow* CodeColourerWindow::styleWindow() {
+    return styles_.data();
+}
 
 void CodeColourerWindow::openStyles() {
     if (!styles_) {

@@ -14,15 +14,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ui/CodeColouringFeature.h"
+#include "platform/QtText.h"
 #include "ui/CodeColourerWindow.h"
+#include "ui/CodeColouringFeature.h"
 #include "ui/ColourRef.h"
 
 namespace qm {
 
 namespace {
-
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 template <typename Control>
 Control* named(Control* control, const QString& caption) {
@@ -37,59 +36,61 @@ void paintSwatch(QPushButton* button, int colour) {
     button->setText(QString::number(colour));
 }
 
-int swatchColour(const QPushButton* button) { return button->property("colourRef").toInt(); }
+int swatchColour(const QPushButton* button) {
+    return button->property("colourRef").toInt();
+}
 
 }  // namespace
 
 ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt, QWidget* parent)
     : QWidget(parent, Qt::Window), colourer_(colourer), prompt_(prompt) {
-    setWindowTitle(tr8("着色语言设置"));
+    setWindowTitle(uiText("着色语言设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     if (!colourer_.files().loaded()) colourer_.files().load(prompt_);
 
-    lexers_ = named(new QTreeWidget(this), tr8("语言"));
-    lexers_->setHeaderLabel(tr8("语言"));
-    styles_ = named(new QTreeWidget(this), tr8("样式"));
-    styles_->setHeaderLabel(tr8("样式"));
+    lexers_ = named(new QTreeWidget(this), uiText("语言"));
+    lexers_->setHeaderLabel(uiText("语言"));
+    styles_ = named(new QTreeWidget(this), uiText("样式"));
+    styles_->setHeaderLabel(uiText("样式"));
 
-    foreground_ = named(new QPushButton(this), tr8("前景色："));
-    background_ = named(new QPushButton(this), tr8("背景色："));
-    font_ = named(new QComboBox(this), tr8("字体："));
+    foreground_ = named(new QPushButton(this), uiText("前景色："));
+    background_ = named(new QPushButton(this), uiText("背景色："));
+    font_ = named(new QComboBox(this), uiText("字体："));
     font_->setEditable(true);
     font_->addItem(QString::fromUtf8(kDefaultFontMarker.data(), static_cast<int>(kDefaultFontMarker.size())));
     font_->addItems(QFontDatabase::families());
-    size_ = named(new QSpinBox(this), tr8("大小："));
+    size_ = named(new QSpinBox(this), uiText("大小："));
     size_->setRange(1, 96);
-    bold_ = named(new QCheckBox(tr8("粗体"), this), tr8("粗体"));
-    italic_ = named(new QCheckBox(tr8("斜体"), this), tr8("斜体"));
-    underline_ = named(new QCheckBox(tr8("下斜线"), this), tr8("下斜线"));
+    bold_ = named(new QCheckBox(uiText("粗体"), this), uiText("粗体"));
+    italic_ = named(new QCheckBox(uiText("斜体"), this), uiText("斜体"));
+    underline_ = named(new QCheckBox(uiText("下斜线"), this), uiText("下斜线"));
 
     auto* styleForm = new QFormLayout;
-    styleForm->addRow(tr8("前景色："), foreground_);
-    styleForm->addRow(tr8("背景色："), background_);
-    styleForm->addRow(tr8("字体："), font_);
-    styleForm->addRow(tr8("大小："), size_);
+    styleForm->addRow(uiText("前景色："), foreground_);
+    styleForm->addRow(uiText("背景色："), background_);
+    styleForm->addRow(uiText("字体："), font_);
+    styleForm->addRow(uiText("大小："), size_);
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(bold_);
     boxes->addWidget(italic_);
     boxes->addWidget(underline_);
     styleForm->addRow(boxes);
 
-    auto* configGroup = new QGroupBox(tr8("配置"), this);
-    indents_ = named(new QSpinBox(configGroup), tr8("缩进宽度："));
+    auto* configGroup = new QGroupBox(uiText("配置"), this);
+    indents_ = named(new QSpinBox(configGroup), uiText("缩进宽度："));
     indents_->setRange(1, 32);
-    useIndents_ = named(new QCheckBox(tr8("是否自动缩进"), configGroup), tr8("是否自动缩进"));
-    lineForeground_ = named(new QPushButton(configGroup), tr8("行号前景色："));
-    lineBackground_ = named(new QPushButton(configGroup), tr8("行号背景色："));
+    useIndents_ = named(new QCheckBox(uiText("是否自动缩进"), configGroup), uiText("是否自动缩进"));
+    lineForeground_ = named(new QPushButton(configGroup), uiText("行号前景色："));
+    lineBackground_ = named(new QPushButton(configGroup), uiText("行号背景色："));
     auto* configForm = new QFormLayout(configGroup);
-    configForm->addRow(tr8("缩进宽度："), indents_);
+    configForm->addRow(uiText("缩进宽度："), indents_);
     configForm->addRow(useIndents_);
-    configForm->addRow(tr8("行号前景色："), lineForeground_);
-    configForm->addRow(tr8("行号背景色："), lineBackground_);
+    configForm->addRow(uiText("行号前景色："), lineForeground_);
+    configForm->addRow(uiText("行号背景色："), lineBackground_);
 
-    auto* apply = named(new QPushButton(tr8("应用"), this), tr8("应用"));
-    auto* save = named(new QPushButton(tr8("保存配置"), this), tr8("保存配置"));
-    auto* cancel = named(new QPushButton(tr8("取消"), this), tr8("取消"));
+    auto* apply = named(new QPushButton(uiText("应用"), this), uiText("应用"));
+    auto* save = named(new QPushButton(uiText("保存配置"), this), uiText("保存配置"));
+    auto* cancel = named(new QPushButton(uiText("取消"), this), uiText("取消"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(apply);
@@ -111,8 +112,10 @@ ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt,
         const QColor chosen = QColorDialog::getColor(colourFromRef(swatchColour(button)), this);
         if (chosen.isValid()) store(refFromColour(chosen));
     };
-    connect(foreground_, &QPushButton::clicked, this, [=, this] { pick(foreground_, [this](int c) { setForeground(c); }); });
-    connect(background_, &QPushButton::clicked, this, [=, this] { pick(background_, [this](int c) { setBackground(c); }); });
+    connect(foreground_, &QPushButton::clicked, this,
+            [=, this] { pick(foreground_, [this](int c) { setForeground(c); }); });
+    connect(background_, &QPushButton::clicked, this,
+            [=, this] { pick(background_, [this](int c) { setBackground(c); }); });
     connect(lineForeground_, &QPushButton::clicked, this,
             [=, this] { pick(lineForeground_, [this](int c) { paintSwatch(lineForeground_, c); }); });
     connect(lineBackground_, &QPushButton::clicked, this,
@@ -123,9 +126,15 @@ ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt,
     connect(size_, &QSpinBox::valueChanged, this, [this](int points) {
         if (!filling_) setFontSize(points);
     });
-    connect(bold_, &QCheckBox::toggled, this, [this](bool on) { if (!filling_) setFontStyleBit(1, on); });
-    connect(italic_, &QCheckBox::toggled, this, [this](bool on) { if (!filling_) setFontStyleBit(2, on); });
-    connect(underline_, &QCheckBox::toggled, this, [this](bool on) { if (!filling_) setFontStyleBit(4, on); });
+    connect(bold_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) setFontStyleBit(1, on);
+    });
+    connect(italic_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) setFontStyleBit(2, on);
+    });
+    connect(underline_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) setFontStyleBit(4, on);
+    });
     connect(lexers_, &QTreeWidget::currentItemChanged, this, [this] { fillStyles(); });
     connect(styles_, &QTreeWidget::currentItemChanged, this, [this] { showStyle(); });
     connect(apply, &QPushButton::clicked, this, &ColourStyleWindow::applyChanges);
@@ -139,7 +148,8 @@ ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt,
 void ColourStyleWindow::fillLexers() {
     lexers_->clear();
     for (const LexerRecord& lexer : colourer_.files().styles().lexers) {
-        auto* item = new QTreeWidgetItem(lexers_, {QString::fromStdString(lexer.descUtf8.empty() ? lexer.name : lexer.descUtf8)});
+        auto* item = new QTreeWidgetItem(
+            lexers_, {QString::fromStdString(lexer.descUtf8.empty() ? lexer.name : lexer.descUtf8)});
         item->setData(0, Qt::UserRole, QString::fromStdString(lexer.name));
     }
     if (lexers_->topLevelItemCount() > 0) lexers_->setCurrentItem(lexers_->topLevelItem(0));
@@ -199,7 +209,8 @@ void ColourStyleWindow::setFontSize(int points) {
 }
 
 void ColourStyleWindow::setFontStyleBit(int bit, bool on) {
-    if (StyleRecord* style = selectedStyle()) style->fontStyle = on ? (style->fontStyle | bit) : (style->fontStyle & ~bit);
+    if (StyleRecord* style = selectedStyle())
+        style->fontStyle = on ? (style->fontStyle | bit) : (style->fontStyle & ~bit);
 }
 
 void ColourStyleWindow::showConfig(const ColouringConfig& config) {

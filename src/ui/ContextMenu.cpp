@@ -13,11 +13,11 @@
 #include "editor/InternalClipboards.h"
 #include "settings/SettingsStore.h"
 #include "ui/TransformsMenu.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A caption made of program text: '&' would otherwise mark an accelerator.
 QString plainCaption(std::string_view ansi) {
@@ -28,14 +28,14 @@ QString plainCaption(std::string_view ansi) {
 template <typename Fn>
 QAction* entry(QMenu& menu, const char* name, const QString& caption, Fn&& fn, bool enabled = true) {
     QAction* action = menu.addAction(caption, &menu, std::forward<Fn>(fn));
-    action->setObjectName(tr8(name));
+    action->setObjectName(uiText(name));
     action->setEnabled(enabled);
     return action;
 }
 
 template <typename Fn>
 QAction* entry(QMenu& menu, const char* name, Fn&& fn, bool enabled = true) {
-    return entry(menu, name, tr8(name), std::forward<Fn>(fn), enabled);
+    return entry(menu, name, uiText(name), std::forward<Fn>(fn), enabled);
 }
 
 // An entry bound to a callback of another part; disabled while there is none.
@@ -44,8 +44,8 @@ QAction* hookEntry(QMenu& menu, const char* name, const std::function<void()>& h
 }
 
 QMenu* submenu(QMenu& parent, const char* title) {
-    auto* menu = new QMenu(tr8(title), &parent);
-    menu->setObjectName(tr8(title));
+    auto* menu = new QMenu(uiText(title), &parent);
+    menu->setObjectName(uiText(title));
     parent.addMenu(menu);
     return menu;
 }
@@ -75,7 +75,7 @@ bool ContextMenu::show(const QPoint& globalPos) {
 
 QMenu* ContextMenu::build(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    menu->setObjectName(tr8("quillmere右键菜单"));
+    menu->setObjectName(uiText("quillmere右键菜单"));
     EditorAccess& editor = ports_.editor;
     const bool hasSelection = editor.selectionStartPos() != editor.selectionEndPos();
     const bool clipboardHasText = ports_.clipboard.hasText();
@@ -164,7 +164,7 @@ void ContextMenu::addArchive(QMenu& menu, bool hasSelection) {
     hookEntry(*archive, "&E 保存到Zerva库", hooks_.archiveSave);
     const bool visible = hooks_.archiveButtonVisible && hooks_.archiveButtonVisible();
     QAction* button = hookEntry(*archive, "&R 显示Zerva快速保存键", hooks_.archiveToggleButton);
-    if (visible) button->setText(tr8("&R 隐藏ZERVA快速保存键"));
+    if (visible) button->setText(uiText("&R 隐藏ZERVA快速保存键"));
     hookEntry(*archive, "&A 复位Zerva快速保存键", hooks_.archiveResetButton);
 }
 

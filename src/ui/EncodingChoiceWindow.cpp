@@ -13,11 +13,11 @@
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "ui/EncodingBadge.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
 
 // Shown as text: line ends as the box breaks them, and NUL bytes (a file
 // read in the wrong width) as blanks so the rest of the line stays visible.

@@ -8,14 +8,9 @@
 #include "codec/TextCodec.h"
 #include "document/EncodingPreview.h"
 #include "ui/EncodingBadge.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-
-}  // namespace
-
 EncodingReportWindow::EncodingReportWindow(std::string_view fileNameAnsi, TextEncoding encoding, QWidget* owner)
     : QDialog(owner) {
     setWindowTitle(fromAnsi(encodingReportTitle()));

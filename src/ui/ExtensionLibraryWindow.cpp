@@ -16,11 +16,11 @@
 #include "ui/ExtensionSlotsWindow.h"
 #include "ui/ExtensionWidgets.h"
 #include "ui/PluginEditorWindow.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The value of the "外部插件" node: no extension, and too small to run.
 constexpr int kExternalNodeValue = 0;
@@ -29,24 +29,24 @@ constexpr int kExternalNodeValue = 0;
 
 ExtensionLibraryWindow::ExtensionLibraryWindow(ExtensionLibrary& library, QWidget* parent)
     : QDialog(parent), model_(library) {
-    setWindowTitle(tr8("扩展功能库"));
+    setWindowTitle(uiText("扩展功能库"));
     setModal(false);
     resize(640, 420);
 
     auto* toolbar = new QToolButton(this);
     toolbar->setObjectName("mainMenuButton");
-    toolbar->setText(tr8("主菜单"));
+    toolbar->setText(uiText("主菜单"));
     toolbar->setPopupMode(QToolButton::InstantPopup);
-    mainMenu_ = new QMenu(tr8("主菜单"), this);
-    mainMenu_->addAction(tr8("&Q 新建插件"), this, [this] { newPlugin(); });
-    mainMenu_->addAction(tr8("&W 刷新"), this, [this] { refreshTree(); });
+    mainMenu_ = new QMenu(uiText("主菜单"), this);
+    mainMenu_->addAction(uiText("&Q 新建插件"), this, [this] { newPlugin(); });
+    mainMenu_->addAction(uiText("&W 刷新"), this, [this] { refreshTree(); });
     toolbar->setMenu(mainMenu_);
 
-    itemMenu_ = new QMenu(tr8("插件菜单"), this);
-    itemMenu_->addAction(tr8("&Q 设为常用"), this, [this] { setCommon(menuId_); });
-    itemMenu_->addAction(tr8("&W 新建插件"), this, [this] { newPlugin(); });
-    editAction_ = itemMenu_->addAction(tr8("&E 编辑插件"), this, [this] { editPlugin(menuId_); });
-    deleteAction_ = itemMenu_->addAction(tr8("&R 删除插件"), this, [this] { deletePlugin(menuId_); });
+    itemMenu_ = new QMenu(uiText("插件菜单"), this);
+    itemMenu_->addAction(uiText("&Q 设为常用"), this, [this] { setCommon(menuId_); });
+    itemMenu_->addAction(uiText("&W 新建插件"), this, [this] { newPlugin(); });
+    editAction_ = itemMenu_->addAction(uiText("&E 编辑插件"), this, [this] { editPlugin(menuId_); });
+    deleteAction_ = itemMenu_->addAction(uiText("&R 删除插件"), this, [this] { deletePlugin(menuId_); });
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("extensionTree");
@@ -78,13 +78,13 @@ ExtensionLibraryWindow::ExtensionLibraryWindow(ExtensionLibrary& library, QWidge
     about_->setObjectName("aboutView");
     about_->setReadOnly(true);
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(detail_, tr8("功能"));
-    tabs->addTab(about_, tr8("关于"));
+    tabs->addTab(detail_, uiText("功能"));
+    tabs->addTab(about_, uiText("关于"));
 
-    auto* open = new QPushButton(tr8("打开"), this);
+    auto* open = new QPushButton(uiText("打开"), this);
     open->setObjectName("openButton");
     connect(open, &QPushButton::clicked, this, [this] { openCurrent(); });
-    auto* common = new QLabel(QStringLiteral("<a href=\"common\">%1</a>").arg(tr8("设为常用")), this);
+    auto* common = new QLabel(QStringLiteral("<a href=\"common\">%1</a>").arg(uiText("设为常用")), this);
     common->setObjectName("setCommonLink");
     connect(common, &QLabel::linkActivated, this, [this] { setCommon(model_.current()); });
 
@@ -131,7 +131,7 @@ void ExtensionLibraryWindow::buildTree() {
     QSignalBlocker block(tree_);
     tree_->clear();
     auto add = [](QTreeWidgetItem* item, const ExtensionItem& extension) {
-        item->setText(0, extFromAnsi(extension.name));
+        item->setText(0, fromAnsi(extension.name));
         item->setIcon(0, extensionIcon(extension.id, extension.icon));
         item->setData(0, Qt::UserRole, extension.id);
         return item;
@@ -142,7 +142,7 @@ void ExtensionLibraryWindow::buildTree() {
         if (extension.id == model_.current()) current = item;
     }
     auto* externals = new QTreeWidgetItem(tree_);
-    externals->setText(0, tr8("外部插件"));
+    externals->setText(0, uiText("外部插件"));
     externals->setData(0, Qt::UserRole, kExternalNodeValue);
     for (const ExtensionItem& extension : model_.externals()) {
         QTreeWidgetItem* item = add(new QTreeWidgetItem(externals), extension);
@@ -157,10 +157,10 @@ void ExtensionLibraryWindow::showDetails() {
     const ExtensionDetails& details = model_.details();
     QPixmap picture = extensionIcon(details.id, details.icon).pixmap(32, 32);
     icon_->setPixmap(picture);
-    name_->setText(extFromAnsi(details.name));
-    shortDescription_->setText(extFromAnsi(details.shortDescription));
+    name_->setText(fromAnsi(details.name));
+    shortDescription_->setText(fromAnsi(details.shortDescription));
     detail_->setHtml(richTextHtml(details.detail));
-    about_->setPlainText(extFromAnsi(details.about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    about_->setPlainText(fromAnsi(details.about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void ExtensionLibraryWindow::selectExtension(int id) {

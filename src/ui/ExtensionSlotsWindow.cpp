@@ -6,22 +6,17 @@
 #include <QVBoxLayout>
 
 #include "ui/ExtensionWidgets.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
-
 ExtensionSlotsWindow::ExtensionSlotsWindow(int placingId, QWidget* parent)
     : QDialog(parent), model_(placingId, [this] {
           showSlots();
           emit slotsChanged();
       }) {
-    setWindowTitle(tr8("设置常用扩展"));
+    setWindowTitle(uiText("设置常用扩展"));
     setModal(false);
-    auto* placing = new QLabel(extFromAnsi(model_.placingLabel()), this);
+    auto* placing = new QLabel(fromAnsi(model_.placingLabel()), this);
     placing->setObjectName("placingLabel");
     auto* grid = new QGridLayout;
     for (int i = 0; i < kCommonSlotCount; ++i) {
@@ -30,14 +25,14 @@ ExtensionSlotsWindow::ExtensionSlotsWindow(int placingId, QWidget* parent)
         labels_[index] = new QLabel(this);
         labels_[index]->setMinimumWidth(120);
         grid->addWidget(labels_[index], i, 1);
-        place_[index] = new QPushButton(tr8("设为此项"), this);
-        clear_[index] = new QPushButton(tr8("清空"), this);
+        place_[index] = new QPushButton(uiText("设为此项"), this);
+        clear_[index] = new QPushButton(uiText("清空"), this);
         grid->addWidget(place_[index], i, 2);
         grid->addWidget(clear_[index], i, 3);
         connect(place_[index], &QPushButton::clicked, this, [this, i] { model_.place(i); });
         connect(clear_[index], &QPushButton::clicked, this, [this, i] { model_.clear(i); });
     }
-    auto* writeAll = new QPushButton(tr8("全部写入"), this);
+    auto* writeAll = new QPushButton(uiText("全部写入"), this);
     writeAll->setObjectName("writeAllButton");
     connect(writeAll, &QPushButton::clicked, this, [this] { model_.writeAll(); });
     auto* layout = new QVBoxLayout(this);
@@ -48,7 +43,7 @@ ExtensionSlotsWindow::ExtensionSlotsWindow(int placingId, QWidget* parent)
 }
 
 void ExtensionSlotsWindow::showSlots() {
-    for (int i = 0; i < kCommonSlotCount; ++i) labels_[static_cast<size_t>(i)]->setText(extFromAnsi(model_.slotName(i)));
+    for (int i = 0; i < kCommonSlotCount; ++i) labels_[static_cast<size_t>(i)]->setText(fromAnsi(model_.slotName(i)));
 }
 
 }  // namespace qm

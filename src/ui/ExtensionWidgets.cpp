@@ -7,12 +7,9 @@
 #include "codec/TextCodec.h"
 #include "extensions/BuiltinExtensions.h"
 #include "extensions/RichText.h"
+#include "platform/QtText.h"
 
 namespace qm {
-
-QString extFromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-
-std::string extToAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
 
 QPixmap extensionPixmap(std::string_view bytes) {
     QPixmap pixmap;

@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/QtText.h"
+
 class QTextDocument;
 
 namespace qm {
-
-QString extFromAnsi(std::string_view ansi);
-std::string extToAnsi(const QString& text);
 
 // A picture from bytes (an .Ico file, the built-ins' XPM); null when the
 // bytes are no picture Qt reads.

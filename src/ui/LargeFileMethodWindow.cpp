@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
 
 constexpr LargeFileMethod kOptions[] = {LargeFileMethod::Direct, LargeFileMethod::Quick, LargeFileMethod::Chunks};
 

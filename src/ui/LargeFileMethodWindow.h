@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "document/ChunkSet.h"
-#include "document/LargeFileMethodModel.h"
+#include "largefile/ChunkSet.h"
+#include "largefile/LargeFileMethodModel.h"
 
 class QCheckBox;
 class QLineEdit;

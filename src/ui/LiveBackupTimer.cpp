@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/LiveBackup.h"
+#include "backup/LiveBackup.h"
 #include "platform/ScintillaWidget.h"
 
 namespace qm {

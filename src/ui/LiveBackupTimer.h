@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "document/LiveBackupSchedule.h"
-#include "document/LiveBackupWriter.h"
+#include "backup/LiveBackupSchedule.h"
+#include "backup/LiveBackupWriter.h"
 
 namespace qm {
 

@@ -1,81 +1,60 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
-#include <QFile>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QLabel>
-#include <QMimeData>
-#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "document/PathList.h"
-#include "settings/SettingsStore.h"
+#include "editor/InternalClipboards.h"
+#include "platform/QtText.h"
+#include "recent/PathList.h"
 #include "settings/HabitStore.h"
+#include "settings/SettingsStore.h"
+#include "settings/WindowHabits.h"
 #include "ui/BottomBar.h"
+#include "ui/ChunkWindow.h"
+#include "ui/ContextMenu.h"
+#include "ui/EditorKeyMap.h"
+#include "ui/EncodingChoiceWindow.h"
+#include "ui/ExtensionLibraryWindow.h"
+#include "ui/Feature.h"
+#include "ui/LargeFileMethodWindow.h"
 #include "ui/LiveBackupTimer.h"
 #include "ui/MonitorTimer.h"
 #include "ui/MonitorWindow.h"
-#include "ui/SaveIndicatorBar.h"
-#include "ui/TimedSaveWindow.h"
-#include "ui/ContextMenu.h"
-#include "ui/QuickDirectoryTree.h"
-#include "ui/RecentFilesList.h"
-#include "editor/InternalClipboards.h"
-#include <QSplitter>
-#include "ui/ExtensionLibraryWindow.h"
 #include "ui/PluginExchangeTimer.h"
+#include "ui/QuickDirectoryTree.h"
 #include "ui/QuickFunctionPanel.h"
-#include "ui/ChunkWindow.h"
-#include "ui/EditorKeyMap.h"
-#include "ui/Feature.h"
-#include "ui/EncodingChoiceWindow.h"
-#include "ui/LargeFileMethodWindow.h"
+#include "ui/RecentFilesList.h"
+#include "ui/SaveIndicatorBar.h"
 #include "ui/SettingsWindow.h"
+#include "ui/TimedSaveWindow.h"
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
 
 namespace qm {
 namespace {
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
-
 const char* const kOpenFilter =
     "常见文本文件（txt,ini,reg,lrc,csv,csv,inf,md）|*.TXT;*.ini;*.LRC;*.csv;*.bat;*.info;*.inf;*.reg;*.md|"
     "压缩的文本文件（zip,qutxt）|*.zip;*.qutxt|批处理（bat）|*.bat|XCE中文命令行脚本（XCE）|*.XCE|"
     "特殊文本文件（Tovra,txtv,txtlist）|*.Tovra;*.txtlist;*txtv|所有文件（*.*）|*.*";
-
-// The designed geometry, used for every value Habit.ini lacks.
-constexpr int kDesignedLeft = 240;
-constexpr int kDesignedTop = 120;
-constexpr int kDesignedWidth = 900;
-constexpr int kDesignedHeight = 640;
-
-const std::string& habitSection() { return ansiLiteral("QUILLMERE"); }
-
-int habitInteger(const HabitStore& habits, const char* utf8Key, int fallback) {
-    const std::string text = habits.read(habitSection(), ansiLiteral(utf8Key));
-    try {
-        size_t used = 0;
-        const int value = std::stoi(text, &used);
-        return used == text.size() ? value : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
 
 }  // namespace
 
@@ -87,30 +66,32 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
       widget_(new ScintillaWidget(this)),
       editor_(*widget_, settings),
       timeTreeEditor_(editor_),
-      document_(editor_, settings, prompt_, fileDialogs_,
-                DocumentHooks{
-                    .stateChanged = [this] { refreshTitle(); },
-                    .openedByUser = [this](const std::filesystem::path& p) {
-                        RecentFiles().add(DocumentSession::ansiFromPath(p));
-                        if (quickTree_) quickTree_->refresh();
-                        tellFeatures([](Feature& f) { f.documentOpened(); });
-                    },
-                    .openedByCommand = [this] {
-                        if (recentList_) recentList_->refresh();
-                        tellFeatures([](Feature& f) { f.documentOpened(); });
-                    },
-                    .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
-                    .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
-                    .afterSave = [this](const std::filesystem::path& p,
-                                        bool fromArchive) {
-                        copies_.afterSave(p, fromArchive);
-                        tellFeatures([](Feature& f) { f.documentSaved(); });
-                    },
-                    .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
-                    .moveToTrash = [](const std::filesystem::path& p) {
-                        return QFile::moveToTrash(QString::fromStdString(p.string()));
-                    },
-                }),
+      document_(
+          editor_, settings, prompt_, fileDialogs_,
+          DocumentHooks{
+              .stateChanged = [this] { refreshTitle(); },
+              .openedByUser =
+                  [this](const std::filesystem::path& p) {
+                      RecentFiles().add(DocumentSession::ansiFromPath(p));
+                      if (quickTree_) quickTree_->refresh();
+                      tellFeatures([](Feature& f) { f.documentOpened(); });
+                  },
+              .openedByCommand =
+                  [this] {
+                      if (recentList_) recentList_->refresh();
+                      tellFeatures([](Feature& f) { f.documentOpened(); });
+                  },
+              .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
+              .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
+              .afterSave =
+                  [this](const std::filesystem::path& p, bool fromArchive) {
+                      copies_.afterSave(p, fromArchive);
+                      tellFeatures([](Feature& f) { f.documentSaved(); });
+                  },
+              .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
+              .moveToTrash =
+                  [](const std::filesystem::path& p) { return QFile::moveToTrash(QString::fromStdString(p.string())); },
+          }),
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
       chunks_(editor_, timeTree_, settings),
       largeFiles_(chunks_, [this] { showChunkWindow(); }),
@@ -128,18 +109,17 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(widget_, 1);
-    bottomBar_ = new BottomBar(document_, editor_, settings_,
-                               BottomBar::Actions{.quit = [this] { close(); },
-                                                  .reopenWithEncoding = [this] { reopenWithEncoding(); }},
-                               central);
+    bottomBar_ = new BottomBar(
+        document_, editor_, settings_,
+        BottomBar::Actions{.quit = [this] { close(); }, .reopenWithEncoding = [this] { reopenWithEncoding(); }},
+        central);
     column->addWidget(bottomBar_);
     // The left column: quick directory above the recent-files list.
     auto* left = new QSplitter(Qt::Vertical);
     auto openFile = [this](const std::filesystem::path& p) { document_.open(p, 0, OpenOrigin::User); };
-    quickTree_ = new QuickDirectoryTree(fileDialogs_,
-                                        QuickDirectoryHooks{.openFile = openFile,
-                                                            .documentPath = [this] { return document_.path(); }},
-                                        left);
+    quickTree_ = new QuickDirectoryTree(
+        fileDialogs_, QuickDirectoryHooks{.openFile = openFile, .documentPath = [this] { return document_.path(); }},
+        left);
     recentList_ = new RecentFilesList(openFile, left);
     // At start the recent files are shown and the other two groups folded.
     quickTree_->expandOnly(0);
@@ -154,16 +134,16 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     setCentralWidget(columns);
     columns_ = columns;
 
-    contextMenu_ = new ContextMenu(
-        ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
-                         InternalClipboards::global()},
-        ContextMenuHooks{.hideAuxiliaryPanels = [this] { quickFunctions_->hide(); },
-                         .afterWidgetPaste =
-                             [this] {
-                                 document_.markUnsaved();
-                                 QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
-                             }},
-        this);
+    contextMenu_ =
+        new ContextMenu(ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
+                                         InternalClipboards::global()},
+                        ContextMenuHooks{.hideAuxiliaryPanels = [this] { quickFunctions_->hide(); },
+                                         .afterWidgetPaste =
+                                             [this] {
+                                                 document_.markUnsaved();
+                                                 QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
+                                             }},
+                        this);
 
     exchangeHost_.setBottomBar(bottomBar_);
     exchangeTimer_ = new PluginExchangeTimer(exchange_, this);
@@ -231,51 +211,51 @@ void MainWindow::applyAppearance() {
 }
 
 void MainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr8("文件(&F)"));
-    file->addAction(tr8("&W 新建"), this, [this] { document_.newDocument(); });
-    file->addAction(tr8("&A 打开"), this, [this] { openFileDialog(); });
-    file->addAction(tr8("保存"), this, [this] { document_.save(); });
-    file->addAction(tr8("&Q 另存为"), this, [this] { document_.saveAs(); });
-    file->addAction(tr8("快捷目录"), this, [this] {
+    QMenu* file = menuBar()->addMenu(uiText("文件(&F)"));
+    file->addAction(uiText("&W 新建"), this, [this] { document_.newDocument(); });
+    file->addAction(uiText("&A 打开"), this, [this] { openFileDialog(); });
+    file->addAction(uiText("保存"), this, [this] { document_.save(); });
+    file->addAction(uiText("&Q 另存为"), this, [this] { document_.saveAs(); });
+    file->addAction(uiText("快捷目录"), this, [this] {
         const QList<int> sizes = columns_->sizes();
         columns_->setSizes(sizes.value(0) == 0 ? QList<int>{220, std::max(200, sizes.value(1) - 220)}
                                                : QList<int>{0, sizes.value(0) + sizes.value(1)});
         quickTree_->refresh();
     });
     file->addSeparator();
-    file->addAction(tr8("&R 打开启动项"), this, [this] { openStartFile(); });
-    file->addAction(tr8("&F 重新打开一份Quillmere"), this, [] { startAnotherCopy(); });
-    file->addAction(tr8("&X 退出程序"), this, &QWidget::close);
+    file->addAction(uiText("&R 打开启动项"), this, [this] { openStartFile(); });
+    file->addAction(uiText("&F 重新打开一份Quillmere"), this, [] { startAnotherCopy(); });
+    file->addAction(uiText("&X 退出程序"), this, &QWidget::close);
 
-    QMenu* edit = menuBar()->addMenu(tr8("编辑(&E)"));
-    edit->addAction(tr8("时间后退"), this, [this] {
+    QMenu* edit = menuBar()->addMenu(uiText("编辑(&E)"));
+    edit->addAction(uiText("时间后退"), this, [this] {
         commands_.timeBack();
         saveInRealTimeMode();
     });
-    edit->addAction(tr8("时间前进"), this, [this] {
+    edit->addAction(uiText("时间前进"), this, [this] {
         commands_.timeForward();
         saveInRealTimeMode();
     });
-    realTimeAction_ = edit->addAction(tr8("&A 实时编辑模式"));
+    realTimeAction_ = edit->addAction(uiText("&A 实时编辑模式"));
     realTimeAction_->setCheckable(true);
     realTimeAction_->setChecked(realTime_.on());
     connect(realTimeAction_, &QAction::triggered, this, [this] {
         realTimeAction_->setChecked(realTime_.toggle());
         refreshTitle();
     });
-    edit->addAction(tr8("&S 监视模式"), this, [this] { openMonitorWindow(); });
-    edit->addAction(tr8("&Q 重新指定当前文档编码"), this, [this] {
+    edit->addAction(uiText("&S 监视模式"), this, [this] { openMonitorWindow(); });
+    edit->addAction(uiText("&Q 重新指定当前文档编码"), this, [this] {
         if (document_.canReopenWithEncoding()) reopenWithEncoding();
     });
-    edit->addAction(tr8("&E 打开虚拟分块切换窗口"), this, [this] { showChunkWindow(); });
-    pauseTimeTreeAction_ = edit->addAction(tr8("&W 暂停时间树记录"));
+    edit->addAction(uiText("&E 打开虚拟分块切换窗口"), this, [this] { showChunkWindow(); });
+    pauseTimeTreeAction_ = edit->addAction(uiText("&W 暂停时间树记录"));
     pauseTimeTreeAction_->setCheckable(true);
     connect(pauseTimeTreeAction_, &QAction::triggered, this,
             [this] { pauseTimeTreeAction_->setChecked(timeTree_.pause()); });
 
-    QMenu* tools = menuBar()->addMenu(tr8("设置(&S)"));
-    tools->addAction(tr8("全局设置"), this, [this] { openSettingsWindow(); });
-    tools->addAction(tr8("扩展功能库"), this, [this] { openExtensionLibrary(); });
+    QMenu* tools = menuBar()->addMenu(uiText("设置(&S)"));
+    tools->addAction(uiText("全局设置"), this, [this] { openSettingsWindow(); });
+    tools->addAction(uiText("扩展功能库"), this, [this] { openExtensionLibrary(); });
     transparencyMenu_ = new TransparencyMenu(*this, habits_, tools);
     tools->addMenu(transparencyMenu_);
 }
@@ -287,32 +267,37 @@ void MainWindow::openFileDialog() {
 
 void MainWindow::bindKeys() {
     keyMap_ = new EditorKeyMap(settings_, this);
-    auto consumed = [](auto fn) { return [fn] { fn(); return true; }; };
+    auto consumed = [](auto fn) {
+        return [fn] {
+            fn();
+            return true;
+        };
+    };
     keyMap_->bind(EditorKey::Backspace, [this] {
         document_.markUnsaved();
         return false;  // the widget still deletes
     });
     keyMap_->bind(EditorKey::Save, consumed([this] { document_.save(); }));
     keyMap_->bind(EditorKey::SaveAndQuit, consumed([this] {
-        if (document_.save()) close();
-    }));
+                      if (document_.save()) close();
+                  }));
     keyMap_->bind(EditorKey::NewDocument, consumed([this] { document_.newDocument(); }));
     keyMap_->bind(EditorKey::SaveAs, consumed([this] { document_.saveAs(); }));
     keyMap_->bind(EditorKey::CopyWholeText, consumed([this] { copyWholeText(); }));
     keyMap_->bind(EditorKey::ReplaceFromClipboard, consumed([this] { replaceFromClipboard(); }));
     keyMap_->bind(EditorKey::SelectAll, consumed([this] { editor_.selectAll(); }));
     keyMap_->bind(EditorKey::TimeBack, consumed([this] {
-        commands_.timeBack();
-        saveInRealTimeMode();
-    }));
+                      commands_.timeBack();
+                      saveInRealTimeMode();
+                  }));
     keyMap_->bind(EditorKey::TimeForward, consumed([this] {
-        commands_.timeForward();
-        saveInRealTimeMode();
-    }));
+                      commands_.timeForward();
+                      saveInRealTimeMode();
+                  }));
     keyMap_->bind(EditorKey::Undo, consumed([this] {
-        commands_.timeBack();
-        saveInRealTimeMode();
-    }));
+                      commands_.timeBack();
+                      saveInRealTimeMode();
+                  }));
     keyMap_->bind(EditorKey::Paste, [this] {
         document_.markUnsaved();
         // The widget pastes first; the real-time save follows the pasted text.
@@ -344,7 +329,9 @@ void MainWindow::connectWidget() {
             [this](const QPoint& p) { contextMenu_->show(widget_->viewport()->mapToGlobal(p)); });
 }
 
-void MainWindow::saveInRealTimeMode() { realTime_.saveIfOn(); }
+void MainWindow::saveInRealTimeMode() {
+    realTime_.saveIfOn();
+}
 
 void MainWindow::openMonitorWindow() {
     if (!monitorWindow_) monitorWindow_ = new MonitorWindow(monitor_, HabitStore::global().file(), fileDialogs_, this);
@@ -364,16 +351,20 @@ void MainWindow::openTimedSaveWindow() {
     timedSaveWindow_->raise();
 }
 
-void MainWindow::startLiveBackup() { liveBackupTimer_->start(); }
+void MainWindow::startLiveBackup() {
+    liveBackupTimer_->start();
+}
 
-bool MainWindow::restoreLiveBackup() { return LiveBackup::restoreAtStart(editor_, document_, settings_); }
+bool MainWindow::restoreLiveBackup() {
+    return LiveBackup::restoreAtStart(editor_, document_, settings_);
+}
 
 void MainWindow::copyWholeText() {
-    QApplication::clipboard()->setText(fromAnsi(editor_.wholeText(false)));
+    clipboard_.setText(editor_.wholeText(false));
 }
 
 void MainWindow::replaceFromClipboard() {
-    editor_.setText(utf8ToAnsi(QApplication::clipboard()->text().toStdString()), true);
+    editor_.setText(clipboard_.text(), true);
 }
 
 void MainWindow::openSettingsWindow() {
@@ -395,11 +386,9 @@ void MainWindow::openSettingsWindow() {
 
 void MainWindow::reopenWithEncoding() {
     const std::filesystem::path file = document_.path();
-    EncodingChoiceWindow::run(file, document_.encoding(), settings_,
-                              [this, file](int overridePlusOne) {
-                                  return document_.open(file, overridePlusOne, OpenOrigin::User);
-                              },
-                              this);
+    EncodingChoiceWindow::run(
+        file, document_.encoding(), settings_,
+        [this, file](int overridePlusOne) { return document_.open(file, overridePlusOne, OpenOrigin::User); }, this);
 }
 
 void MainWindow::showChunkWindow() {
@@ -459,25 +448,36 @@ void MainWindow::openExtensionLibrary() {
     libraryWindow_->openWindow();
 }
 
-void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
+void MainWindow::showQuickFunctions() {
+    quickFunctions_->popupAt(QCursor::pos());
+}
 
 void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();
-    setWindowTitle(tr8("Quillmere - ") + fromAnsi(document_.titleName()));
+    setWindowTitle(uiText("Quillmere - ") + fromAnsi(document_.titleName()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
-    if (modeLabel_) modeLabel_->setText(monitor_.active() ? tr8("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())
-                                                                            : QString());
+    if (modeLabel_)
+        modeLabel_->setText(monitor_.active() ? uiText("监视模式")
+                            : realTime_.on()  ? fromAnsi(RealTimeEdit::modeLabelText())
+                                              : QString());
     if (titleIcon.realTimePicture) {
         documentIcon_->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
         documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
         return;
     }
     switch (titleIcon.icon) {
-        case DocumentIcon::Saved: picture = QStyle::SP_DialogSaveButton; break;
-        case DocumentIcon::New: picture = QStyle::SP_FileDialogNewFolder; break;
-        case DocumentIcon::Modified: picture = QStyle::SP_MessageBoxWarning; break;
-        default: break;
+        case DocumentIcon::Saved:
+            picture = QStyle::SP_DialogSaveButton;
+            break;
+        case DocumentIcon::New:
+            picture = QStyle::SP_FileDialogNewFolder;
+            break;
+        case DocumentIcon::Modified:
+            picture = QStyle::SP_MessageBoxWarning;
+            break;
+        default:
+            break;
     }
     documentIcon_->setPixmap(style()->standardIcon(picture).pixmap(16, 16));
     documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
@@ -513,10 +513,14 @@ void MainWindow::provide(FeatureCommand command, std::function<void()> run) {
     featureCommands_[command] = std::move(run);
     // The keys of the commands that have one.
     static const std::map<FeatureCommand, EditorKey> keys = {
-        {FeatureCommand::Search, EditorKey::Search},       {FeatureCommand::Replace, EditorKey::Replace},
-        {FeatureCommand::Combine, EditorKey::CombineTools}, {FeatureCommand::Batch, EditorKey::Batch},
-        {FeatureCommand::Analysis, EditorKey::Analysis},   {FeatureCommand::FileOperations, EditorKey::FileOperations},
-        {FeatureCommand::TemporaryRun, EditorKey::TemporaryRun}, {FeatureCommand::Archive, EditorKey::OpenArchive},
+        {FeatureCommand::Search, EditorKey::Search},
+        {FeatureCommand::Replace, EditorKey::Replace},
+        {FeatureCommand::Combine, EditorKey::CombineTools},
+        {FeatureCommand::Batch, EditorKey::Batch},
+        {FeatureCommand::Analysis, EditorKey::Analysis},
+        {FeatureCommand::FileOperations, EditorKey::FileOperations},
+        {FeatureCommand::TemporaryRun, EditorKey::TemporaryRun},
+        {FeatureCommand::Archive, EditorKey::OpenArchive},
     };
     if (auto key = keys.find(command); key != keys.end())
         keyMap_->bind(key->second, [this, command] { return runCommand(command); });
@@ -529,7 +533,9 @@ bool MainWindow::runCommand(FeatureCommand command) {
     return true;
 }
 
-ContextMenuHooks& MainWindow::contextMenuHooks() { return contextMenu_->hooks(); }
+ContextMenuHooks& MainWindow::contextMenuHooks() {
+    return contextMenu_->hooks();
+}
 
 void MainWindow::addSidePane(QWidget* pane) {
     columns_->addWidget(pane);
@@ -539,7 +545,7 @@ void MainWindow::addSidePane(QWidget* pane) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!document_.saved()) {
         ConfirmResult answer = closePrompt_->confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),
-                                               ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
+                                                     ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
         if (answer == ConfirmResult::Cancel) {
             event->ignore();
             return;
@@ -552,40 +558,34 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::readGeometry() {
-    move(habitInteger(habits_, "窗口左边", kDesignedLeft), habitInteger(habits_, "窗口顶边", kDesignedTop));
-    resize(habitInteger(habits_, "窗口宽度", kDesignedWidth), habitInteger(habits_, "窗口高度", kDesignedHeight));
-    miniButtonLeft_ = habitInteger(habits_, "zervaMINI窗口相对左边", 0);
-    miniButtonTop_ = habitInteger(habits_, "zervaMINI窗口相对顶边", 0);
+    const WindowGeometry geometry = WindowHabits(habits_).geometry();
+    move(geometry.left, geometry.top);
+    resize(geometry.width, geometry.height);
 }
 
 void MainWindow::writeGeometry() {
-    habits_.file().update([this](IniDocument& ini) {
-        const auto put = [&](const char* utf8Key, int value) {
-            ini.write(habitSection(), ansiLiteral(utf8Key), std::to_string(value));
-        };
-        put("窗口高度", height());
-        put("窗口宽度", width());
-        put("窗口左边", x());
-        put("窗口顶边", y());
-        put("zervaMINI窗口相对左边", miniButtonLeft_);
-        put("zervaMINI窗口相对顶边", miniButtonTop_);
-    });
+    WindowHabits(habits_).write({x(), y(), width(), height()});
 }
 
-void MainWindow::applyTransparency() { transparencyMenu_->apply(); }
+void MainWindow::applyTransparency() {
+    transparencyMenu_->apply();
+}
 
 void MainWindow::openStartFile() {
     const std::filesystem::path file = DataRoot::userPath("start.txt");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        closePrompt_->confirm(ansiLiteral("启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
-                                          "txt\r\n具体命令行请参考知识库"),
-                              ConfirmLayout::Ok, ansiLiteral("创建启动项"));
+        closePrompt_->confirm(
+            ansiLiteral("启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
+                        "txt\r\n具体命令行请参考知识库"),
+            ConfirmLayout::Ok, ansiLiteral("创建启动项"));
         if (!writeFileAtomic(file, std::string_view()).ok) return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
-bool MainWindow::startAnotherCopy() { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); }
+bool MainWindow::startAnotherCopy() {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+}
 
 }  // namespace qm

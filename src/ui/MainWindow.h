@@ -2,18 +2,15 @@
 
 #include <QMainWindow>
 #include <QPointer>
-
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "backup/CopyStore.h"
+#include "backup/LiveBackup.h"
+#include "backup/RealTimeEdit.h"
+#include "backup/TextMonitor.h"
 #include "base/UserPrompt.h"
-#include "document/ChunkSet.h"
-#include "document/CopyStore.h"
-#include "document/LiveBackup.h"
-#include "document/RealTimeEdit.h"
-#include "document/TextMonitor.h"
-#include "document/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditCommands.h"
@@ -22,13 +19,15 @@
 #include "editor/TimeTree.h"
 #include "extensions/ExtensionLibrary.h"
 #include "extensions/PluginExchange.h"
+#include "largefile/ChunkSet.h"
+#include "largefile/ChunkedLargeFiles.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtClipboard.h"
-#include "ui/MainExchangeHost.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/HabitStore.h"
-#include "ui/QtFileDialog.h"
 #include "ui/Feature.h"
+#include "ui/MainExchangeHost.h"
+#include "ui/QtFileDialog.h"
 #include "ui/QtPrompt.h"
 
 class QAction;
@@ -194,9 +193,6 @@ private:
     bool activatedOnce_ = false;
     TransparencyMenu* transparencyMenu_ = nullptr;
     UpdateNotice* updateNotice_ = nullptr;
-    // The archive mini button's offsets, kept until that button exists.
-    int miniButtonLeft_ = 0;
-    int miniButtonTop_ = 0;
 
     std::unique_ptr<FeatureContext> featureContext_;
     std::map<FeatureCommand, std::function<void()>> featureCommands_;

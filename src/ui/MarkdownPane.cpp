@@ -12,6 +12,7 @@
 #include "editor/EditorAccess.h"
 #include "editor/EditorWidget.h"
 #include "extensions/ProgramLauncher.h"
+#include "platform/QtText.h"
 #include "preview/MarkdownEditing.h"
 #include "ui/PageView.h"
 
@@ -19,25 +20,34 @@ namespace qm {
 
 namespace {
 
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
-
 constexpr int kRefreshMs = 2000;
 
 // Short captions stand in for the pictures; the tooltip and the accessible
 // name carry the button's name.
 const char* glyph(MarkdownButton button) {
     switch (button) {
-        case MarkdownButton::Bold: return "B";
-        case MarkdownButton::Italic: return "I";
-        case MarkdownButton::Underline: return "U";
-        case MarkdownButton::Heading1: return "H1";
-        case MarkdownButton::Heading2: return "H2";
-        case MarkdownButton::Heading3: return "H3";
-        case MarkdownButton::Link: return "🔗";
-        case MarkdownButton::Image: return "🖼";
-        case MarkdownButton::Quote: return "❝";
-        case MarkdownButton::OrderedList: return "1.";
-        case MarkdownButton::UnorderedList: return "•";
+        case MarkdownButton::Bold:
+            return "B";
+        case MarkdownButton::Italic:
+            return "I";
+        case MarkdownButton::Underline:
+            return "U";
+        case MarkdownButton::Heading1:
+            return "H1";
+        case MarkdownButton::Heading2:
+            return "H2";
+        case MarkdownButton::Heading3:
+            return "H3";
+        case MarkdownButton::Link:
+            return "🔗";
+        case MarkdownButton::Image:
+            return "🖼";
+        case MarkdownButton::Quote:
+            return "❝";
+        case MarkdownButton::OrderedList:
+            return "1.";
+        case MarkdownButton::UnorderedList:
+            return "•";
     }
     return "";
 }
@@ -55,9 +65,12 @@ QToolButton* pictureButton(QWidget* parent, const QString& text, const QString& 
 
 std::string_view lineBreakOf(const EditorWidget& widget) {
     switch (widget.lineBreakKind()) {
-        case LineBreakKind::Unix: return "\n";
-        case LineBreakKind::Mac: return "\r";
-        case LineBreakKind::Windows: break;
+        case LineBreakKind::Unix:
+            return "\n";
+        case LineBreakKind::Mac:
+            return "\r";
+        case LineBreakKind::Windows:
+            break;
     }
     return "\r\n";
 }
@@ -66,12 +79,12 @@ std::string_view lineBreakOf(const EditorWidget& widget) {
 
 MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWidget* parent)
     : QWidget(parent), ports_(ports), folder_(folder), view_(createPageView(this)), timer_(new QTimer(this)) {
-    setAccessibleName(tr8("Markdown 预览"));
+    setAccessibleName(uiText("Markdown 预览"));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(1);
     for (const MarkdownButtonInfo& info : markdownButtons()) {
-        QToolButton* button = pictureButton(this, QString::fromUtf8(glyph(info.button)), tr8(info.tooltipUtf8));
+        QToolButton* button = pictureButton(this, QString::fromUtf8(glyph(info.button)), uiText(info.tooltipUtf8));
         connect(button, &QToolButton::clicked, this, [this, which = info.button] {
             const MarkdownInsertion insertion =
                 markdownInsertion(which, ports_.editor.selectedText(), lineBreakOf(ports_.widget));
@@ -80,10 +93,10 @@ MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWid
         row->addWidget(button);
     }
     row->addStretch();
-    QToolButton* browser = pictureButton(this, tr8("🌐"), tr8("用系统浏览器预览"));
+    QToolButton* browser = pictureButton(this, uiText("🌐"), uiText("用系统浏览器预览"));
     connect(browser, &QToolButton::clicked, this, [this] { ports_.launcher.open(folder_.previewFile()); });
     row->addWidget(browser);
-    QToolButton* options = pictureButton(this, tr8("☰"), tr8("选项"));
+    QToolButton* options = pictureButton(this, uiText("☰"), uiText("选项"));
     connect(options, &QToolButton::clicked, this, [this, options] {
         QMenu* menu = buildMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -115,7 +128,9 @@ MarkdownPane::~MarkdownPane() {
     watcher_.waitForFinished();
 }
 
-void MarkdownPane::toggle() { setPaneVisible(isHidden()); }
+void MarkdownPane::toggle() {
+    setPaneVisible(isHidden());
+}
 
 void MarkdownPane::setPaneVisible(bool on) {
     setVisible(on);
@@ -145,11 +160,15 @@ void MarkdownPane::startRender() {
 }
 
 void MarkdownPane::toggleAutoRefresh() {
-    if (timer_->isActive()) timer_->stop();
-    else timer_->start(kRefreshMs);
+    if (timer_->isActive())
+        timer_->stop();
+    else
+        timer_->start(kRefreshMs);
 }
 
-bool MarkdownPane::autoRefresh() const { return timer_->isActive(); }
+bool MarkdownPane::autoRefresh() const {
+    return timer_->isActive();
+}
 
 void MarkdownPane::exportHtml() {
     const std::optional<std::filesystem::path> target =
@@ -163,10 +182,10 @@ void MarkdownPane::chooseStyle(const std::string& nameUtf8) {
 }
 
 QMenu* MarkdownPane::buildMenu(QWidget* parent) {
-    auto* menu = new QMenu(tr8("Markdown_菜单"), parent);
+    auto* menu = new QMenu(uiText("Markdown_菜单"), parent);
     menu->setObjectName("Markdown_菜单");
     auto add = [menu](QMenu* into, const char* caption, auto slot) {
-        QAction* action = into->addAction(tr8(caption));
+        QAction* action = into->addAction(uiText(caption));
         action->setObjectName(caption);
         QObject::connect(action, &QAction::triggered, menu, slot);
         return action;
@@ -176,7 +195,7 @@ QMenu* MarkdownPane::buildMenu(QWidget* parent) {
     automatic->setCheckable(true);
     automatic->setChecked(autoRefresh());
     add(menu, "&E 导出 HTML", [this] { exportHtml(); });
-    QMenu* styles = menu->addMenu(tr8("&R CSS 风格"));
+    QMenu* styles = menu->addMenu(uiText("&R CSS 风格"));
     styles->menuAction()->setObjectName("&R CSS 风格");
     for (const MarkdownStyleEntry& entry : folder_.styleList()) {
         QAction* action = styles->addAction(QString::fromStdString(entry.nameUtf8));

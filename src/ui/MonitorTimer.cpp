@@ -1,6 +1,6 @@
 #include "ui/MonitorTimer.h"
 
-#include "document/TextMonitor.h"
+#include "backup/TextMonitor.h"
 
 namespace qm {
 

@@ -12,15 +12,9 @@
 #include <QRadioButton>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
-
-}  // namespace
-
 MonitorWindow::MonitorWindow(TextMonitor& monitor, const IniFile& habits, FileDialogPort& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool), model_(monitor, habits, dialogs) {
     setWindowTitle(fromAnsi(MonitorWindowModel::title()));

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "document/MonitorWindowModel.h"
+#include "backup/MonitorWindowModel.h"
 
 class QCheckBox;
 class QComboBox;

@@ -13,25 +13,20 @@
 
 #include "ui/ExtensionWidgets.h"
 #include "ui/QtFileDialog.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
-
 PluginEditorPorts PluginEditorWindow::withDesktopDialogs(PluginEditorPorts ports, QWidget* owner) {
     if (!ports.chooseFile)
         ports.chooseFile = [owner](std::string_view title, std::string_view filter, const std::filesystem::path& start) {
-            QString file = QFileDialog::getOpenFileName(owner, extFromAnsi(title),
+            QString file = QFileDialog::getOpenFileName(owner, fromAnsi(title),
                                                         QString::fromStdString(start.string()),
-                                                        QtFileDialog::qtFilter(extFromAnsi(filter)));
+                                                        QtFileDialog::qtFilter(fromAnsi(filter)));
             return file.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(file.toStdString());
         };
     if (!ports.chooseFolder)
         ports.chooseFolder = [owner](std::string_view title) {
-            QString folder = QFileDialog::getExistingDirectory(owner, extFromAnsi(title));
+            QString folder = QFileDialog::getExistingDirectory(owner, fromAnsi(title));
             return folder.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(folder.toStdString());
         };
     if (!ports.isPicture)
@@ -49,10 +44,10 @@ PluginEditorWindow::PluginEditorWindow(PluginEditorPorts ports, QWidget* parent)
     id_->setEditable(true);
     path_ = new QLineEdit(this);
     path_->setObjectName("pathEdit");
-    path_->setToolTip(extFromAnsi(PluginEditorModel::pathTooltip()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    auto* browsePath = new QPushButton(tr8("..."), this);
+    path_->setToolTip(fromAnsi(PluginEditorModel::pathTooltip()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    auto* browsePath = new QPushButton(uiText("..."), this);
     browsePath->setObjectName("browsePathButton");
-    folder_ = new QCheckBox(tr8("文件夹"), this);
+    folder_ = new QCheckBox(uiText("文件夹"), this);
     folder_->setObjectName("folderBox");
     shortDescription_ = new QLineEdit(this);
     shortDescription_->setObjectName("shortDescriptionEdit");
@@ -60,15 +55,15 @@ PluginEditorWindow::PluginEditorWindow(PluginEditorPorts ports, QWidget* parent)
     icon_->setObjectName("iconPicture");
     icon_->setFixedSize(32, 32);
     icon_->setFrameShape(QFrame::StyledPanel);
-    auto* browseIcon = new QPushButton(tr8("..."), this);
+    auto* browseIcon = new QPushButton(uiText("..."), this);
     browseIcon->setObjectName("browseIconButton");
     description_ = new QTextEdit(this);
     description_->setObjectName("descriptionEdit");
     about_ = new QLineEdit(this);
     about_->setObjectName("aboutEdit");
-    auto* ok = new QPushButton(tr8("确定"), this);
+    auto* ok = new QPushButton(uiText("确定"), this);
     ok->setObjectName("okButton");
-    auto* cancel = new QPushButton(tr8("取消"), this);
+    auto* cancel = new QPushButton(uiText("取消"), this);
     cancel->setObjectName("cancelButton");
 
     auto* pathRow = new QHBoxLayout;
@@ -80,13 +75,13 @@ PluginEditorWindow::PluginEditorWindow(PluginEditorPorts ports, QWidget* parent)
     iconRow->addWidget(browseIcon);
     iconRow->addStretch(1);
     auto* form = new QFormLayout;
-    form->addRow(tr8("插件名:"), name_);
-    form->addRow(tr8("ID:"), id_);
-    form->addRow(tr8("文件路径:"), pathRow);
-    form->addRow(tr8("简短描述:"), shortDescription_);
-    form->addRow(tr8("图标:"), iconRow);
-    form->addRow(tr8("描述:"), description_);
-    form->addRow(tr8("版权:"), about_);
+    form->addRow(uiText("插件名:"), name_);
+    form->addRow(uiText("ID:"), id_);
+    form->addRow(uiText("文件路径:"), pathRow);
+    form->addRow(uiText("简短描述:"), shortDescription_);
+    form->addRow(uiText("图标:"), iconRow);
+    form->addRow(uiText("描述:"), description_);
+    form->addRow(uiText("版权:"), about_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);
@@ -121,16 +116,16 @@ bool PluginEditorWindow::startEdit(int id) {
 
 void PluginEditorWindow::showForm() {
     const PluginForm& form = model_.form();
-    setWindowTitle(extFromAnsi(model_.title()));
-    name_->setText(extFromAnsi(form.name));
+    setWindowTitle(fromAnsi(model_.title()));
+    name_->setText(fromAnsi(form.name));
     id_->clear();
-    for (const std::string& choice : model_.idChoices()) id_->addItem(extFromAnsi(choice));
-    id_->setCurrentText(extFromAnsi(form.idText));
-    path_->setText(extFromAnsi(form.filePath));
+    for (const std::string& choice : model_.idChoices()) id_->addItem(fromAnsi(choice));
+    id_->setCurrentText(fromAnsi(form.idText));
+    path_->setText(fromAnsi(form.filePath));
     folder_->setChecked(form.folder);
-    shortDescription_->setText(extFromAnsi(form.shortDescription));
+    shortDescription_->setText(fromAnsi(form.shortDescription));
     description_->setHtml(richTextHtml(form.description));
-    about_->setText(extFromAnsi(form.about));
+    about_->setText(fromAnsi(form.about));
     showIcon();
 }
 
@@ -141,13 +136,13 @@ void PluginEditorWindow::showIcon() {
 
 void PluginEditorWindow::takeForm() {
     PluginForm& form = model_.form();
-    form.name = extToAnsi(name_->text());
-    form.idText = extToAnsi(id_->currentText());
-    form.filePath = extToAnsi(path_->text());
+    form.name = toAnsi(name_->text());
+    form.idText = toAnsi(id_->currentText());
+    form.filePath = toAnsi(path_->text());
     form.folder = folder_->isChecked();
-    form.shortDescription = extToAnsi(shortDescription_->text());
+    form.shortDescription = toAnsi(shortDescription_->text());
     form.description = description_->document()->isEmpty() ? std::string() : documentToRtf(*description_->document());
-    form.about = extToAnsi(about_->text());
+    form.about = toAnsi(about_->text());
 }
 
 bool PluginEditorWindow::confirm() {

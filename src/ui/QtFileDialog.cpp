@@ -3,11 +3,11 @@
 #include <QFileDialog>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
 
 std::optional<std::filesystem::path> chosen(const QString& file) {
     if (file.isEmpty()) return std::nullopt;

@@ -5,14 +5,11 @@
 
 #include "codec/TextCodec.h"
 #include "ui/ConfirmDialog.h"
+#include "platform/QtText.h"
 
 namespace qm {
 
 namespace {
-
-QString fromAnsi(std::string_view ansi) {
-    return QString::fromStdString(ansiToUtf8(ansi));
-}
 
 // Program texts break lines with CR LF; Qt's labels want plain line breaks.
 QString displayText(std::string_view ansi) {

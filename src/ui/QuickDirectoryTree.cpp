@@ -17,14 +17,14 @@
 #include "base/DataRoot.h"
 #include "base/FileDialogPort.h"
 #include "codec/TextCodec.h"
-#include "document/QuickDirectoryMenu.h"
+#include "recent/QuickDirectoryMenu.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace fs = std::filesystem;
 
 namespace {
 
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 QString fromPath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 // Entries read between two looks at the clock.
@@ -35,7 +35,7 @@ constexpr int kOpenDelayMilliseconds = 150;
 const char* const kTopCaptions[] = {"最近文件", "收藏夹", "当前目录"};
 
 QString labelOf(const QuickNode& node) {
-    if (node.isTop()) return tr8(kTopCaptions[static_cast<int>(node.kind)]);
+    if (node.isTop()) return uiText(kTopCaptions[static_cast<int>(node.kind)]);
     fs::path name = node.path.filename();
     if (name.empty()) name = node.path.parent_path().filename();  // a folder kept with a trailing '/'
     return fromPath(name);
@@ -50,7 +50,7 @@ QuickDirectoryTree::QuickDirectoryTree(FileDialogPort& files, QuickDirectoryHook
       tree_(new QTreeWidget(this)),
       progress_(new QLabel(this)),
       stepTimer_(new QTimer(this)) {
-    setObjectName(tr8("树型框1"));
+    setObjectName(uiText("树型框1"));
     tree_->setHeaderHidden(true);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     progress_->hide();
@@ -63,8 +63,8 @@ QuickDirectoryTree::QuickDirectoryTree(FileDialogPort& files, QuickDirectoryHook
     static const char* const buttonTexts[] = {"历史记录", "收藏夹", "当前目录"};
     auto* buttonRow = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(tr8(buttonTexts[i]), this);
-        button->setObjectName(tr8(buttonNames[i]));
+        auto* button = new QPushButton(uiText(buttonTexts[i]), this);
+        button->setObjectName(uiText(buttonNames[i]));
         connect(button, &QPushButton::clicked, this, [this, i] { expandOnly(i); });
         buttonRow->addWidget(button);
     }
@@ -108,7 +108,7 @@ void QuickDirectoryTree::start(const std::array<bool, 3>& expanded, std::optiona
         items_[static_cast<size_t>(i)]->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         items_[static_cast<size_t>(i)]->setExpanded(expanded[static_cast<size_t>(i)]);
     }
-    progress_->setText(tr8("正在读取快捷目录..."));
+    progress_->setText(uiText("正在读取快捷目录..."));
     progress_->show();
     takeStep();
 }
@@ -121,7 +121,7 @@ void QuickDirectoryTree::takeStep() {
     }
     addNewItems();
     if (!done) {
-        progress_->setText(tr8("正在读取快捷目录... %1").arg(builder_->examined()));
+        progress_->setText(uiText("正在读取快捷目录... %1").arg(builder_->examined()));
         if (!stepTimer_->isActive()) stepTimer_->start();
         return;
     }
@@ -198,14 +198,14 @@ void QuickDirectoryTree::showMenu(const QPoint& pos) {
 
 QMenu* QuickDirectoryTree::buildMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    menu->setObjectName(tr8("快捷目录菜单"));
+    menu->setObjectName(uiText("快捷目录菜单"));
     const QuickNode* selected = nodeOf(tree_->currentItem());
     const std::optional<QuickNode> node = selected ? std::optional<QuickNode>(*selected) : std::nullopt;
     const QuickTreeMenuState state = quickTreeMenuState(selected);
 
     auto add = [menu](const char* name, const QString& caption, auto fn) {
         QAction* action = menu->addAction(caption, menu, fn);
-        action->setObjectName(tr8(name));
+        action->setObjectName(uiText(name));
         return action;
     };
     QString openCaption = fromPath(state.openCaption);
@@ -214,8 +214,8 @@ QMenu* QuickDirectoryTree::buildMenu(QWidget* parent) {
             hooks_.openFile(*file);
     });
     open->setVisible(state.openVisible);
-    add("&Q 刷新", tr8("&Q 刷新"), [this] { refresh(); });
-    add("&W 用文件管理器打开", tr8("&W 用文件管理器打开"), [this, node] {
+    add("&Q 刷新", uiText("&Q 刷新"), [this] { refresh(); });
+    add("&W 用文件管理器打开", uiText("&W 用文件管理器打开"), [this, node] {
         std::optional<fs::path> folder = node ? quickNodeFolderToShow(*node) : std::nullopt;
         if (!folder) return;
         if (hooks_.showFolder)
@@ -223,15 +223,15 @@ QMenu* QuickDirectoryTree::buildMenu(QWidget* parent) {
         else
             QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(*folder)));
     })->setEnabled(state.showInFileManagerEnabled);
-    add("&E 添加到收藏", tr8("&E 添加到收藏"), [this, node] {
+    add("&E 添加到收藏", uiText("&E 添加到收藏"), [this, node] {
         if (node && addQuickNodeToFavourites(*node, FavouriteFiles())) refresh();
     })->setEnabled(state.addToFavouritesEnabled);
     menu->addSeparator()->setVisible(state.favouriteAddersVisible);
-    add("&R 添加收藏文件", tr8("&R 添加收藏文件"), [this] { addFavouriteFile(); })
+    add("&R 添加收藏文件", uiText("&R 添加收藏文件"), [this] { addFavouriteFile(); })
         ->setVisible(state.favouriteAddersVisible);
-    add("&A 添加收藏文件夹", tr8("&A 添加收藏文件夹"), [this] { addFavouriteFolder(); })
+    add("&A 添加收藏文件夹", uiText("&A 添加收藏文件夹"), [this] { addFavouriteFolder(); })
         ->setVisible(state.favouriteAddersVisible);
-    add("&X 移除记录", tr8("&X 移除记录"), [this, node] {
+    add("&X 移除记录", uiText("&X 移除记录"), [this, node] {
         if (node && removeQuickNodeEntry(*node, RecentFiles(), FavouriteFiles())) refresh();
     })->setEnabled(state.removeEnabled);
     return menu;

@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/QuickDirectoryModel.h"
+#include "recent/QuickDirectoryModel.h"
 
 class QLabel;
 class QMenu;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ExtensionWidgets.h"
+#include "platform/QtText.h"
 
 namespace qm {
 
@@ -38,9 +39,9 @@ void QuickFunctionPanel::refresh() {
     model_.refresh();
     for (size_t i = 0; i < buttons_.size(); ++i) {
         const ExtensionSlot& slot = model_.entries()[i];
-        buttons_[i]->setText(extFromAnsi(slot.name));
+        buttons_[i]->setText(fromAnsi(slot.name));
         buttons_[i]->setIcon(slot.empty() ? QIcon() : extensionIcon(slot.id, slot.icon));
-        buttons_[i]->setToolTip(extFromAnsi(slot.shortDescription));
+        buttons_[i]->setToolTip(fromAnsi(slot.shortDescription));
     }
 }
 

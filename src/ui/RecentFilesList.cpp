@@ -1,13 +1,13 @@
 #include "ui/RecentFilesList.h"
 
 #include "codec/TextCodec.h"
-#include "document/PathList.h"
-#include "document/RecentFilesListModel.h"
+#include "recent/PathList.h"
+#include "recent/RecentFilesListModel.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
 
 // Each item keeps the list key and the path as the list holds it.
 constexpr int kKeyRole = Qt::UserRole;

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "document/SaveIndicator.h"
+#include "backup/SaveIndicator.h"
 
 namespace qm {
 

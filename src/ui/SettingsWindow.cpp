@@ -18,16 +18,14 @@
 #include "codec/TextCodec.h"
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
 
 using K = SettingKey;
 
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QString caption(SettingKey key) { return u(settingControl(key).caption); }
+QString caption(SettingKey key) { return uiText(settingControl(key).caption); }
 
 // Slider positions are the scheme's values plus these offsets.
 constexpr std::array<int, 3> kSliderOffsets{181, 101, 101};
@@ -50,30 +48,30 @@ void paintColourButton(QPushButton* button, int bgr) {
 SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
                                SettingsWindowHooks hooks, QWidget* parent)
     : QDialog(parent), model_(store, prompt, files, std::move(hooks)) {
-    setWindowTitle(u("全局设置"));
+    setWindowTitle(uiText("全局设置"));
     setModal(false);
 
     auto* tabs = new QTabWidget;
-    tabs->addTab(generalPage(), u("常规"));
+    tabs->addTab(generalPage(), uiText("常规"));
     tabs->addTab(fontPage(K::FontBold, K::FontFace, K::FontSize,
                           {K::TextColour, K::BackgroundColour, K::EditorBackgroundColour}, {}),
-                 u("主字体"));
+                 uiText("主字体"));
     tabs->addTab(fontPage(K::LineNumberFontBold, K::LineNumberFontFace, K::LineNumberFontSize,
                           {K::LineNumberColour, K::LineNumberBackColour}, {K::LineNumberExtraWidth}),
-                 u("行号字体"));
+                 uiText("行号字体"));
     tabs->addTab(page({K::SelectionForeColour, K::SelectionBackColour, K::CaretColour, K::CaretWidth}),
-                 u("选中与光标"));
-    tabs->addTab(appearancePage(), u("外观"));
+                 uiText("选中与光标"));
+    tabs->addTab(appearancePage(), uiText("外观"));
     tabs->addTab(page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom, K::QuickOpen,
                        K::LargeFileThreshold}),
-                 u("编码"));
+                 uiText("编码"));
     tabs->addTab(page({K::SaveCopies, K::SeparateCopies, K::ZipCopies, K::CopiesFolder, K::LiveBackup,
                        K::RestoreBackupAtStart, K::RealTimeEdit, K::UseSwapBuffer}),
-                 u("备份与副本"));
+                 uiText("备份与副本"));
     tabs->addTab(page({K::TimeTreeSize, K::TempRunFolder, K::DirectOpenTypes, K::ArchiveRecentTags,
                        K::ArchiveFrequentTags, K::UserName, K::UserOrganisation, K::Signature}),
-                 u("记录与资料"));
-    tabs->addTab(shortcutsPage(), u("快捷键"));
+                 uiText("记录与资料"));
+    tabs->addTab(shortcutsPage(), uiText("快捷键"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
@@ -109,14 +107,14 @@ QWidget* SettingsWindow::generalPage() {
                             K::BottomBarExpandedAtStart, K::SaveButtonFinishMode, K::SavePointMode, K::ToolbarStyle});
     // Shown only: this version has one display language and stores no choice.
     auto* languages = new QComboBox;
-    languages->addItems({u("简体中文"), u("繁體中文"), u("日本語"), u("English")});
+    languages->addItems({uiText("简体中文"), uiText("繁體中文"), uiText("日本語"), uiText("English")});
     languages->setEnabled(false);
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(languages);
-    rowLayout->addWidget(new QLabel(u("此版本不支持使用")));
-    static_cast<QFormLayout*>(widget->layout())->addRow(u("显示语言(Language)："), row);
+    rowLayout->addWidget(new QLabel(uiText("此版本不支持使用")));
+    static_cast<QFormLayout*>(widget->layout())->addRow(uiText("显示语言(Language)："), row);
     return widget;
 }
 
@@ -134,18 +132,18 @@ QWidget* SettingsWindow::appearancePage() {
     auto* form = new QFormLayout(widget);
     form->addRow(checkBox(K::UseSkin), control(K::SkinIndex));
     form->addRow(checkBox(K::UseColourScheme), control(K::ColourSchemeName));
-    for (int which = 0; which < 3; ++which) form->addRow(u(kSliderCaptions[which]), schemeSlider(which));
+    for (int which = 0; which < 3; ++which) form->addRow(uiText(kSliderCaptions[which]), schemeSlider(which));
     form->addRow(checkBox(K::UseUiSkin), control(K::UiSkinFile));
     return widget;
 }
 
 QWidget* SettingsWindow::shortcutsPage() {
     auto* widget = new QWidget;
-    widget->setObjectName(u(settingDefinition(K::Shortcuts).name));
+    widget->setObjectName(uiText(settingDefinition(K::Shortcuts).name));
     auto* grid = new QGridLayout(widget);
     const auto& keys = ShortcutTable::allowedKeys();
     for (int action = 0; action < ShortcutTable::kActions; ++action) {
-        auto* box = new QCheckBox(u(shortcutCaptions()[action]));
+        auto* box = new QCheckBox(uiText(shortcutCaptions()[action]));
         auto* list = new QComboBox;
         for (int code : keys) list->addItem(QString::fromStdString(ShortcutTable::keyName(code)));
         grid->addWidget(box, action, 0);
@@ -175,7 +173,7 @@ QWidget* SettingsWindow::buttonRow() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     auto button = [&](const char* text, auto action) {
-        auto* b = new QPushButton(u(text));
+        auto* b = new QPushButton(uiText(text));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, action);
         layout->addWidget(b);
@@ -186,9 +184,9 @@ QWidget* SettingsWindow::buttonRow() {
     });
     button("默认", [this] { afterAction(model_.restoreDefaults()); });
     button("导入设置", [this] { afterAction(model_.importSettings()); })
-        ->setToolTip(u("仅导入全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+        ->setToolTip(uiText("仅导入全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
     button("导出设置", [this] { afterAction(model_.exportSettings()); })
-        ->setToolTip(u("仅导出全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+        ->setToolTip(uiText("仅导出全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
     layout->addStretch(1);
     button("返回", [this] { reject(); });
     return row;
@@ -224,13 +222,13 @@ QWidget* SettingsWindow::control(SettingKey key) {
         case SettingControlKind::Shortcuts: return shortcutsPage();
         case SettingControlKind::None: return nullptr;
     }
-    widget->setObjectName(u(settingDefinition(key).name));
+    widget->setObjectName(uiText(settingDefinition(key).name));
     return widget;
 }
 
 QWidget* SettingsWindow::checkBox(SettingKey key) {
     auto* box = new QCheckBox(caption(key));
-    box->setObjectName(u(settingDefinition(key).name));
+    box->setObjectName(uiText(settingDefinition(key).name));
     connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
         if (!filling()) model_.form().setChecked(key, on);
     });
@@ -242,7 +240,7 @@ QWidget* SettingsWindow::checkBox(SettingKey key) {
 
 QWidget* SettingsWindow::fixedList(SettingKey key) {
     auto* list = new QComboBox;
-    for (const char* choice : settingControl(key).choices) list->addItem(u(choice));
+    for (const char* choice : settingControl(key).choices) list->addItem(uiText(choice));
     connect(list, &QComboBox::currentIndexChanged, this, [this, key](int index) {
         if (!filling()) model_.form().setSelectedIndex(key, index);
     });
@@ -253,7 +251,7 @@ QWidget* SettingsWindow::fixedList(SettingKey key) {
 QWidget* SettingsWindow::integerList(SettingKey key) {
     auto* list = new QComboBox;
     list->setEditable(true);
-    for (const char* choice : settingControl(key).choices) list->addItem(u(choice));
+    for (const char* choice : settingControl(key).choices) list->addItem(uiText(choice));
     connect(list, &QComboBox::editTextChanged, this, [this, key](const QString& text) {
         if (!filling()) model_.form().setText(key, toAnsi(text));
     });
@@ -275,9 +273,9 @@ QWidget* SettingsWindow::signatureBox() {
     box->setTabChangesFocus(true);
     connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
         if (filling()) return;
-        model_.form().setText(K::Signature, toAnsi(box->toPlainText().replace(u("\n"), u("\r\n"))));
+        model_.form().setText(K::Signature, toAnsi(box->toPlainText().replace(uiText("\n"), uiText("\r\n"))));
     });
-    bind([this, box] { box->setPlainText(fromAnsi(model_.form().text(K::Signature)).replace(u("\r\n"), u("\n"))); });
+    bind([this, box] { box->setPlainText(fromAnsi(model_.form().text(K::Signature)).replace(uiText("\r\n"), uiText("\n"))); });
     return box;
 }
 
@@ -348,7 +346,7 @@ QWidget* SettingsWindow::colourSchemeBox() {
 
 QWidget* SettingsWindow::schemeSlider(int which) {
     auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(u(kSliderCaptions[which]));
+    slider->setObjectName(uiText(kSliderCaptions[which]));
     slider->setRange(0, 2 * kSliderOffsets[which]);
     connect(slider, &QSlider::valueChanged, this, [this, which](int position) {
         if (filling()) return;

@@ -8,15 +8,9 @@
 #include <QPushButton>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 
 namespace qm {
-namespace {
-
-QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
-
-}  // namespace
-
 TimedSaveWindow::TimedSaveWindow(TimedSaveHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Tool), model_(std::move(hooks)) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "document/TimedSaveModel.h"
+#include "backup/TimedSaveModel.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,9 +5,9 @@
 #include "base/FileDialogPort.h"
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
-#include "editor/SelectionTransforms.h"
-#include "editor/TextTransforms.h"
-#include "editor/TextTransformsFiles.h"
+#include "transforms/SelectionTransforms.h"
+#include "transforms/TextTransforms.h"
+#include "transforms/TextTransformsFiles.h"
 #include "settings/SettingsStore.h"
 
 namespace qm {

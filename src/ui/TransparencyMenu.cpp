@@ -1,30 +1,14 @@
 #include "ui/TransparencyMenu.h"
 
-#include <algorithm>
-#include <charconv>
-#include <optional>
 #include <string>
 
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
-#include "settings/HabitStore.h"
 
 namespace qm {
 namespace {
 
-const std::string& section() { return ansiLiteral("QUILLMERE"); }
-const std::string& key() { return ansiLiteral("窗口透明度"); }
-
 constexpr int kPresets[] = {100, 98, 95, 85};
-
-std::optional<int> integerFrom(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -40,15 +24,9 @@ TransparencyMenu::TransparencyMenu(QWidget& window, const HabitStore& habits, QW
     connect(custom_, &QAction::triggered, this, [this] { askCustom(); });
 }
 
-int TransparencyMenu::percentFrom(std::string_view stored) {
-    return std::max(10, integerFrom(stored).value_or(100));
-}
-
-int TransparencyMenu::opacityOf(int percent) { return std::clamp(percent * 255 / 100, 0, 255); }
-
 void TransparencyMenu::apply() {
-    const int percent = percentFrom(habits_.read(section(), key(), "100"));
-    window_.setWindowOpacity(opacityOf(percent) / 255.0);
+    const int percent = habits_.transparencyPercent();
+    window_.setWindowOpacity(WindowHabits::opacityOf(percent) / 255.0);
     const QString text = QString::number(percent);
     bool preset = false;
     for (QAction* action : actions()) {
@@ -60,16 +38,16 @@ void TransparencyMenu::apply() {
 }
 
 void TransparencyMenu::choose(int percent) {
-    habits_.write(section(), key(), std::to_string(percent));
+    habits_.writeTransparencyPercent(percent);
     apply();
 }
 
 void TransparencyMenu::askCustom() {
-    const std::string current = std::to_string(percentFrom(habits_.read(section(), key(), "100")));
+    const std::string current = std::to_string(habits_.transparencyPercent());
     const auto answer = userPrompt().input(ansiLiteral("窗口透明度（10-100）"), ansiLiteral("自定义"), current);
-    const auto percent = answer ? integerFrom(*answer) : std::nullopt;
+    const auto percent = answer ? WindowHabits::typedPercent(*answer) : std::nullopt;
     if (percent) {
-        choose(std::clamp(*percent, 10, 100));
+        choose(*percent);
     } else {
         apply();  // the click toggled the check mark; put it back
     }

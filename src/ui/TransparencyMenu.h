@@ -4,7 +4,7 @@
 
 #include <QMenu>
 
-#include <string_view>
+#include "settings/WindowHabits.h"
 
 namespace qm {
 
@@ -15,11 +15,6 @@ class TransparencyMenu : public QMenu {
 public:
     TransparencyMenu(QWidget& window, const HabitStore& habits, QWidget* parent = nullptr);
 
-    // The stored percent; below 10 becomes 10, unreadable is 100.
-    static int percentFrom(std::string_view stored);
-    // Of 255: percent x 2.55, truncated.
-    static int opacityOf(int percent);
-
     // Reads the stored value, sets the window's opacity and the check marks.
     void apply();
 
@@ -28,7 +23,7 @@ private:
     void askCustom();
 
     QWidget& window_;
-    const HabitStore& habits_;
+    WindowHabits habits_;
     QAction* custom_ = nullptr;
 };
 

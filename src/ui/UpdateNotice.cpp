@@ -19,9 +19,9 @@ UpdateNotice::UpdateNotice(QWidget* parent) : QLabel(parent) {
     hide();
 }
 
-void UpdateNotice::fetch(const QString& address, std::function<bool(std::string_view)> announces) {
+bool UpdateNotice::fetch(const QString& address, std::function<bool(std::string_view)> announces) {
     const QUrl url(address, QUrl::StrictMode);
-    if (address.isEmpty() || !url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return;
+    if (address.isEmpty() || !url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return false;
     if (!network_) network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setTransferTimeout(kTimeoutMs);
@@ -36,6 +36,7 @@ void UpdateNotice::fetch(const QString& address, std::function<bool(std::string_
         }
         emit finished();
     });
+    return true;
 }
 
 }  // namespace qm

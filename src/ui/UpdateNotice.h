@@ -20,7 +20,8 @@ public:
     // Fetches `address` (http or https only; anything else, an empty address
     // included, fetches nothing) and shows the link when `announces` says
     // the answer names a newer version. A failed fetch shows nothing.
-    void fetch(const QString& address, std::function<bool(std::string_view answer)> announces);
+    // False when nothing is fetched (then `finished` is not emitted).
+    bool fetch(const QString& address, std::function<bool(std::string_view answer)> announces);
 
 signals:
     // The fetch ended, whatever its outcome.

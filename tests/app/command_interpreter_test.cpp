@@ -130,7 +130,7 @@ TEST_F(CommandInterpreterTest, RoundTripsGiveTheFileBack) {
         EXPECT_EQ(run("ex64:{}", file), 1);
         EXPECT_EQ(contentOf(file), original);
         EXPECT_EQ(run("totw:{}", file), 1);
-        EXPECT_NE(contentOf(file), original);
+        EXPECT_EQ(contentOf(file), encoded(kTraditional, encoding));
         EXPECT_EQ(run("tosi:{}", file), 1);
         EXPECT_EQ(contentOf(file), original);
     }

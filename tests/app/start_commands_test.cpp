@@ -15,10 +15,11 @@
 #include "app/StartCommands.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
+#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -30,13 +31,7 @@ using test::contentOf;
 class StartCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("QUILLMERE_HOME", dir.path().c_str(), 1);
-        DataRoot::reset();
         fs::create_directories(DataRoot::userData());
-    }
-    void TearDown() override {
-        ::unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
     void writeStartFile(std::string_view ansi) { ASSERT_TRUE(writeFileAtomic(DataRoot::userPath("start.txt"), ansi).ok); }
     std::string file(const std::string& name, std::string_view bytes) {
@@ -55,7 +50,7 @@ protected:
         return texts;
     }
 
-    test::TempDir dir;
+    test::DataHome dir;
     SettingsStore settings = SettingsStore::withDefaults();
     test::RecordingCommandHost host;
     CommandInterpreter interpreter{settings, host};

@@ -1,1 +1,1 @@
-qm_add_gtest(reading_positions_tests SOURCES ReadingPositionsTest.cpp LIBS qm_document)
+qm_add_gtest(reading_positions_tests SOURCES reading_positions_test.cpp LIBS qm_document)

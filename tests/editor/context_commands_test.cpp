@@ -8,8 +8,8 @@
 
 #include <set>
 
-#include "ScintillaTestSupport.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedPrompt.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/InsertionCommands.h"
 #include "editor/InsertionTexts.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ScintillaTestSupport.h"
+#include "support/ScintillaTestSupport.h"
 
 using namespace qm;
 using namespace qm::test;

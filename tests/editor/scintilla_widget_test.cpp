@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ScintillaTestSupport.h"
+#include "support/ScintillaTestSupport.h"
 #include "editor/EditorStyle.h"
 
 using namespace qm;

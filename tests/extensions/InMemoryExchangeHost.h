@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/FileIO.h"
-#include "base/ScriptedFileDialog.h"
+#include "support/ScriptedFileDialog.h"
 #include "codec/TextCodec.h"
 #include "extensions/ExchangeHost.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "extensions/CommonSlotsModel.h"
 #include "extensions/ExtensionLibrary.h"
@@ -15,6 +15,7 @@
 #include "extensions/RichText.h"
 #include "settings/IniFile.h"
 #include "support/TempDir.h"
+#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,7 @@ std::optional<std::string> fileText(const fs::path& path) {
 class ExtensionLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         fs::create_directories(plugins());
-    }
-    void TearDown() override {
-        ::unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
 
     static fs::path plugins() { return DataRoot::userPath("PlugIns"); }
@@ -48,7 +43,7 @@ protected:
     }
     static std::string lastId() { return IniFile(plugins() / "IDlist.ini").read(A("ID分配参数"), A("最后ID")); }
 
-    test::TempDir home;
+    test::DataHome home;
     test::RecordingLauncher launcher;
     ExtensionLibrary library{launcher};
 };

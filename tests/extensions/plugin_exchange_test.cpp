@@ -14,6 +14,7 @@
 #include "extensions/PluginExchange.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
+#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -44,16 +45,12 @@ ino_t inodeOf(const fs::path& path) {
 class PluginExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         settings = SettingsStore::withDefaults();
         settings.setFlag(K::PluginExchange, true);
         host.onTextChanged = [this] { exchange.textChanged(); };
     }
     void TearDown() override {
         exchange.waitForWrites();
-        ::unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
 
     fs::path fas() const { return DataRoot::userPath("fas"); }
@@ -79,7 +76,7 @@ protected:
         return file;
     }
 
-    test::TempDir home;
+    test::DataHome home;
     SettingsStore settings;
     test::InMemoryExchangeHost host;
     PluginExchange exchange{host, settings};
@@ -356,9 +353,7 @@ public:
 };
 
 TEST(PluginExchangeNesting, ATickInsideARequestServesNothing) {
-    test::TempDir home;
-    ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-    DataRoot::reset();
+    test::DataHome home;
     SettingsStore settings = SettingsStore::withDefaults();
     settings.setFlag(K::PluginExchange, true);
     NestedLoopHost host;
@@ -376,8 +371,6 @@ TEST(PluginExchangeNesting, ATickInsideARequestServesNothing) {
     EXPECT_EQ(nested, 1);
     EXPECT_TRUE(fs::exists(DataRoot::userPath("fas/Ex_savesa.end")));
     EXPECT_FALSE(fs::exists(DataRoot::userPath("fas/Ex_savesa.fas")));
-    ::unsetenv("QUILLMERE_HOME");
-    DataRoot::reset();
 }
 
 TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "preview/CodeColouring.h"
 #include "support/FileContent.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -27,16 +27,18 @@ void put(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-fs::path shipped(const char* name) { return fs::path(QM_DEFAULTS_DIR) / "PlugIns" / "CodeHL" / name; }
+fs::path shipped(const char* name) {
+    return fs::path(QM_DEFAULTS_DIR) / "PlugIns" / "CodeHL" / name;
+}
 
 TEST(CodeColouring, LanguageByExtension) {
     const std::pair<const char*, std::optional<CodeLanguage>> cases[] = {
-        {"css", CodeLanguage::Html}, {"JS", CodeLanguage::Html},   {"HTM", CodeLanguage::Html},
+        {"css", CodeLanguage::Html},   {"JS", CodeLanguage::Html},  {"HTM", CodeLanguage::Html},
         {".html", CodeLanguage::Html}, {"Xml", CodeLanguage::Html}, {"c", CodeLanguage::C},
-        {"C", CodeLanguage::C},       {"cpp", CodeLanguage::Cpp},  {"CXX", CodeLanguage::Cpp},
-        {"cc", CodeLanguage::Cpp},    {"pl", CodeLanguage::Perl},  {"ini", CodeLanguage::Perl},
-        {"perl", CodeLanguage::Perl}, {"PHP", CodeLanguage::Perl}, {"txt", std::nullopt},
-        {"h", std::nullopt},          {"", std::nullopt},          {"cp", std::nullopt},
+        {"C", CodeLanguage::C},        {"cpp", CodeLanguage::Cpp},  {"CXX", CodeLanguage::Cpp},
+        {"cc", CodeLanguage::Cpp},     {"pl", CodeLanguage::Perl},  {"ini", CodeLanguage::Perl},
+        {"perl", CodeLanguage::Perl},  {"PHP", CodeLanguage::Perl}, {"txt", std::nullopt},
+        {"h", std::nullopt},           {"", std::nullopt},          {"cp", std::nullopt},
     };
     for (const auto& [ext, language] : cases) EXPECT_EQ(languageForExtension(ext), language) << ext;
 }
@@ -68,7 +70,9 @@ TEST(CodeColouring, ShippedFilesHaveTheirSections) {
 // code under test.
 StyleTable smallStyles() {
     StyleTable table;
-    table.lexers.push_back({"cpp", "C++", 0,
+    table.lexers.push_back({"cpp",
+                            "C++",
+                            0,
                             {{0, "默认", 0, 0x000000, 0xFFFFFF, std::string(kDefaultFontMarker), 0, 10},
                              {1, "关键字", 5, 0xFF0000, 0xE0E0E0, "Noto Serif CJK SC", 1 | 4, 12},
                              {2, "注释", 1, 0x008000, 0xF0F0F0, std::string(kDefaultFontMarker), 2, 9}}});
@@ -128,8 +132,8 @@ TEST(CodeColouringFiles, OptionsReadTrueTAndLowerT) {
     test::TempDir dir;
     CodeColouringFiles files(dir.path());
     EXPECT_EQ(files.readOptions(), ColouringOptions{});  // no file: both off
-    const std::pair<std::string, bool> values[] = {
-        {gbk("真"), true}, {"T", true}, {"t", true}, {gbk("假"), false}, {"1", false}, {"true", false}, {"", false}};
+    const std::pair<std::string, bool> values[] = {{gbk("真"), true}, {"T", true},     {"t", true}, {gbk("假"), false},
+                                                   {"1", false},      {"true", false}, {"", false}};
     for (const auto& [value, on] : values) {
         put(files.settingPath(), gbk("[选项]\r\n自动使用代码着色=") + value + gbk("\r\n菜单加入代码着色=假\r\n"));
         EXPECT_EQ(files.readOptions(), (ColouringOptions{on, false})) << value;
@@ -248,7 +252,8 @@ TEST(CodeColouringFiles, ConfigRoundTripAndItsMessages) {
     CodeColouringFiles files(dir.path());
     ScriptedPrompt prompt;
     EXPECT_FALSE(files.readConfig(prompt));
-    put(files.configPath(), "<?xml version=\"1.0\" encoding=\"GB2312\"?><ROzozAdoz><IndentsSize>4</IndentsSize></ROzozAdoz>");
+    put(files.configPath(),
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?><ROzozAdoz><IndentsSize>4</IndentsSize></ROzozAdoz>");
     EXPECT_FALSE(files.readConfig(prompt));
     ASSERT_EQ(prompt.asked().size(), 2u);
     EXPECT_EQ(prompt.asked()[0].text, gbk("载入配置文件失败"));

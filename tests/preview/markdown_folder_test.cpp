@@ -169,14 +169,16 @@ TEST_F(MarkdownRender, InstallPutsAnExecutableCopyInTheFolder) {
 TEST_F(MarkdownRender, PreviewLinksTempCssAndDeclaresItsCharset) {
     ASSERT_TRUE(folder.render("# 标题\n\n| a | b |\n|---|---|\n| 1 | ~~2~~ |\n\n- [x] 完成\n\nwww.example.org\n"));
     const std::string page = contentOf(folder.previewFile());
-    EXPECT_TRUE(page.starts_with("\r\n<link rel=\"stylesheet\" media=\"all\" href=\"temp.css\" />\r\n"
-                                 "<meta charset=\"utf-8\">"))
+    EXPECT_TRUE(
+        page.starts_with("\r\n<link rel=\"stylesheet\" media=\"all\" href=\"temp.css\" />\r\n"
+                         "<meta charset=\"utf-8\">"))
         << page;
     EXPECT_NE(page.find("<h1>标题</h1>"), std::string::npos);
     EXPECT_NE(page.find("<td><del>2</del></td>"), std::string::npos);
     EXPECT_NE(page.find("type=\"checkbox\" checked=\"\""), std::string::npos);
     EXPECT_NE(page.find("<a href=\"http://www.example.org\">"), std::string::npos);
-    EXPECT_EQ(contentOf(folder.inputFile()), gbk("# 标题\n\n| a | b |\n|---|---|\n| 1 | ~~2~~ |\n\n- [x] 完成\n\nwww.example.org\n"));
+    EXPECT_EQ(contentOf(folder.inputFile()),
+              gbk("# 标题\n\n| a | b |\n|---|---|\n| 1 | ~~2~~ |\n\n- [x] 完成\n\nwww.example.org\n"));
 }
 
 TEST_F(MarkdownRender, CharactersOutsideGbkSurvive) {

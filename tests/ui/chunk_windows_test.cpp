@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "base/ScriptedPrompt.h"
-#include "document/ChunkSet.h"
-#include "editor/ScintillaTestSupport.h"
+#include "support/ScriptedPrompt.h"
+#include "largefile/ChunkSet.h"
+#include "support/ScintillaTestSupport.h"
 #include "editor/TimeTree.h"
 #include "ui/ChunkWindow.h"
 #include "ui/LargeFileMethodWindow.h"
@@ -180,8 +180,8 @@ TEST_F(ChunkWindowTest, ReopeningSelectsTheChunkInTheEditorAndKeepsItsEdits) {
 
 TEST_F(ChunkWindowTest, TheTimerClosesTheWindowOnceTheChunksEnd) {
     window.present();
-    QTest::qWait(2 * ChunkWindowModel::kCloseCheckMilliseconds);
-    EXPECT_TRUE(window.isVisible());
+    window.closeIfChunksEnded();
+    EXPECT_TRUE(window.isVisible()) << "the chunks are still there";
     chunks.reset();
     for (int waited = 0; window.isVisible() && waited < 5 * ChunkWindowModel::kCloseCheckMilliseconds; waited += 20)
         QTest::qWait(20);

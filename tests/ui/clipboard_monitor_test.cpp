@@ -16,7 +16,7 @@
 
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "document/TextMonitor.h"
+#include "backup/TextMonitor.h"
 #include "editor/EditorAccess.h"
 #include "platform/QtClipboard.h"
 #include "platform/ScintillaWidget.h"
@@ -25,21 +25,14 @@
 #include "ui/MonitorTimer.h"
 
 #include "support/XClipboard.h"
+#include "support/TestApplication.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "clipboard_monitor_test";
-    static char* argv[] = {name, nullptr};
-    // The real X clipboard: the X server that xvfb-run started, not the offscreen platform.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return test::application(test::Display::RealX); }
 
 using test::OutsideClipboard;
 using test::runEventsUntil;

@@ -13,19 +13,12 @@
 #include "codec/TextCodec.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/QtPrompt.h"
+#include "support/TestApplication.h"
 
 namespace qm {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "confirm_dialog_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the input devices QTest registers must not outlive it
-    // during the exit handlers.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
 class ConfirmDialogTest : public ::testing::Test {
 protected:

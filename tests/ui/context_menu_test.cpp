@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "base/ScriptedFileDialog.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "editor/EditCommands.h"
 #include "editor/EditorTimeTree.h"
@@ -29,19 +29,12 @@
 #include "ui/ContextMenu.h"
 
 #include "support/XClipboard.h"
+#include "support/TestApplication.h"
 
 namespace qm {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "context_menu_test";
-    static char* argv[] = {name, nullptr};
-    // The real X clipboard: the X server that xvfb-run started, not the offscreen platform.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return test::application(test::Display::RealX); }
 
 using test::OutsideClipboard;
 using test::runEventsUntil;

@@ -22,11 +22,11 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedFileDialog.h"
-#include "document/LiveBackup.h"
-#include "document/TextMonitor.h"
+#include "support/ScriptedFileDialog.h"
+#include "backup/LiveBackup.h"
+#include "backup/TextMonitor.h"
 #include "editor/ClipboardPort.h"
-#include "editor/ScintillaTestSupport.h"
+#include "support/ScintillaTestSupport.h"
 #include "settings/HabitStore.h"
 #include "support/TempDir.h"
 #include "ui/LiveBackupTimer.h"
@@ -34,6 +34,7 @@
 #include "ui/MonitorWindow.h"
 #include "ui/SaveIndicatorBar.h"
 #include "ui/TimedSaveWindow.h"
+#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -76,19 +77,13 @@ std::optional<std::string> fileBytes(const fs::path& p) {
 class CopiesWindowsTest : public ::testing::Test {
 protected:
     CopiesWindowsTest() {
-        setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         fs::create_directories(DataRoot::userData());
         widget.resize(600, 400);
         widget.show();
     }
-    ~CopiesWindowsTest() override {
-        unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
-    }
     std::string editorText() { return std::string(widget.textUtf8()); }
 
-    test::TempDir home;
+    test::DataHome home;
     SettingsStore settings = SettingsStore::withDefaults();
     ScintillaWidget widget;
     EditorAccess editor{widget, settings};

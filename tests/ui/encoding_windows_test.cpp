@@ -21,18 +21,12 @@
 #include "settings/SettingsStore.h"
 #include "ui/EncodingChoiceWindow.h"
 #include "ui/EncodingReportWindow.h"
+#include "support/TestApplication.h"
 
 namespace qm {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "encoding_windows_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's objects must not outlive it at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 

@@ -21,7 +21,7 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "extensions/ExtensionLibrary.h"
 #include "extensions/RecordingLauncher.h"
@@ -33,20 +33,15 @@
 #include "ui/ExtensionSlotsWindow.h"
 #include "ui/PluginEditorWindow.h"
 #include "ui/QuickFunctionPanel.h"
+#include "support/TestApplication.h"
+#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
 namespace qm {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "extension_windows_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may be gone by the time exit handlers run.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
 std::string A(std::string_view utf8) { return utf8ToAnsi(utf8); }
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -78,21 +73,15 @@ class ExtensionWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         application();
-        ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         fs::create_directories(plugins());
         ASSERT_TRUE(writeFileAtomic(plugins() / "IDlist.ini",
                                     A("[ID分配参数]\r\n最后ID=7002\r\n[ID List]\r\n7002=/bin/true\r\n"))
                         .ok);
         ASSERT_TRUE(PluginRegistry().writeRecord({7002, A("外部工具"), A("一个外部工具"), "/bin/true", false, A("某人")}));
     }
-    void TearDown() override {
-        ::unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
-    }
     static fs::path plugins() { return DataRoot::userPath("PlugIns"); }
 
-    test::TempDir home;
+    test::DataHome home;
     test::RecordingLauncher launcher;
     ExtensionLibrary library{launcher};
 };

@@ -15,19 +15,15 @@
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
+#include "support/TestApplication.h"
+#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
 namespace qm {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "main_window_exchange_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
 std::string encode(std::string_view utf8, TextEncoding to) {
     return TextCodec::convert(utf8, TextEncoding::Utf8, to, 936, 936, {}).bytes;
@@ -47,13 +43,7 @@ std::pair<int, std::string> runClient(const QStringList& arguments) {
 class MainWindowExchangeTest : public ::testing::Test {
 protected:
     MainWindowExchangeTest() {
-        setenv("QUILLMERE_HOME", home.path().c_str(), 1);
         setenv("QM_FAS_TIMEOUT", "10", 1);
-        DataRoot::reset();
-    }
-    ~MainWindowExchangeTest() override {
-        unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
     std::pair<int, std::string> ask(const char* request, const std::string& content = {}) {
         QStringList arguments{QStringLiteral(QM_TEST_DATA_DIR "/../../docs/plugin-client.sh"),
@@ -69,7 +59,7 @@ protected:
     std::string text() { return std::string(window->editor().wholeTextUtf8()); }
 
     QApplication& app = application();
-    test::TempDir home;
+    test::DataHome home;
     SettingsStore settings = [] {
         SettingsStore s = SettingsStore::withDefaults();
         s.setFlag(SettingKey::PluginExchange, true);

@@ -15,31 +15,20 @@
 #include <QLabel>
 #include "ui/MainWindow.h"
 #include "ui/SettingsWindow.h"
+#include "support/TestApplication.h"
+#include "support/DataHome.h"
 
 namespace qm {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "main_window_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing QApplication down after QTest use crashes at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
-        setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         settings.setFlag(SettingKey::SavePointMode, false);
         window.timeTree().resize(10);
         window.show();
-    }
-    ~MainWindowTest() override {
-        unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
     void type(const char* text) { QTest::keyClicks(&window.editorWidget(), QString::fromUtf8(text)); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -48,7 +37,7 @@ protected:
     std::string text() { return std::string(window.editor().wholeTextUtf8()); }
 
     QApplication& app = application();
-    test::TempDir home;
+    test::DataHome home;
     SettingsStore settings = SettingsStore::withDefaults();
     MainWindow window{settings};
 };
@@ -74,7 +63,7 @@ TEST_F(MainWindowTest, SavePointModeUsesTheWidgetsUndo) {
     window.document().newDocument();
     type("xy");
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_NE(text(), "xy");
+    EXPECT_EQ(text(), "") << "the widget undoes the typing as one step";
     EXPECT_EQ(window.timeTree().position(), 0) << "no snapshots in save-point mode";
 }
 

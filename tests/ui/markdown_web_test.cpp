@@ -12,7 +12,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
 #include <cstdlib>
 #include <filesystem>
 

@@ -16,20 +16,15 @@
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
 #include "ui/PluginExchangeTimer.h"
+#include "support/TestApplication.h"
+#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
 namespace qm {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "plugin_exchange_client_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may be gone by the time exit handlers run.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
 const QString kClient = QStringLiteral(QM_TEST_DATA_DIR "/../../docs/plugin-client.sh");
 
@@ -84,18 +79,12 @@ class PluginExchangeClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         application();
-        ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
         ::setenv("QM_FAS_TIMEOUT", "5", 1);
-        DataRoot::reset();
         settings = SettingsStore::withDefaults();
         settings.setFlag(SettingKey::PluginExchange, true);
         host.onTextChanged = [this] { exchange.textChanged(); };
         fs::create_directories(fas());
         timer.startFromSettings(settings);
-    }
-    void TearDown() override {
-        ::unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
 
     fs::path fas() const { return DataRoot::userPath("fas"); }
@@ -111,7 +100,7 @@ protected:
         return file;
     }
 
-    test::TempDir home;
+    test::DataHome home;
     SettingsStore settings;
     test::InMemoryExchangeHost host;
     PluginExchange exchange{host, settings};

@@ -11,17 +11,16 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <filesystem>
 #include <fstream>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "preview/MarkdownFolder.h"
 #include "settings/SettingsStore.h"
 #include "support/FileContent.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 #include "ui/CodeColourerWindow.h"
 #include "ui/CodeColouringFeature.h"
@@ -81,12 +80,11 @@ protected:
         window.show();
     }
 
-    long send(unsigned msg, unsigned long w = 0, long l = 0) {
-        return window.editorWidget().SendScintilla(msg, w, l);
-    }
+    long send(unsigned msg, unsigned long w = 0, long l = 0) { return window.editorWidget().SendScintilla(msg, w, l); }
     std::string styleFont(int style) {
         char face[256] = {};
-        window.editorWidget().SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, static_cast<unsigned long>(style), face);
+        window.editorWidget().SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, static_cast<unsigned long>(style),
+                                            face);
         return face;
     }
     fs::path file(const char* name, std::string_view text) {
@@ -96,9 +94,7 @@ protected:
     }
     void open(const fs::path& path) { ASSERT_TRUE(window.document().open(path, 0, OpenOrigin::User)); }
     QMenu* editorMenu() { return window.findChild<ContextMenu*>()->build(&window); }
-    QAction* menuEntry(QMenu* menu, const char* name) {
-        return menu->findChild<QAction*>(QString::fromUtf8(name));
-    }
+    QAction* menuEntry(QMenu* menu, const char* name) { return menu->findChild<QAction*>(QString::fromUtf8(name)); }
     CodeColourerWindow* openTool() {
         EXPECT_TRUE(window.extensions().run(1018));
         return window.findChild<CodeColourerWindow*>();
@@ -156,7 +152,8 @@ TEST_F(PreviewWindows, KeepBackgroundGivesEveryStyleTheEditorBackground) {
     tool->keepBackground().setChecked(true);
     tool->colour();
     const long editorBackground = settings.integer(SettingKey::EditorBackgroundColour);
-    for (int style : {0, 1, 5, 6, 12, 16}) EXPECT_EQ(send(QsciScintillaBase::SCI_STYLEGETBACK, style), editorBackground) << style;
+    for (int style : {0, 1, 5, 6, 12, 16})
+        EXPECT_EQ(send(QsciScintillaBase::SCI_STYLEGETBACK, style), editorBackground) << style;
 
     tool->keepBackground().setChecked(false);
     tool->colour();
@@ -211,7 +208,8 @@ TEST_F(PreviewWindows, StyleWindowAppliesAtOnceAndSavesOnRequest) {
     ASSERT_NE(styles, nullptr);
     QTreeWidget& lexers = styles->lexers();
     for (int i = 0; i < lexers.topLevelItemCount(); ++i)
-        if (lexers.topLevelItem(i)->data(0, Qt::UserRole).toString() == "cpp") lexers.setCurrentItem(lexers.topLevelItem(i));
+        if (lexers.topLevelItem(i)->data(0, Qt::UserRole).toString() == "cpp")
+            lexers.setCurrentItem(lexers.topLevelItem(i));
     styles->styles().setCurrentItem(styles->styles().topLevelItem(5));
     ASSERT_NE(styles->selectedStyle(), nullptr);
     EXPECT_EQ(styles->selectedStyle()->nameUtf8, "关键字");

@@ -15,24 +15,20 @@
 #include <fstream>
 
 #include "base/DataRoot.h"
-#include "base/ScriptedFileDialog.h"
+#include "support/ScriptedFileDialog.h"
 #include "codec/TextCodec.h"
-#include "document/PathList.h"
+#include "recent/PathList.h"
 #include "support/TempDir.h"
 #include "ui/QuickDirectoryTree.h"
 #include "ui/RecentFilesList.h"
+#include "support/TestApplication.h"
+#include "support/DataHome.h"
 
 namespace qm {
 namespace {
 namespace fs = std::filesystem;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "quick_directory_tree_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
 void touch(const fs::path& file) {
     fs::create_directories(file.parent_path());
@@ -50,8 +46,6 @@ QStringList labels(const QTreeWidgetItem* parent) {
 class QuickDirectoryTreeTest : public ::testing::Test {
 protected:
     QuickDirectoryTreeTest() {
-        setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         fs::create_directories(DataRoot::userData());
         touch(docs / "a.txt");
         touch(docs / "b.txt");
@@ -63,10 +57,6 @@ protected:
         RecentFiles().add(ansi(docs / "a.txt"));
         RecentFiles().add(ansi(docs / "b.txt"));
         FavouriteFiles().add(ansi(fav));
-    }
-    ~QuickDirectoryTreeTest() override {
-        unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
 
     std::unique_ptr<QuickDirectoryTree> makeTree() {
@@ -105,7 +95,7 @@ protected:
     }
 
     QApplication& app = application();
-    test::TempDir home;
+    test::DataHome home;
     fs::path docs = home / "docs";
     fs::path fav = home / "收藏";
     fs::path documentPath = docs / "a.txt";

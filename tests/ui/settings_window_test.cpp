@@ -13,8 +13,8 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedFileDialog.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/CodePageList.h"
 #include "settings/SettingControls.h"
@@ -22,6 +22,8 @@
 #include "ui/ColourRef.h"
 #include "ui/QtFileDialog.h"
 #include "ui/SettingsWindow.h"
+#include "support/TestApplication.h"
+#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +32,7 @@ namespace {
 
 using K = SettingKey;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "settings_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+using test::application;
 
 std::string A(const char* utf8) { return utf8ToAnsi(utf8); }
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -51,8 +47,6 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         application();
-        ::setenv("QUILLMERE_HOME", home.path().c_str(), 1);
-        DataRoot::reset();
         fs::create_directories(DataRoot::userPath("Skins"));
         fs::create_directories(DataRoot::userPath("UI"));
         ASSERT_TRUE(writeFileAtomic(DataRoot::userPath("Skins/色彩方案1.color"), "0,0,0").ok);
@@ -68,10 +62,6 @@ protected:
         hooks.applyAppearance = [this] { calls.push_back("appearance"); };
         hooks.setExchangeTimerPeriod = [this](int ms) { calls.push_back("timer " + std::to_string(ms)); };
         hooks.reloadDocument = [this] { calls.push_back("reload"); };
-    }
-    void TearDown() override {
-        ::unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
     }
 
     fs::path setMe() const { return DataRoot::userPath("SetMe.txt"); }
@@ -89,7 +79,7 @@ protected:
         return nullptr;
     }
 
-    test::TempDir home;
+    test::DataHome home;
     ScriptedPrompt prompt;
     ScriptedFileDialog files;
     SettingsWindowHooks hooks;

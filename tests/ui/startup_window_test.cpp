@@ -15,7 +15,7 @@
 #include "app/DailySentence.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
@@ -23,33 +23,16 @@
 #include "ui/MainWindow.h"
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
+#include "support/TestApplication.h"
+#include "support/DataHome.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "startup_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using test::application;
 
-// The data root is set before any window reads Habit.ini.
-struct DataHome {
-    DataHome() {
-        setenv("QUILLMERE_HOME", dir.path().c_str(), 1);
-        DataRoot::reset();
-        fs::create_directories(DataRoot::userPath(""));
-    }
-    ~DataHome() {
-        unsetenv("QUILLMERE_HOME");
-        DataRoot::reset();
-    }
-    test::TempDir dir;
-};
 
 class StartupWindowTest : public ::testing::Test {
 protected:
@@ -70,7 +53,7 @@ protected:
     }
 
     QApplication& app = application();
-    DataHome home;
+    test::DataHome home;
     HabitStore habits;
     SettingsStore settings = SettingsStore::withDefaults();
     ScriptedPrompt prompt;
@@ -121,7 +104,7 @@ TEST_F(StartupWindowTest, CancelKeepsTheWindowOpenAndTheGeometryUnchanged) {
 }
 
 TEST_F(StartupWindowTest, YesSavesAndNoClosesWithoutSavingBothRecordTheGeometry) {
-    const fs::path file = home.dir / "doc.txt";
+    const fs::path file = home.path() / "doc.txt";
     for (ConfirmResult answer : {ConfirmResult::Yes, ConfirmResult::No}) {
         ASSERT_TRUE(writeFileAtomic(file, "old"));
         MainWindow& w = open();
@@ -259,10 +242,7 @@ TEST_F(StartupWindowTest, UpdateNoticeShowsOnlyForANewerVersion) {
     UpdateNotice& notice = w.updateNotice();
     // No address (the default) and addresses that are not http fetch nothing.
     for (const char* address : {"", "file:///etc/passwd", "ftp://example.org/v"}) {
-        QSignalSpy done(&notice, &UpdateNotice::finished);
-        notice.fetch(QString::fromUtf8(address), [](std::string_view) { return true; });
-        QTest::qWait(50);
-        EXPECT_TRUE(done.isEmpty()) << address;
+        EXPECT_FALSE(notice.fetch(QString::fromUtf8(address), [](std::string_view) { return true; })) << address;
         EXPECT_FALSE(notice.isVisibleTo(&w)) << address;
     }
     VersionServer older("2700");

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "base/HeadlessPrompt.h"
-#include "base/ScriptedPrompt.h"
+#include "support/ScriptedPrompt.h"
 
 namespace qm {
 namespace {

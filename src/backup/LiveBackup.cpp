@@ -1,0 +1,46 @@
+#include "backup/LiveBackup.h"
+
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
+#include "codec/TextCodec.h"
+#include "document/DocumentSession.h"
+#include "editor/EditorAccess.h"
+#include "settings/SettingsStore.h"
+
+namespace fs = std::filesystem;
+
+namespace qm {
+
+fs::path LiveBackup::defaultPath() { return DataRoot::userPath("Live_backup_实时备份.txt"); }
+
+LiveBackup::LiveBackup(const SettingsStore& settings, fs::path file) : settings_(settings), file_(std::move(file)) {}
+
+bool LiveBackup::enabled() const { return settings_.flag(SettingKey::LiveBackup); }
+
+void LiveBackup::fillContent(std::string& buffer, std::string_view utf8Text) {
+    static constexpr std::string_view mark = "\xEF\xBB\xBF";
+    buffer.reserve(mark.size() + utf8Text.size());
+    buffer.assign(mark).append(utf8Text);
+}
+
+bool LiveBackup::write(std::string_view utf8Text) const {
+    if (!enabled()) return false;
+    std::string bytes;
+    fillContent(bytes, utf8Text);
+    return writeFileAtomic(file_, bytes, WriteOptions{.followSymlink = false}).ok;
+}
+
+bool LiveBackup::restoreAtStart(EditorAccess& editor, DocumentSession& document, const SettingsStore& settings,
+                                const fs::path& file) {
+    if (editor.textLength() != 0 || !settings.flag(SettingKey::RestoreBackupAtStart)) return false;
+    std::string bytes;
+    if (!readFile(file, bytes)) return false;
+    const std::string_view text = TextCodec::stripBom(bytes);
+    if (text.empty()) return false;
+    // Like loading a document: nothing before it to undo to.
+    editor.setTextUtf8(text, UndoMode::Reset);
+    document.markSaved();
+    return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,51 @@
+#include "document/StatusLineStatistics.h"
+
+#include "codec/TextCodec.h"
+#include "editor/EditorAccess.h"
+#include "editor/ScriptStringHelpers.h"
+
+namespace qm {
+namespace {
+
+// Character count by lead bytes (continuation bytes 80-BF do not start a character).
+std::int64_t countCharacters(std::string_view utf8) {
+    std::int64_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::int64_t countCrLf(std::string_view text) {
+    std::int64_t n = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == '\r' && text[i + 1] == '\n';
+    return n;
+}
+
+}  // namespace
+
+std::string StatusLineStatistics::line() const {
+    return ansiLiteral("字数(选中)：") + std::to_string(characters) + "(" + std::to_string(selectionUtf16) +
+           ansiLiteral(") ， 字节数：") + std::to_string(ansiBytes) + "(" + std::to_string(selectionAnsiBytes) +
+           ansiLiteral(") ， 行数：") + std::to_string(lines) + "(" + std::to_string(selectionLines) + ")";
+}
+
+bool StatusLineStatisticsTracker::refresh(EditorAccess& editor) {
+    const std::string selection = editor.selectedText();
+    const std::int64_t utf8Length = editor.textLength();
+    const auto selectionAnsi = static_cast<std::int64_t>(selection.size());
+    if (utf8Length == lastUtf8Length_ && selectionAnsi == lastSelectionAnsi_) return false;
+    lastUtf8Length_ = utf8Length;
+    lastSelectionAnsi_ = selectionAnsi;
+
+    StatusLineStatistics next;
+    next.characters = countCharacters(editor.wholeTextUtf8());
+    next.selectionUtf16 = ScriptStringHelpers::length(selection);
+    next.ansiBytes = static_cast<std::int64_t>(editor.wholeTextAnsi().size());
+    next.selectionAnsiBytes = selectionAnsi;
+    next.lines = editor.lineCount();
+    next.selectionLines = countCrLf(selection) + 1;
+    if (next == current_) return false;
+    current_ = next;
+    return true;
+}
+
+}  // namespace qm

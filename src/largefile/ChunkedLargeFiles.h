@@ -1,0 +1,33 @@
+#pragma once
+// The document's large-file handler over the one ChunkSet: the method
+// question, the chunks, and showing the first chunk once they are built.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "largefile/ChunkSet.h"
+#include "document/LargeFileHandler.h"
+
+namespace qm {
+
+class ChunkedLargeFiles : public LargeFileHandler {
+public:
+    // showChunks runs after the chunks are built: the windowed program opens
+    // the chunk window "虚拟分块", which shows chunk 1. Without it chunk 1
+    // is put in the editor directly.
+    ChunkedLargeFiles(ChunkSet& chunks, std::function<void()> showChunks = {})
+        : chunks_(chunks), showChunks_(std::move(showChunks)) {}
+
+    LargeFileMethod chooseMethod(std::uint64_t byteCount) override { return chunks_.chooseMethod(byteCount); }
+    void loadChunks(std::string_view bytes, TextEncoding encoding) override;
+    void reset() override { chunks_.reset(); }
+    bool active() const override { return chunks_.active(); }
+    std::string joinedAnsi() override { return chunks_.joined(); }
+
+private:
+    ChunkSet& chunks_;
+    std::function<void()> showChunks_;
+};
+
+}  // namespace qm

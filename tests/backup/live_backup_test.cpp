@@ -1,0 +1,180 @@
+// The live backup file and its restore at start, over the real editor
+// widget with the document's bookkeeping; and the schedule that decides
+// when a change is written.
+
+#include "backup/LiveBackup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
+#include "document/DocumentBookkeeping.h"
+#include "backup/LiveBackupSchedule.h"
+#include "backup/LiveBackupWriter.h"
+#include "editor/EditorTimeTree.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/TempDir.h"
+#include "support/DataHome.h"
+#include "support/SessionRig.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LiveBackupTest : public ::testing::Test, protected test::SessionRig {
+protected:
+    LiveBackupTest() {
+        settings.setFlag(SettingKey::SavePointMode, false);
+        settings.setFlag(SettingKey::LiveBackup, true);
+        settings.setFlag(SettingKey::RestoreBackupAtStart, true);
+        EXPECT_TRUE(session.newDocument());
+    }
+
+    std::string backupBytes() {
+        std::string bytes;
+        EXPECT_TRUE(readFile(LiveBackup::defaultPath(), bytes));
+        return bytes;
+    }
+
+};
+
+TEST_F(LiveBackupTest, WritesTheUtf8TextBehindAMarkOnlyWhileEnabled) {
+    LiveBackup backup{settings};
+    EXPECT_EQ(backup.file(), DataRoot::userData() / "Live_backup_实时备份.txt");
+    ASSERT_TRUE(backup.write("青篁\r\n笺😀"));
+    EXPECT_EQ(backupBytes(), "\xEF\xBB\xBF青篁\r\n笺😀") << "the widget's bytes, characters outside GBK included";
+
+    settings.setFlag(SettingKey::LiveBackup, false);
+    EXPECT_FALSE(backup.write("other"));
+    EXPECT_EQ(backupBytes(), "\xEF\xBB\xBF青篁\r\n笺😀");
+}
+
+TEST_F(LiveBackupTest, RestoreRemovesAMarkOfAnyKindAndKeepsTheBytes) {
+    const std::string marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", ""};
+    int round = 0;
+    for (const std::string& mark : marks) {
+        SCOPED_TRACE(testing::PrintToString(mark));
+        const std::string text = "恢复的文字\r\nline " + std::to_string(++round);
+        editor.replaceTextWithoutBookkeeping({}, UndoMode::Reset);
+        ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(), mark + text));
+        const int snapshots = timeTree.position();
+        session.markUnsaved();
+
+        ASSERT_TRUE(LiveBackup::restoreAtStart(editor, session, settings));
+        EXPECT_EQ(editorText(), text);
+        EXPECT_TRUE(session.saved());
+        EXPECT_NE(timeTree.position(), snapshots) << "the bookkeeping recorded a snapshot";
+        EXPECT_TRUE(timeTree.slot(timeTree.position()).text.equals(text));
+        EXPECT_FALSE(editor.canUndo()) << "nothing before the restored text to undo to";
+    }
+}
+
+TEST_F(LiveBackupTest, RestoreInSavePointModeSetsTheSavePoint) {
+    settings.setFlag(SettingKey::SavePointMode, true);
+    ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(), "\xEF\xBB\xBF" "abc"));
+    ASSERT_TRUE(LiveBackup::restoreAtStart(editor, session, settings));
+    EXPECT_EQ(editorText(), "abc");
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_TRUE(session.saved());
+}
+
+TEST_F(LiveBackupTest, NothingIsRestoredWhenOffTheEditorHasTextOrTheBackupIsEmptyOrMissing) {
+    struct Case {
+        const char* what;
+        bool restoreSetting;
+        const char* editorText;
+        std::optional<std::string> backup;
+    };
+    const Case cases[] = {
+        {"setting off", false, "", std::string("\xEF\xBB\xBF" "kept")},
+        {"editor not empty", true, "typed", std::string("\xEF\xBB\xBF" "kept")},
+        {"backup holds only a mark", true, "", std::string("\xEF\xBB\xBF")},
+        {"backup empty", true, "", std::string()},
+        {"no backup", true, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.setFlag(SettingKey::RestoreBackupAtStart, c.restoreSetting);
+        editor.replaceTextWithoutBookkeeping(c.editorText, UndoMode::Reset);
+        std::error_code ec;
+        fs::remove(LiveBackup::defaultPath(), ec);
+        if (c.backup) {
+            ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(), *c.backup));
+        }
+        const int snapshots = timeTree.position();
+
+        EXPECT_FALSE(LiveBackup::restoreAtStart(editor, session, settings));
+        EXPECT_EQ(editorText(), c.editorText);
+        EXPECT_EQ(timeTree.position(), snapshots);
+    }
+}
+
+TEST(LiveBackupWriter, TheNewestContentWinsAndNothingHandedOverIsLost) {
+    test::TempDir dir;
+    const fs::path file = dir / "backup.txt";
+    {
+        LiveBackupWriter writer{file};
+        for (int i = 1; i <= 50; ++i) writer.submit("text " + std::to_string(i));
+        writer.drain();
+        std::string bytes;
+        ASSERT_TRUE(readFile(file, bytes));
+        EXPECT_EQ(bytes, "\xEF\xBB\xBFtext 50");
+        EXPECT_GE(writer.writes(), 1u);
+        EXPECT_LE(writer.writes(), 50u);
+
+        writer.submit("at the end");
+    }
+    std::string bytes;
+    ASSERT_TRUE(readFile(file, bytes));
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "at the end") << "the writer's end waits for what was handed over";
+}
+
+TEST(LiveBackupSchedule, ChangesCloseTogetherShareOneWriteThatFallsDueWhenQuietOrAtTheLatest) {
+    using S = LiveBackupSchedule;
+    struct Step {
+        std::int64_t at;
+        std::size_t bytes;
+        std::int64_t due;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const std::size_t small = 1000;
+    const std::size_t large = S::kLargeText;
+    const Case cases[] = {
+        {"one change", {{0, small, S::kSmallQuietMs}}},
+        {"typing moves the write on while quiet time is left",
+         {{0, small, 150}, {100, small, 250}, {200, small, 350}}},
+        {"continuous typing is written at the latest", {{0, small, 150}, {120, small, 270}, {240, small, 390},
+                                                       {360, small, 500}, {480, small, 500}}},
+        {"a large text waits for a longer pause", {{0, large, S::kLargeQuietMs}, {1000, large, 2500}}},
+        {"a large text typed into without pause",
+         {{0, large, 1500}, {9000, large, 10000}, {9900, large + 5, 10000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveBackupSchedule schedule;
+        EXPECT_FALSE(schedule.pending());
+        for (const Step& s : c.steps) EXPECT_EQ(schedule.changed(s.at, s.bytes), s.due) << "at " << s.at;
+        EXPECT_TRUE(schedule.pending());
+    }
+}
+
+TEST(LiveBackupSchedule, AWriteStartsTheNextWaitAfresh) {
+    LiveBackupSchedule schedule;
+    schedule.changed(0, 10);
+    schedule.changed(400, 10);
+    EXPECT_EQ(schedule.dueAt(), 500);
+    schedule.written();
+    EXPECT_FALSE(schedule.pending());
+    EXPECT_EQ(schedule.changed(2000, 10), 2150) << "not bound by the first change before the write";
+}
+
+}  // namespace
+}  // namespace qm
