@@ -18,9 +18,8 @@
 // coloured without loading it again. Lexers are set only through
 // applyLexer, so a change in how documents keep styles is made there.
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QVariant>
+#include <Qsci/qsciscintilla.h>
 
 #include "editor/EditorWidget.h"
 #include "editor/LexerSetup.h"

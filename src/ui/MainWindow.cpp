@@ -4,52 +4,53 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDragEnterEvent>
+#include <QProcess>
+#include <QUrl>
 #include <QFile>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QProcess>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
-#include <QUrl>
-#include <QVBoxLayout>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "editor/InternalClipboards.h"
-#include "platform/QtText.h"
 #include "recent/PathList.h"
-#include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/HabitStore.h"
 #include "settings/WindowHabits.h"
 #include "ui/BottomBar.h"
-#include "ui/ChunkWindow.h"
-#include "ui/ContextMenu.h"
-#include "ui/EditorKeyMap.h"
-#include "ui/EncodingChoiceWindow.h"
-#include "ui/ExtensionLibraryWindow.h"
-#include "ui/Feature.h"
-#include "ui/LargeFileMethodWindow.h"
 #include "ui/LiveBackupTimer.h"
 #include "ui/MonitorTimer.h"
 #include "ui/MonitorWindow.h"
-#include "ui/PluginExchangeTimer.h"
-#include "ui/QuickDirectoryTree.h"
-#include "ui/QuickFunctionPanel.h"
-#include "ui/RecentFilesList.h"
 #include "ui/SaveIndicatorBar.h"
-#include "ui/SettingsWindow.h"
 #include "ui/TimedSaveWindow.h"
+#include "ui/ContextMenu.h"
+#include "ui/QuickDirectoryTree.h"
+#include "ui/RecentFilesList.h"
+#include "editor/InternalClipboards.h"
+#include <QSplitter>
+#include "ui/ExtensionLibraryWindow.h"
+#include "ui/PluginExchangeTimer.h"
+#include "ui/QuickFunctionPanel.h"
+#include "ui/ChunkWindow.h"
+#include "ui/EditorKeyMap.h"
+#include "ui/Feature.h"
+#include "ui/EncodingChoiceWindow.h"
+#include "ui/LargeFileMethodWindow.h"
+#include "ui/SettingsWindow.h"
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
+#include "platform/QtText.h"
 
 namespace qm {
 namespace {
+
 
 const char* const kOpenFilter =
     "常见文本文件（txt,ini,reg,lrc,csv,csv,inf,md）|*.TXT;*.ini;*.LRC;*.csv;*.bat;*.info;*.inf;*.reg;*.md|"
@@ -66,32 +67,30 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
       widget_(new ScintillaWidget(this)),
       editor_(*widget_, settings),
       timeTreeEditor_(editor_),
-      document_(
-          editor_, settings, prompt_, fileDialogs_,
-          DocumentHooks{
-              .stateChanged = [this] { refreshTitle(); },
-              .openedByUser =
-                  [this](const std::filesystem::path& p) {
-                      RecentFiles().add(DocumentSession::ansiFromPath(p));
-                      if (quickTree_) quickTree_->refresh();
-                      tellFeatures([](Feature& f) { f.documentOpened(); });
-                  },
-              .openedByCommand =
-                  [this] {
-                      if (recentList_) recentList_->refresh();
-                      tellFeatures([](Feature& f) { f.documentOpened(); });
-                  },
-              .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
-              .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
-              .afterSave =
-                  [this](const std::filesystem::path& p, bool fromArchive) {
-                      copies_.afterSave(p, fromArchive);
-                      tellFeatures([](Feature& f) { f.documentSaved(); });
-                  },
-              .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
-              .moveToTrash =
-                  [](const std::filesystem::path& p) { return QFile::moveToTrash(QString::fromStdString(p.string())); },
-          }),
+      document_(editor_, settings, prompt_, fileDialogs_,
+                DocumentHooks{
+                    .stateChanged = [this] { refreshTitle(); },
+                    .openedByUser = [this](const std::filesystem::path& p) {
+                        RecentFiles().add(DocumentSession::ansiFromPath(p));
+                        if (quickTree_) quickTree_->refresh();
+                        tellFeatures([](Feature& f) { f.documentOpened(); });
+                    },
+                    .openedByCommand = [this] {
+                        if (recentList_) recentList_->refresh();
+                        tellFeatures([](Feature& f) { f.documentOpened(); });
+                    },
+                    .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
+                    .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
+                    .afterSave = [this](const std::filesystem::path& p,
+                                        bool fromArchive) {
+                        copies_.afterSave(p, fromArchive);
+                        tellFeatures([](Feature& f) { f.documentSaved(); });
+                    },
+                    .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
+                    .moveToTrash = [](const std::filesystem::path& p) {
+                        return QFile::moveToTrash(QString::fromStdString(p.string()));
+                    },
+                }),
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
       chunks_(editor_, timeTree_, settings),
       largeFiles_(chunks_, [this] { showChunkWindow(); }),
@@ -109,17 +108,18 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(widget_, 1);
-    bottomBar_ = new BottomBar(
-        document_, editor_, settings_,
-        BottomBar::Actions{.quit = [this] { close(); }, .reopenWithEncoding = [this] { reopenWithEncoding(); }},
-        central);
+    bottomBar_ = new BottomBar(document_, editor_, settings_,
+                               BottomBar::Actions{.quit = [this] { close(); },
+                                                  .reopenWithEncoding = [this] { reopenWithEncoding(); }},
+                               central);
     column->addWidget(bottomBar_);
     // The left column: quick directory above the recent-files list.
     auto* left = new QSplitter(Qt::Vertical);
     auto openFile = [this](const std::filesystem::path& p) { document_.open(p, 0, OpenOrigin::User); };
-    quickTree_ = new QuickDirectoryTree(
-        fileDialogs_, QuickDirectoryHooks{.openFile = openFile, .documentPath = [this] { return document_.path(); }},
-        left);
+    quickTree_ = new QuickDirectoryTree(fileDialogs_,
+                                        QuickDirectoryHooks{.openFile = openFile,
+                                                            .documentPath = [this] { return document_.path(); }},
+                                        left);
     recentList_ = new RecentFilesList(openFile, left);
     // At start the recent files are shown and the other two groups folded.
     quickTree_->expandOnly(0);
@@ -134,16 +134,16 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     setCentralWidget(columns);
     columns_ = columns;
 
-    contextMenu_ =
-        new ContextMenu(ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
-                                         InternalClipboards::global()},
-                        ContextMenuHooks{.hideAuxiliaryPanels = [this] { quickFunctions_->hide(); },
-                                         .afterWidgetPaste =
-                                             [this] {
-                                                 document_.markUnsaved();
-                                                 QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
-                                             }},
-                        this);
+    contextMenu_ = new ContextMenu(
+        ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
+                         InternalClipboards::global()},
+        ContextMenuHooks{.hideAuxiliaryPanels = [this] { quickFunctions_->hide(); },
+                         .afterWidgetPaste =
+                             [this] {
+                                 document_.markUnsaved();
+                                 QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
+                             }},
+        this);
 
     exchangeHost_.setBottomBar(bottomBar_);
     exchangeTimer_ = new PluginExchangeTimer(exchange_, this);
@@ -267,37 +267,32 @@ void MainWindow::openFileDialog() {
 
 void MainWindow::bindKeys() {
     keyMap_ = new EditorKeyMap(settings_, this);
-    auto consumed = [](auto fn) {
-        return [fn] {
-            fn();
-            return true;
-        };
-    };
+    auto consumed = [](auto fn) { return [fn] { fn(); return true; }; };
     keyMap_->bind(EditorKey::Backspace, [this] {
         document_.markUnsaved();
         return false;  // the widget still deletes
     });
     keyMap_->bind(EditorKey::Save, consumed([this] { document_.save(); }));
     keyMap_->bind(EditorKey::SaveAndQuit, consumed([this] {
-                      if (document_.save()) close();
-                  }));
+        if (document_.save()) close();
+    }));
     keyMap_->bind(EditorKey::NewDocument, consumed([this] { document_.newDocument(); }));
     keyMap_->bind(EditorKey::SaveAs, consumed([this] { document_.saveAs(); }));
     keyMap_->bind(EditorKey::CopyWholeText, consumed([this] { copyWholeText(); }));
     keyMap_->bind(EditorKey::ReplaceFromClipboard, consumed([this] { replaceFromClipboard(); }));
     keyMap_->bind(EditorKey::SelectAll, consumed([this] { editor_.selectAll(); }));
     keyMap_->bind(EditorKey::TimeBack, consumed([this] {
-                      commands_.timeBack();
-                      saveInRealTimeMode();
-                  }));
+        commands_.timeBack();
+        saveInRealTimeMode();
+    }));
     keyMap_->bind(EditorKey::TimeForward, consumed([this] {
-                      commands_.timeForward();
-                      saveInRealTimeMode();
-                  }));
+        commands_.timeForward();
+        saveInRealTimeMode();
+    }));
     keyMap_->bind(EditorKey::Undo, consumed([this] {
-                      commands_.timeBack();
-                      saveInRealTimeMode();
-                  }));
+        commands_.timeBack();
+        saveInRealTimeMode();
+    }));
     keyMap_->bind(EditorKey::Paste, [this] {
         document_.markUnsaved();
         // The widget pastes first; the real-time save follows the pasted text.
@@ -329,9 +324,7 @@ void MainWindow::connectWidget() {
             [this](const QPoint& p) { contextMenu_->show(widget_->viewport()->mapToGlobal(p)); });
 }
 
-void MainWindow::saveInRealTimeMode() {
-    realTime_.saveIfOn();
-}
+void MainWindow::saveInRealTimeMode() { realTime_.saveIfOn(); }
 
 void MainWindow::openMonitorWindow() {
     if (!monitorWindow_) monitorWindow_ = new MonitorWindow(monitor_, HabitStore::global().file(), fileDialogs_, this);
@@ -351,13 +344,9 @@ void MainWindow::openTimedSaveWindow() {
     timedSaveWindow_->raise();
 }
 
-void MainWindow::startLiveBackup() {
-    liveBackupTimer_->start();
-}
+void MainWindow::startLiveBackup() { liveBackupTimer_->start(); }
 
-bool MainWindow::restoreLiveBackup() {
-    return LiveBackup::restoreAtStart(editor_, document_, settings_);
-}
+bool MainWindow::restoreLiveBackup() { return LiveBackup::restoreAtStart(editor_, document_, settings_); }
 
 void MainWindow::copyWholeText() {
     clipboard_.setText(editor_.wholeText(false));
@@ -386,9 +375,11 @@ void MainWindow::openSettingsWindow() {
 
 void MainWindow::reopenWithEncoding() {
     const std::filesystem::path file = document_.path();
-    EncodingChoiceWindow::run(
-        file, document_.encoding(), settings_,
-        [this, file](int overridePlusOne) { return document_.open(file, overridePlusOne, OpenOrigin::User); }, this);
+    EncodingChoiceWindow::run(file, document_.encoding(), settings_,
+                              [this, file](int overridePlusOne) {
+                                  return document_.open(file, overridePlusOne, OpenOrigin::User);
+                              },
+                              this);
 }
 
 void MainWindow::showChunkWindow() {
@@ -448,36 +439,25 @@ void MainWindow::openExtensionLibrary() {
     libraryWindow_->openWindow();
 }
 
-void MainWindow::showQuickFunctions() {
-    quickFunctions_->popupAt(QCursor::pos());
-}
+void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
 
 void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();
     setWindowTitle(uiText("Quillmere - ") + fromAnsi(document_.titleName()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
-    if (modeLabel_)
-        modeLabel_->setText(monitor_.active() ? uiText("监视模式")
-                            : realTime_.on()  ? fromAnsi(RealTimeEdit::modeLabelText())
-                                              : QString());
+    if (modeLabel_) modeLabel_->setText(monitor_.active() ? uiText("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())
+                                                                            : QString());
     if (titleIcon.realTimePicture) {
         documentIcon_->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
         documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
         return;
     }
     switch (titleIcon.icon) {
-        case DocumentIcon::Saved:
-            picture = QStyle::SP_DialogSaveButton;
-            break;
-        case DocumentIcon::New:
-            picture = QStyle::SP_FileDialogNewFolder;
-            break;
-        case DocumentIcon::Modified:
-            picture = QStyle::SP_MessageBoxWarning;
-            break;
-        default:
-            break;
+        case DocumentIcon::Saved: picture = QStyle::SP_DialogSaveButton; break;
+        case DocumentIcon::New: picture = QStyle::SP_FileDialogNewFolder; break;
+        case DocumentIcon::Modified: picture = QStyle::SP_MessageBoxWarning; break;
+        default: break;
     }
     documentIcon_->setPixmap(style()->standardIcon(picture).pixmap(16, 16));
     documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
@@ -513,14 +493,10 @@ void MainWindow::provide(FeatureCommand command, std::function<void()> run) {
     featureCommands_[command] = std::move(run);
     // The keys of the commands that have one.
     static const std::map<FeatureCommand, EditorKey> keys = {
-        {FeatureCommand::Search, EditorKey::Search},
-        {FeatureCommand::Replace, EditorKey::Replace},
-        {FeatureCommand::Combine, EditorKey::CombineTools},
-        {FeatureCommand::Batch, EditorKey::Batch},
-        {FeatureCommand::Analysis, EditorKey::Analysis},
-        {FeatureCommand::FileOperations, EditorKey::FileOperations},
-        {FeatureCommand::TemporaryRun, EditorKey::TemporaryRun},
-        {FeatureCommand::Archive, EditorKey::OpenArchive},
+        {FeatureCommand::Search, EditorKey::Search},       {FeatureCommand::Replace, EditorKey::Replace},
+        {FeatureCommand::Combine, EditorKey::CombineTools}, {FeatureCommand::Batch, EditorKey::Batch},
+        {FeatureCommand::Analysis, EditorKey::Analysis},   {FeatureCommand::FileOperations, EditorKey::FileOperations},
+        {FeatureCommand::TemporaryRun, EditorKey::TemporaryRun}, {FeatureCommand::Archive, EditorKey::OpenArchive},
     };
     if (auto key = keys.find(command); key != keys.end())
         keyMap_->bind(key->second, [this, command] { return runCommand(command); });
@@ -533,9 +509,7 @@ bool MainWindow::runCommand(FeatureCommand command) {
     return true;
 }
 
-ContextMenuHooks& MainWindow::contextMenuHooks() {
-    return contextMenu_->hooks();
-}
+ContextMenuHooks& MainWindow::contextMenuHooks() { return contextMenu_->hooks(); }
 
 void MainWindow::addSidePane(QWidget* pane) {
     columns_->addWidget(pane);
@@ -545,7 +519,7 @@ void MainWindow::addSidePane(QWidget* pane) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!document_.saved()) {
         ConfirmResult answer = closePrompt_->confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),
-                                                     ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
+                                               ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
         if (answer == ConfirmResult::Cancel) {
             event->ignore();
             return;
@@ -563,29 +537,22 @@ void MainWindow::readGeometry() {
     resize(geometry.width, geometry.height);
 }
 
-void MainWindow::writeGeometry() {
-    WindowHabits(habits_).write({x(), y(), width(), height()});
-}
+void MainWindow::writeGeometry() { WindowHabits(habits_).write({x(), y(), width(), height()}); }
 
-void MainWindow::applyTransparency() {
-    transparencyMenu_->apply();
-}
+void MainWindow::applyTransparency() { transparencyMenu_->apply(); }
 
 void MainWindow::openStartFile() {
     const std::filesystem::path file = DataRoot::userPath("start.txt");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        closePrompt_->confirm(
-            ansiLiteral("启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
-                        "txt\r\n具体命令行请参考知识库"),
-            ConfirmLayout::Ok, ansiLiteral("创建启动项"));
+        closePrompt_->confirm(ansiLiteral("启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
+                                          "txt\r\n具体命令行请参考知识库"),
+                              ConfirmLayout::Ok, ansiLiteral("创建启动项"));
         if (!writeFileAtomic(file, std::string_view()).ok) return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
-bool MainWindow::startAnotherCopy() {
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-}
+bool MainWindow::startAnotherCopy() { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); }
 
 }  // namespace qm

@@ -2,15 +2,18 @@
 
 #include <QMainWindow>
 #include <QPointer>
+
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "base/UserPrompt.h"
+#include "largefile/ChunkSet.h"
 #include "backup/CopyStore.h"
 #include "backup/LiveBackup.h"
 #include "backup/RealTimeEdit.h"
 #include "backup/TextMonitor.h"
-#include "base/UserPrompt.h"
+#include "largefile/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditCommands.h"
@@ -19,15 +22,13 @@
 #include "editor/TimeTree.h"
 #include "extensions/ExtensionLibrary.h"
 #include "extensions/PluginExchange.h"
-#include "largefile/ChunkSet.h"
-#include "largefile/ChunkedLargeFiles.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtClipboard.h"
+#include "ui/MainExchangeHost.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/HabitStore.h"
-#include "ui/Feature.h"
-#include "ui/MainExchangeHost.h"
 #include "ui/QtFileDialog.h"
+#include "ui/Feature.h"
 #include "ui/QtPrompt.h"
 
 class QAction;
