@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format git
   qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
-  libboost-regex-dev libpcre2-dev libicu-dev libopencc-dev opencc
+  libpcre2-dev libicu-dev libopencc-dev opencc
   libminizip-dev zlib1g-dev libpugixml-dev libsqlite3-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm qt6-webengine-dev
   unicode-data python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xclip
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 
 missing=()

@@ -629,6 +629,146 @@ def colour_schemes():
         write_text("UI/文本配色方案/%s.txt" % name, ini([("文本配色方案", lines)]))
 
 
+# ---------------------------------------------------------------- knowledge base
+
+WIKI = {
+    "01 命令格式": """命令格式
+========
+
+命令写作 动词:参数，可以放在命令行上，也可以逐行写进 UserData/start.txt，
+在启动时、窗口显示之前依次执行。参数以 /end 结尾时，做完这一件事程序即退出，
+不打开窗口（what 会显示它的窗口，open 会先载入主窗口的部件）。
+动词不区分大小写；/end 必须是小写。含空格的命令整体用双引号括起来。
+
+结果代码：0 不是命令或什么也没做，1 完成，101 open 打不开文件，
+404 结果文件写不出。2 及以上会弹出“命令行执行错误”，显示“错误代码:”和数字。
+
+动词
+----
+open:文件          作为当前文档打开文件
+what:文件          识别文件的编码并显示“Quillmere 识别文本编码”窗口
+start:目标         set/setting 全局设置；ts 展开或收起工具条；wiki/help 知识库；
+                   quik/apps 扩展功能库；zerva Zerva 库
+id:编号            运行扩展功能库里的扩展（不理会 /end）
+code:N.文件        把文件从识别出的编码转换到编码 N
+codeis:MN.文件     把文件从编码 M 转换到编码 N，不识别
+copy:文件          把文件的文本放到剪贴板
+copp:文件          把文件的文本追加到剪贴板
+empt:文件          清空文件（保持它的编码）
+dbom:文件          去掉文件开头的字节顺序标记
+bmu8/bmun/bmub:文件  在文件前加 EF BB BF / FF FE / FE FF
+tosi:文件          繁体转简体        totw:文件  简体转繁体
+gtob/btog/gtos/stog:文件  GBK→Big5、Big5→GBK、GBK→Shift-JIS、Shift-JIS→GBK
+ba64:文件          Base64 编码       ex64:文件  Base64 解码
+past:文件          用剪贴板文本替换文件内容
+paed:文件          把剪贴板文本追加到文件末尾
+parw:文件          把剪贴板逐行插到文件各行后面
+
+编码数字：0 ANSI，1 UTF-8，2 Unicode（UTF-16LE），3 Unicode BE（UTF-16BE）。
+
+特殊命令：ne 或 looksky 关闭（再次则打开）错误提示；动词前加 ne 也一样，
+例如 necode:1.a.txt/end 安静地把 a.txt 转成 UTF-8 后退出。
+exit、end、oi、game over 立即结束程序。
+
+例子
+----
+quillmere copy:/home/me/a.txt/end      把 a.txt 的文本复制到剪贴板后退出
+quillmere code:1./home/me/a.txt/end    把 a.txt 转为 UTF-8 后退出
+quillmere /home/me/a.txt               打开 a.txt
+
+程序选项 --help 和 --version 不是命令：它们只打印用法或版本。
+""",
+    "02 文件式交互协议": """文件式交互协议
+==============
+
+外部程序（包括 shell 脚本）通过 UserData/fas 文件夹里的小文件读取和修改当前文档。
+设置“文件式交互”（[路径自动检查]）打开时，程序每 50 毫秒查看一次这个文件夹。
+
+请求文件与应答文件
+------------------
+get_txtname.fas   →  txtname.txt   文档的路径（新文档为空）
+get_txt.fas       →  txt.txt       全部文本
+get_atxt.fas      →  atxt.txt      选中的文本
+get_code.fas      →  code.txt      文档编码：0 ANSI，1 UTF-8，2 Unicode，3 Unicode BE
+get_codepage.fas  →  codepage.txt  设置中的 ANSI 代码页，例如 936
+get_otxt.fas      →  otxt.txt      磁盘上文档文件的原样副本（没有文件时不应答）
+put_txt.fas       →  put_txt.end   用请求的文本替换全部文本
+put_atxt.fas      →  put_atxt.end  用请求的文本替换选中的文本
+put_code.fas      →  put_code.end  选择下次保存的编码
+put_a.fas         →  put_a.end     把文本加在开头
+put_z.fas         →  put_z.end     把文本加在末尾
+Ex_copy.fas / Ex_put.fas / Ex_all.fas / Ex_save.fas / Ex_savesa.fas
+                  →  同名 .end      复制、粘贴、全选、保存、另存为
+
+程序先删除请求文件，再写应答文件。客户端创建请求、等待应答出现、读取后删除应答。
+put 请求的文本可以是 GBK（无 BOM），或带 BOM 的 UTF-8、UTF-16LE、UTF-16BE。
+应答是 GBK 文本，无 BOM。
+
+标记文件：打开文档时写 open.end，新建时写 new.end，程序退出时写 exit.end，
+显示内容变化时写 do.end。
+
+任何能写这个文件夹的人都能操纵编辑器：请保持它只有你自己可写。
+完整说明见源码 docs/plugin-protocol.md，示例客户端 docs/plugin-client.sh。
+""",
+    "03 替换变量": """替换变量
+========
+
+在替换窗口勾选“启用变量文本”后，“替换为”里的这些记号会被换成对应的内容：
+
+%原文%      被替换的文本。正则模式下是匹配到的文本；普通模式下是“把”里输入的文本。
+%计数%      正则模式下是第几个匹配（从 1 开始）；普通模式下总是 0。
+%当前时间%  当前日期和时间，例如 2015年7月9日8时5分（为 0 的秒、分、时省略）。
+%当前日期%  当前日期，例如 2015年7月9日。
+
+日期和时间在一次替换开始时读取一次。记号区分大小写；其它带百分号的文字保持不变。
+
+例子
+----
+正则 [0-9]+，替换为 {%计数%:%原文%}，文本 a1b22  →  a{1:1}b{2:22}
+普通 a，替换为 [%原文%%计数%]，文本 aXa          →  [a0]X[a0]
+
+临时运行（工具条“运行”，Ctrl+7）另有一组路径记号，运行前换成本机的文件夹：
+%系统盘%（空，所以 %系统盘%/etc 即 /etc）、%系统根目录%（/usr）、%桌面%、
+%开始菜单%（应用程序菜单项所在的文件夹）、%用户文件夹%（主目录）；
+%当前目录% 和 %当前路径变量% 被删去。
+""",
+    "04 正则表达式": """正则表达式
+==========
+
+程序的搜索、替换、定位和批量工具都使用同一种正则表达式写法（Perl 风格）。
+
+常用写法
+--------
+.          任意一个字符（也匹配换行）
+\\d \\w \\s   数字、单词字符、空白
+[abc]      方括号中的任意一个字符；[^abc] 以外的字符
+*  +  ?    重复 0 次以上、1 次以上、0 或 1 次；后加 ? 为最短匹配
+{m,n}      重复 m 到 n 次
+^  $       行首、行尾（每一行都算）
+(…)        分组；(?:…) 不捕获的分组
+a|b        a 或 b
+\\r\\n       Windows 换行；\\n 换行
+
+说明
+----
+- 匹配不会从一个汉字的中间开始，汉字始终作为一个整体。
+- 写错的表达式什么也匹配不到，不会报错。
+- 是否区分大小写由窗口中的“区分大小写”决定。
+
+例子
+----
+^\\s*$         空行
+[0-9]+        一串数字
+第.+?章        从“第”到最近的“章”
+""",
+}
+
+
+def wiki():
+    for title, text in WIKI.items():
+        write_text("Wiki/%s.txt" % title, text)
+
+
 # ---------------------------------------------------------------- main
 
 def main():
@@ -648,7 +788,8 @@ def main():
     write_bytes("Skins/ICO/ICO/TXTList.ico", icon("播放列表"))
     write_bytes("Skins/ICO/ICO/TXTv.ico", icon("动画"))
     colour_schemes()
-    for folder in ("Wiki", "PlugIns/文本计算器"):
+    wiki()
+    for folder in ("PlugIns/文本计算器",):
         write_bytes(folder + "/.keep", b"")
 
 

@@ -15,7 +15,9 @@ The generated table is a modified data file in the sense of that licence.
 
 The rule
 --------
-Rows 1-12 are fixed (FIXED_ROWS). Every further row pairs a simplified
+Rows 1-14 are fixed (FIXED_ROWS): the twelve well-known first rows, then
+化 and 华 both as 囮, the table's best-known repeat (a lookup takes the first
+occurrence, so 囮 reads back as 化). Every further row pairs a simplified
 character S (a GB2312 hanzi, B0A1-F7FE) with a look-alike M such that
 
   * M is a two-byte GBK character outside GB2312, in the CJK Unified
@@ -43,7 +45,7 @@ simplified character in genuine traditional text:
 
 Tiers 1-3 (the strict rule) reach only 2,354 rows with the fixed ones, so the fallback
 tiers fill the rest; the counts per tier are printed and written into the
-table's header (Unicode 15.0: 612, 1347, 383, 100 and 372 rows, tier 5 cut
+table's header (Unicode 15.0: 611, 1347, 382, 100 and 372 rows, tier 5 cut
 off at the 2,826th row).
 
 Within a tier a candidate whose first reading is S's reading comes first,
@@ -52,7 +54,8 @@ Rows are filled tier by tier; inside a tier S runs in GB2312 code order
 (level 1, the common characters, first). Each M is used once and no fixed
 row's characters are used again, so that Martian -> simplified restores what
 simplified -> Martian made (the fixed rows use 茬, 哆 and 汾, which are GB2312
-characters themselves; they are not chosen as S again). Filling stops at
+characters themselves; they are not chosen as S again). 华 is the one row
+that does not come back: 囮 reads as 化. Filling stops at
 2,826 rows.
 
 Python 3, standard library only. Usage:
@@ -67,7 +70,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unihan_source  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_OUTPUT = os.path.join(REPO, "src", "editor", "data", "martian_table.inc")
+DEFAULT_OUTPUT = os.path.join(REPO, "src", "transforms", "data", "martian_table.inc")
 
 ROWS = 2826
 TIERS = (1, 2, 3, 4, 5)
@@ -76,6 +79,7 @@ VARIANT_FIELDS = ["kTraditionalVariant", "kSimplifiedVariant", "kSemanticVariant
 FIXED_ROWS = [
     ("字", "芓"), ("他", "彵"), ("它", "咜"), ("新", "噺"), ("叶", "旪"), ("在", "茬"),
     ("多", "哆"), ("合", "匼"), ("或", "戓"), ("部", "蔀"), ("分", "汾"), ("用", "鼡"),
+    ("化", "囮"), ("华", "囮"),
 ]
 
 

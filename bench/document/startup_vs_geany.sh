@@ -4,19 +4,23 @@
 # of the process no longer growing for 300 ms), and the peak resident memory
 # (VmHWM), for Quillmere opening big_gbk.txt as its first argument, and in
 # the same run for Geany opening the same text converted to UTF-8.
-# Goal: no slower than Geany, no more peak memory.
+# Goal: time <= 1.0 x Geany's, peak memory <= 0.8 x Geany's. Each program
+# runs `rounds` times (default 3), alternating, and every round's ratio is
+# printed, so that the spread of a busy machine shows.
 #
-#   bench/document/startup_vs_geany.sh [perf-data folder] [quillmere binary]
+#   bench/document/startup_vs_geany.sh [perf-data folder] [quillmere binary] [rounds]
 #
-# Geany and a small window manager (matchbox: Quillmere opens its file at the
-# window's first activation, which a bare X server never gives) are
-# installed with apt-get when missing. Not part of ./test.sh.
+# Geany and a window manager (openbox: both programs get activated as on a
+# desktop, and Quillmere opens its file at the window's first activation,
+# which a bare X server never gives) are installed with apt-get when
+# missing; they are needed only here. Not part of ./test.sh.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 data=$(cd "${1:-$repo/perf-data}" && pwd)
 quillmere=${2:-$repo/build/src/app/quillmere}
+rounds=${3:-3}
 gbk_file=$data/big_gbk.txt
 
 [ -f "$gbk_file" ] || { echo "missing $gbk_file (see CONTRIBUTING.md)" >&2; exit 1; }
@@ -24,7 +28,7 @@ gbk_file=$data/big_gbk.txt
 
 missing=()
 command -v geany >/dev/null || missing+=(geany)
-command -v matchbox-window-manager >/dev/null || missing+=(matchbox-window-manager)
+command -v openbox >/dev/null || missing+=(openbox)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -33,14 +37,18 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$data" "$quillmere"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$data" "$quillmere" "$rounds"
 fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Without a session bus GTK waits for the accessibility bus on start (about
+# 20 s here), which is no part of Geany's cost of loading the file.
+export NO_AT_BRIDGE=1
 
 work=$(mktemp -d /tmp/qm-startup-XXXXXX)
-matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
+openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1  # the window manager takes over the screen
 
 # Quillmere's data root: the default content, with the large-file size above
 # this file so that it is loaded whole, as Geany loads it, without the
@@ -118,10 +126,11 @@ measure() {
 printf 'GBK file %s: %d MiB; UTF-8 copy for Geany: %d MiB\n' "$gbk_file" \
   $(($(stat -c %s "$gbk_file") / 1048576)) $(($(stat -c %s "$utf8_file") / 1048576))
 
-QUILLMERE_HOME=$work/home measure quillmere "$(basename "$gbk_file")" "$quillmere" "$gbk_file"
-measure geany "$(basename "$utf8_file")" geany --new-instance --config="$work/geany" "$utf8_file"
-
-read -r q_time q_peak <"$work/quillmere.result"
-read -r g_time g_peak <"$work/geany.result"
-awk -v qt="$q_time" -v gt="$g_time" -v qp="$q_peak" -v gp="$g_peak" 'BEGIN {
-  printf "quillmere / geany: time %.2f, peak memory %.2f  (goal: both <= 1.00)\n", qt / gt, qp / gp }'
+for round in $(seq 1 "$rounds"); do
+  QUILLMERE_HOME=$work/home measure quillmere "$(basename "$gbk_file")" "$quillmere" "$gbk_file"
+  measure geany "$(basename "$utf8_file")" geany --new-instance --config="$work/geany" "$utf8_file"
+  read -r q_time q_peak <"$work/quillmere.result"
+  read -r g_time g_peak <"$work/geany.result"
+  awk -v r="$round" -v qt="$q_time" -v gt="$g_time" -v qp="$q_peak" -v gp="$g_peak" 'BEGIN {
+    printf "round %d  quillmere / geany: time %.2f, peak memory %.2f  (goal: time <= 1.00, memory <= 0.80)\n", r, qt / gt, qp / gp }'
+done

@@ -107,7 +107,7 @@ void findStepping(ScintillaWidget& widget, EditorAccess& access, const std::stri
         size_t scanned = 0;
         const double scanMs = best(3, [&] {
             const auto start = Clock::now();
-            scanned = RegexDialect(pattern).findAll(gbkOf(text)).size();
+            scanned = RegexDialect(pattern).findAll(text).size();
             return msSince(start);
         });
         size_t steps = 0;

@@ -9,8 +9,9 @@
 #include "base/AnsiText.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "transforms/TextTransforms.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "transforms/TextTransforms.h"
 
 namespace qm {
 namespace fs = std::filesystem;
@@ -36,12 +37,13 @@ std::optional<StartTarget> startTarget(std::string_view lowerTarget) {
 
 }  // namespace
 
-CommandInterpreter::CommandInterpreter(const SettingsStore& settings, CommandHost& host)
-    : settings_(settings), host_(host) {}
+CommandInterpreter::CommandInterpreter(const SettingsStore& settings, CommandHost& host, const HabitStore* habits)
+    : settings_(settings), host_(host), habits_(habits) {}
 
 int CommandInterpreter::execute(std::string_view commandAnsi) { return executeUtf8(ansiToUtf8(commandAnsi)); }
 
 int CommandInterpreter::executeUtf8(std::string_view command) {
+    problem_.clear();
     const ParsedCommand parsed = parseCommand(command);
     switch (parsed.kind) {
         case ParsedCommand::Kind::NotCommand: return kNothingDone;
@@ -75,7 +77,8 @@ int CommandInterpreter::run(const ParsedCommand& command) {
             const fs::path file = filePath(command.argument);
             std::string bytes;
             readFile(file, bytes);
-            host_.showEncodingReport(utf8ToAnsi(file.filename().string()), TextCodec::detect(bytes));
+            host_.showEncodingReport(utf8ToAnsi(file.filename().string()),
+                                     TextCodec::detect(bytes, detectRule(habits_ ? *habits_ : HabitStore::global())));
             if (command.exitAfter) endRequested_ = true;
             return kNothingDone;
         }
@@ -110,13 +113,31 @@ int CommandInterpreter::runFileVerb(const ParsedCommand& command) {
     const fs::path file = filePath(argument);
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
     const CodecPolicy policy = settings_.codecPolicy();
+    const DetectRule rule = detectRule(habits_ ? *habits_ : HabitStore::global());
+    const auto failed = [&](std::string why) {
+        problem_ = std::move(why);
+        if (command.exitAfter) endRequested_ = true;
+        return kWriteFailed;
+    };
+
+    // A FIFO or a device would hang the read or never end: refused before it is opened.
+    if (std::string what = notRegularFileMessage(file); !what.empty()) return failed(std::move(what));
+    const bool pasting = command.verb == Verb::Past || command.verb == Verb::Paed || command.verb == Verb::Parw;
+    const bool copying = command.verb == Verb::Copy || command.verb == Verb::Copp;
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    // Only the paste verbs make a file; a missing file has nothing to transform.
+    if (!exists && !pasting && !copying) return failed(file.string() + " 不存在，未创建文件");
+    // A file the user made read-only is left alone before any work is done.
+    if (exists && !copying && isReadOnlyFile(file)) return failed(file.string() + " 是只读文件，未做改动");
 
     // A large file converts piece by piece, straight to disk.
     if (first && (command.verb == Verb::Code || second)) {
         const StreamedConversion streamed{.from = second ? first : std::nullopt,
                                           .to = second ? *second : *first,
                                           .codePage = codePage,
-                                          .policy = policy};
+                                          .policy = policy,
+                                          .detectRule = rule};
         const StreamedOutcome outcome = streamed.run(file);
         if (outcome != StreamedOutcome::Declined) {
             if (command.exitAfter) endRequested_ = true;
@@ -125,13 +146,11 @@ int CommandInterpreter::runFileVerb(const ParsedCommand& command) {
     }
 
     std::string bytes;
-    // A missing file reads as empty and is created. One that exists but
-    // cannot be read is never written over: its content would be lost.
-    std::error_code ec;
-    const bool readable = readFile(file, bytes) || !fs::exists(file, ec);
+    // One that exists but cannot be read is never written over: its content would be lost.
+    if (exists && !readFile(file, bytes)) return failed(file.string() + " 无法读取，未做改动");
 
-    const FileVerbs verbs(codePage, policy);
-    std::optional<std::string> result;
+    const FileVerbs verbs(codePage, policy, rule);
+    std::optional<VerbResult> result;
     switch (command.verb) {
         case Verb::Copy:
         case Verb::Copp: {
@@ -155,7 +174,7 @@ int CommandInterpreter::runFileVerb(const ParsedCommand& command) {
         case Verb::Tosi: result = verbs.transformText(bytes, TextTransforms::TraditionalToSimplified); break;
         case Verb::Totw: result = verbs.transformText(bytes, TextTransforms::SimplifiedToTraditional); break;
         case Verb::Ba64: result = verbs.transformText(bytes, TextTransforms::Base64Encode); break;
-        case Verb::Ex64: result = verbs.transformText(bytes, TextTransforms::Base64Decode); break;
+        case Verb::Ex64: result = verbs.base64Decoded(bytes); break;
         case Verb::Gtob: result = verbs.recharset(bytes, ChineseCharset::Gbk, ChineseCharset::Big5); break;
         case Verb::Btog: result = verbs.recharset(bytes, ChineseCharset::Big5, ChineseCharset::Gbk); break;
         case Verb::Gtos: result = verbs.recharset(bytes, ChineseCharset::Gbk, ChineseCharset::ShiftJis); break;
@@ -165,11 +184,13 @@ int CommandInterpreter::runFileVerb(const ParsedCommand& command) {
         case Verb::Parw: result = verbs.merged(bytes, host_.clipboardText()); break;
         default: break;
     }
-    // No result (a bad encoding digit, a conversion that gave nothing) leaves
+    // No result (a bad encoding digit, a conversion that lost text) leaves
     // the file as it was and counts as a failed write.
-    const bool written = readable && result && writeFileAtomic(file, *result).ok;
+    if (!result) return failed("命令参数无效（编码数字应为 0 到 3）");
+    if (!*result) return failed(result->refusal());
+    if (const WriteResult written = writeFileAtomic(file, **result); !written) return failed(written.error);
     if (command.exitAfter) endRequested_ = true;
-    return written ? kDone : kWriteFailed;
+    return kDone;
 }
 
 }  // namespace qm

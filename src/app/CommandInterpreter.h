@@ -16,6 +16,7 @@
 namespace qm {
 
 class CommandHost;
+class HabitStore;
 class SettingsStore;
 
 class CommandInterpreter {
@@ -27,8 +28,9 @@ public:
     static constexpr int kWriteFailed = 404;
 
     // The settings give the conversions' code page and policy at each
-    // command; both must outlive the interpreter.
-    CommandInterpreter(const SettingsStore& settings, CommandHost& host);
+    // command, the habits ("按内容识别编码") the detection rule; all must
+    // outlive the interpreter. No habits: HabitStore::global().
+    CommandInterpreter(const SettingsStore& settings, CommandHost& host, const HabitStore* habits = nullptr);
 
     // A command as program text (a line of start.txt).
     int execute(std::string_view commandAnsi);
@@ -40,8 +42,11 @@ public:
     bool quiet() const { return quiet_; }
     // A command asked the program to end (an exit word, or "/end").
     bool endRequested() const { return endRequested_; }
+    // Why the last command failed, in UTF-8 (empty when it did not, or
+    // when the reason is only the result code).
+    const std::string& lastProblem() const { return problem_; }
 
-    // A file argument as a path: quotes removed, relative paths taken from
+    // A file argument as a path: one pair of surrounding quotes removed, relative paths taken from
     // the caller's working directory (the shell the command was typed in).
     static std::filesystem::path filePath(std::string_view argumentUtf8);
 
@@ -52,6 +57,8 @@ private:
 
     const SettingsStore& settings_;
     CommandHost& host_;
+    const HabitStore* habits_;
+    std::string problem_;
     bool quiet_ = false;
     bool endRequested_ = false;
 };

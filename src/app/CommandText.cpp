@@ -50,11 +50,8 @@ std::string_view dropUtf16Units(std::string_view utf8, size_t units) {
 }
 
 std::string withoutQuotes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '"') out += c;
-    return out;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    return std::string(text);
 }
 
 Verb verbFromText(std::string_view lowerVerb) {

@@ -58,7 +58,8 @@ std::string asciiLowerCase(std::string_view text);
 // counts one). A character cut in half is dropped whole.
 std::string_view dropUtf16Units(std::string_view utf8, size_t units);
 
-// Every double-quote character removed.
+// One pair of surrounding double quotes removed; a quote anywhere else is
+// part of the text (a file may be called a"b.txt).
 std::string withoutQuotes(std::string_view text);
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 
 #include "codec/IconvConverter.h"
 #include "codec/TextCodec.h"
+#include "transforms/TextTransforms.h"
 
 namespace qm {
 namespace {
@@ -35,25 +36,72 @@ std::vector<std::string_view> crlfLines(std::string_view text) {
     return lines;
 }
 
+// The name a message gives an encoding: the charset for Ansi.
+std::string encodingName(TextEncoding encoding, int codePage) {
+    if (encoding == TextEncoding::Ansi) {
+        std::string name = TextCodec::charsetName(codePage > 0 ? codePage : kDefaultAnsiCodePage);
+        return name.empty() ? "ANSI" : name;
+    }
+    return std::string(encodingLabel(encoding));
+}
+
+std::string invalidText(const std::string& encoding, size_t badBytes) {
+    return "文件不是有效的 " + encoding + " 文本（" + std::to_string(badBytes) + " 个无效字节），未做改动";
+}
+
+std::string cannotHold(const std::string& encoding) {
+    return "有字符无法用 " + encoding + " 表示，编码策略为“中止”，未做改动";
+}
+
+const std::string kNothingLeft = "转换结果为空，未做改动";
+
+bool isBase64Space(std::string_view text, size_t pos) {
+    const char c = text[pos];
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || text.substr(pos, 2) == "\xA1\xA1";
+}
+
 }  // namespace
 
-TextEncoding FileVerbs::detectedEncoding(std::string_view bytes) { return TextCodec::detect(bytes); }
+TextEncoding FileVerbs::detectedEncoding(std::string_view bytes) const { return TextCodec::detect(bytes, rule_); }
 
-std::optional<std::string> FileVerbs::convert(std::string_view input, TextEncoding from, TextEncoding to) const {
+VerbResult FileVerbs::convertFile(std::string_view input, TextEncoding from, TextEncoding to) const {
     ConvertResult result = TextCodec::convert(input, from, to, codePage_, codePage_, policy_);
+    // The same encoding on both sides keeps the bytes (only the mark is set).
+    if (from == to) return std::move(result.bytes);
+    if (!result.decode.valid) return VerbResult::refused(invalidText(encodingName(from, codePage_), result.decode.badBytes));
+    if (!result.ok) return VerbResult::refused(cannotHold(encodingName(to, codePage_)));
     // Nothing out of something would empty the file: refuse instead.
-    if (!TextCodec::stripBom(input).empty() && TextCodec::stripBom(result.bytes).empty()) return std::nullopt;
+    if (!TextCodec::stripBom(input).empty() && TextCodec::stripBom(result.bytes).empty())
+        return VerbResult::refused(kNothingLeft);
     return std::move(result.bytes);
 }
 
-std::optional<std::string> FileVerbs::text(std::string_view bytes) const { return code(bytes, TextEncoding::Ansi); }
-
-std::optional<std::string> FileVerbs::code(std::string_view bytes, TextEncoding target) const {
-    return convert(bytes, detectedEncoding(bytes), target);
+VerbResult FileVerbs::fromText(std::string_view text, TextEncoding to, TextEncoding textEncoding) const {
+    // Ansi text for an Ansi file is the file's content as it is.
+    if (textEncoding == to && to == TextEncoding::Ansi) return std::string(text);
+    ConvertResult result = TextCodec::convert(text, textEncoding, to, codePage_, codePage_, policy_);
+    if (!result.decode.valid)
+        return VerbResult::refused("结果不是有效的 " + encodingName(textEncoding, codePage_) + " 文本，未做改动");
+    if (!result.ok) return VerbResult::refused(cannotHold(encodingName(to, codePage_)));
+    if (!TextCodec::stripBom(text).empty() && TextCodec::stripBom(result.bytes).empty())
+        return VerbResult::refused(kNothingLeft);
+    return std::move(result.bytes);
 }
 
-std::optional<std::string> FileVerbs::codeIs(std::string_view bytes, TextEncoding source, TextEncoding target) const {
-    return convert(bytes, source, target);
+VerbResult FileVerbs::text(std::string_view bytes) const {
+    const TextEncoding encoding = detectedEncoding(bytes);
+    if (encoding != TextEncoding::Ansi) return convertFile(bytes, encoding, TextEncoding::Ansi);
+    const DecodeReport report = TextCodec::check(bytes, TextEncoding::Ansi, codePage_);
+    if (!report.valid) return VerbResult::refused(invalidText(encodingName(encoding, codePage_), report.badBytes));
+    return std::string(bytes);
+}
+
+VerbResult FileVerbs::code(std::string_view bytes, TextEncoding target) const {
+    return convertFile(bytes, detectedEncoding(bytes), target);
+}
+
+VerbResult FileVerbs::codeIs(std::string_view bytes, TextEncoding source, TextEncoding target) const {
+    return convertFile(bytes, source, target);
 }
 
 std::string FileVerbs::empty(std::string_view bytes) const {
@@ -68,42 +116,79 @@ std::string FileVerbs::withMark(std::string_view bytes, TextEncoding markOf) {
     return out;
 }
 
-std::optional<std::string> FileVerbs::recharset(std::string_view bytes, ChineseCharset from,
-                                                ChineseCharset to) const {
-    std::optional<std::string> original = text(bytes);
-    if (!original) return std::nullopt;
+VerbResult FileVerbs::base64Decoded(std::string_view bytes) const {
+    VerbResult original = text(bytes);
+    if (!original) return original;
+    if (!isBase64Text(*original)) return VerbResult::refused("文件内容不是 Base64，未做改动");
+    return fromText(TextTransforms::Base64Decode(*original), detectedEncoding(bytes));
+}
+
+VerbResult FileVerbs::recharset(std::string_view bytes, ChineseCharset from, ChineseCharset to) const {
+    // An Ansi file is already in the verb's source character set, whatever
+    // the code page says; other files give their text first.
+    VerbResult original = detectedEncoding(bytes) == TextEncoding::Ansi ? VerbResult(std::string(bytes)) : text(bytes);
+    if (!original) return original;
+    std::string utf8;
+    size_t badBytes = 0;
+    if (!codec::decodeToUtf8(charsetName(from), *original, utf8, badBytes)) return VerbResult::refused(kNothingLeft);
+    if (badBytes > 0) return VerbResult::refused(invalidText(charsetName(from), badBytes));
     std::string out;
-    if (!codec::iconvConvertLossy(charsetName(from), charsetName(to), *original, "?", out)) return std::nullopt;
+    size_t lost = 0;
+    const codec::LossRule rule =
+        policy_.strategy == EncodingStrategy::Strict ? codec::LossRule::Fail : codec::LossRule::Replace;
+    if (!codec::encodeFromUtf8(charsetName(to), utf8, rule, out, lost, "?"))
+        return VerbResult::refused(cannotHold(charsetName(to)));
     return out;
 }
 
 std::string FileVerbs::clipboardText(std::string_view bytes) const {
-    std::optional<std::string> utf8 = code(bytes, TextEncoding::Utf8);
-    return utf8 ? std::string(TextCodec::stripBom(*utf8)) : std::string();
+    return TextCodec::decode(bytes, detectedEncoding(bytes), codePage_).utf8;
 }
 
-std::optional<std::string> FileVerbs::pasted(std::string_view bytes, std::string_view clipboardUtf8) const {
-    return convert(clipboardUtf8, TextEncoding::Utf8, detectedEncoding(bytes));
+VerbResult FileVerbs::pasted(std::string_view bytes, std::string_view clipboardUtf8) const {
+    return fromText(clipboardUtf8, detectedEncoding(bytes), TextEncoding::Utf8);
 }
 
-std::optional<std::string> FileVerbs::appended(std::string_view bytes, std::string_view clipboardUtf8) const {
-    std::optional<std::string> tail = convert(clipboardUtf8, TextEncoding::Utf8, detectedEncoding(bytes));
-    if (!tail) return std::nullopt;
+VerbResult FileVerbs::appended(std::string_view bytes, std::string_view clipboardUtf8) const {
+    VerbResult tail = fromText(clipboardUtf8, detectedEncoding(bytes), TextEncoding::Utf8);
+    if (!tail) return tail;
     std::string out(bytes);
     out.append(TextCodec::stripBom(*tail));
     return out;
 }
 
-std::optional<std::string> FileVerbs::merged(std::string_view bytes, std::string_view clipboardUtf8) const {
+VerbResult FileVerbs::merged(std::string_view bytes, std::string_view clipboardUtf8) const {
     const TextEncoding encoding = detectedEncoding(bytes);
     if (encoding == TextEncoding::Ansi) {
-        std::optional<std::string> clipboard = convert(clipboardUtf8, TextEncoding::Utf8, TextEncoding::Ansi);
-        if (!clipboard) return std::nullopt;
+        VerbResult clipboard = fromText(clipboardUtf8, TextEncoding::Ansi, TextEncoding::Utf8);
+        if (!clipboard) return clipboard;
         return mergeLines(bytes, *clipboard);
     }
-    std::optional<std::string> file = convert(bytes, encoding, TextEncoding::Utf8);
-    if (!file) return std::nullopt;
-    return convert(mergeLines(TextCodec::stripBom(*file), clipboardUtf8), TextEncoding::Utf8, encoding);
+    VerbResult file = convertFile(bytes, encoding, TextEncoding::Utf8);
+    if (!file) return file;
+    return fromText(mergeLines(TextCodec::stripBom(*file), clipboardUtf8), encoding, TextEncoding::Utf8);
+}
+
+bool isBase64Text(std::string_view text) {
+    size_t characters = 0, padding = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (isBase64Space(text, i)) {
+            if (text[i] != ' ' && text[i] != '\r' && text[i] != '\n' && text[i] != '\t') ++i;  // full-width space
+            continue;
+        }
+        const char c = text[i];
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                              c == '+' || c == '/';
+        if (!alphabet || padding > 0) return false;  // nothing after the padding
+        ++characters;
+    }
+    if (characters == 0 || padding > 2) return false;
+    if (padding > 0) return (characters + padding) % 4 == 0;
+    return characters % 4 != 1;
 }
 
 std::string mergeLines(std::string_view fileText, std::string_view clipboardText) {

@@ -1,14 +1,20 @@
 #pragma once
 // What the window-less file verbs do to a file's content, without reading
-// or writing it: each takes the bytes as read (a missing file reads as
-// empty) and gives the bytes to write over the file.
+// or writing it: each takes the bytes as read and gives the bytes to write
+// over the file, or the reason it writes nothing.
 //
-// The file's encoding is detected from its byte-order mark (none: Ansi).
+// The file's encoding is detected by TextCodec::detect with the rule the
+// user chose (byte-order mark, then content unless "按内容识别编码" is off).
 // "Its text" is its content converted to Ansi; new text goes back through
-// the codec into the encoding detected for the file. A conversion that
-// turns a non-empty text into nothing gives no bytes (nullopt): the caller
-// then leaves the file alone and reports a failed write, as the document
-// writer does.
+// the codec into the encoding detected for the file.
+//
+// No verb writes a result that lost or replaced characters, with one
+// exception the user chose: under "[编码策略]" 0 (skip) or 1 (look-alike) a
+// valid file may lose the characters the Ansi code page or the target
+// cannot hold. A file that is not valid in its own encoding, a strict
+// conversion that could not hold a character, or a conversion that turns a
+// non-empty text into nothing is refused; the caller then leaves the file
+// alone and reports a failed write.
 //
 // Clipboard text is UTF-8 (what the desktop holds). It reaches a Unicode
 // file in one conversion, so no character is lost on the way through Ansi;
@@ -18,27 +24,50 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "codec/TextEncoding.h"
+#include "codec/TextCodec.h"
 
 namespace qm {
 
 enum class ChineseCharset { Gbk, Big5, ShiftJis };
 
+// The bytes a verb gives, or why it gives none (UTF-8, for standard error).
+class VerbResult {
+public:
+    VerbResult(std::string bytes) : bytes_(std::move(bytes)) {}  // NOLINT: a result is its bytes
+    static VerbResult refused(std::string why) {
+        VerbResult r{std::string()};
+        r.bytes_.reset();
+        r.refusal_ = std::move(why);
+        return r;
+    }
+    bool has_value() const { return bytes_.has_value(); }
+    explicit operator bool() const { return has_value(); }
+    const std::string& operator*() const { return *bytes_; }
+    const std::string* operator->() const { return &*bytes_; }
+    const std::string& refusal() const { return refusal_; }
+
+private:
+    std::optional<std::string> bytes_;
+    std::string refusal_;
+};
+
 class FileVerbs {
 public:
-    // The Ansi code page ("[ANSI代码页]") and the conversion policy
-    // ("[编码策略]", "[保守防崩溃模式]") of every conversion.
-    FileVerbs(int codePage, CodecPolicy policy) : codePage_(codePage), policy_(policy) {}
+    // The Ansi code page ("[ANSI代码页]"), the conversion policy
+    // ("[编码策略]", "[保守防崩溃模式]") and the detection rule of every
+    // conversion.
+    FileVerbs(int codePage, CodecPolicy policy, DetectRule rule = DetectRule::MarkThenContent)
+        : codePage_(codePage), policy_(policy), rule_(rule) {}
 
-    // The file's text (Ansi); nullopt when the conversion gave nothing.
-    std::optional<std::string> text(std::string_view bytes) const;
+    // The file's text (Ansi).
+    VerbResult text(std::string_view bytes) const;
 
-    // "code", and every new text written back: from the encoding its mark
-    // names (none: Ansi) to `target`.
-    std::optional<std::string> code(std::string_view bytes, TextEncoding target) const;
+    // "code", and every new text written back: from the detected encoding to `target`.
+    VerbResult code(std::string_view bytes, TextEncoding target) const;
     // "codeis": from `source` to `target`, nothing detected.
-    std::optional<std::string> codeIs(std::string_view bytes, TextEncoding source, TextEncoding target) const;
+    VerbResult codeIs(std::string_view bytes, TextEncoding source, TextEncoding target) const;
     // "empt": no text, in the detected encoding (a Unicode file keeps its mark).
     std::string empty(std::string_view bytes) const;
     // "dbom": one leading mark removed, nothing converted.
@@ -48,34 +77,42 @@ public:
     // "tosi", "totw", "ba64", "ex64": the file's text through `transform`, back
     // in the file's encoding.
     template <class Transform>
-    std::optional<std::string> transformText(std::string_view bytes, Transform transform) const {
-        std::optional<std::string> original = text(bytes);
-        if (!original) return std::nullopt;
-        return code(transform(*original), detectedEncoding(bytes));
+    VerbResult transformText(std::string_view bytes, Transform transform) const {
+        VerbResult original = text(bytes);
+        if (!original) return original;
+        return fromText(transform(*original), detectedEncoding(bytes));
     }
+    // "ex64": refused when the file's text is not Base64 (spaces and line
+    // breaks aside), instead of writing whatever a lenient decoder makes of it.
+    VerbResult base64Decoded(std::string_view bytes) const;
     // "gtob", "btog", "gtos", "stog": the file's text re-encoded between the
     // two character sets. The result is in the target character set, which
     // no byte-order mark names, so it is written as it is. A character the
-    // target lacks (or a sequence the source cannot decode) becomes "?".
-    std::optional<std::string> recharset(std::string_view bytes, ChineseCharset from, ChineseCharset to) const;
+    // target lacks becomes "?" under strategies 0 and 1 and refuses under 2;
+    // text the source character set cannot decode is refused.
+    VerbResult recharset(std::string_view bytes, ChineseCharset from, ChineseCharset to) const;
 
-    // "copy": the file's text as UTF-8, without a mark.
+    // "copy": the file's text as UTF-8, without a mark (bad bytes shown as U+FFFD).
     std::string clipboardText(std::string_view bytes) const;
     // "past": the clipboard's text in the file's encoding.
-    std::optional<std::string> pasted(std::string_view bytes, std::string_view clipboardUtf8) const;
+    VerbResult pasted(std::string_view bytes, std::string_view clipboardUtf8) const;
     // "paed": the file's bytes followed by the clipboard's text in the file's
     // encoding, without a mark.
-    std::optional<std::string> appended(std::string_view bytes, std::string_view clipboardUtf8) const;
+    VerbResult appended(std::string_view bytes, std::string_view clipboardUtf8) const;
     // "parw": file and clipboard merged line by line (mergeLines).
-    std::optional<std::string> merged(std::string_view bytes, std::string_view clipboardUtf8) const;
+    VerbResult merged(std::string_view bytes, std::string_view clipboardUtf8) const;
 
-    static TextEncoding detectedEncoding(std::string_view bytes);
+    TextEncoding detectedEncoding(std::string_view bytes) const;
 
 private:
-    std::optional<std::string> convert(std::string_view input, TextEncoding from, TextEncoding to) const;
+    // The file's own bytes from `from` to `to`, under the rules above.
+    VerbResult convertFile(std::string_view input, TextEncoding from, TextEncoding to) const;
+    // New text (Ansi from a transform, or UTF-8 from the clipboard) into the file's encoding.
+    VerbResult fromText(std::string_view text, TextEncoding to, TextEncoding textEncoding = TextEncoding::Ansi) const;
 
     int codePage_;
     CodecPolicy policy_;
+    DetectRule rule_;
 };
 
 // Both texts split at CR LF (a trailing CR LF ends the last line, it does
@@ -83,5 +120,9 @@ private:
 // clipboard line i; the longer list keeps its other lines; joined with
 // CR LF, no final break.
 std::string mergeLines(std::string_view fileText, std::string_view clipboardText);
+
+// Base64 in the standard alphabet: groups of four, "=" padding at the end
+// only, spaces (ASCII and full-width) and line breaks between characters.
+bool isBase64Text(std::string_view ansi);
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "app/StartCommands.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "app/CommandInterpreter.h"
 #include "base/AnsiText.h"
@@ -11,6 +12,12 @@
 
 namespace qm {
 namespace {
+
+// The reason goes to standard error as well: a script that runs the
+// program sees why its file was left alone.
+void reportProblem(const CommandInterpreter& interpreter) {
+    if (!interpreter.lastProblem().empty()) std::cerr << "quillmere: " << interpreter.lastProblem() << '\n';
+}
 
 void reportError(UserPrompt& prompt, int result) {
     prompt.message(ansiLiteral("错误代码:") + std::to_string(result), ansiLiteral("命令行执行错误"),
@@ -61,10 +68,16 @@ StartRun runStartCommands(const std::vector<std::string>& commandsUtf8, CommandI
         if (interpreter.endRequested()) {
             run.ended = true;
             run.exitCode = failed ? 1 : 0;
-            if (failed && !interpreter.quiet()) reportError(endMessages, result);
+            if (failed && !interpreter.quiet()) {
+                reportProblem(interpreter);
+                reportError(endMessages, result);
+            }
             return run;
         }
-        if (failed && !interpreter.quiet()) reportError(messages, result);
+        if (failed && !interpreter.quiet()) {
+            reportProblem(interpreter);
+            reportError(messages, result);
+        }
     }
     return run;
 }

@@ -72,7 +72,9 @@ StreamedOutcome StreamedConversion::run(const std::filesystem::path& file) const
     while (status == ReadStatus::More && buffer.size() < pieceSize + kLookAhead)
         status = appendBlock(fd.get(), buffer, pieceSize + kLookAhead - buffer.size());
     if (status == ReadStatus::Error) return StreamedOutcome::Declined;
-    const TextEncoding source = from ? *from : TextCodec::detect(buffer);
+    // The first piece stands for the file; if the rest says otherwise, a
+    // later piece fails and the whole-file path decides again.
+    const TextEncoding source = from ? *from : TextCodec::detect(buffer, detectRule, status != ReadStatus::End);
     const std::string_view mark = byteOrderMark(to);
 
     bool declined = false;
@@ -101,7 +103,8 @@ StreamedOutcome StreamedConversion::run(const std::filesystem::path& file) const
             std::string_view out = converted.bytes;
             if (!first && out.starts_with(mark)) out.remove_prefix(mark.size());
             const std::string_view body = first ? TextCodec::stripBom(out) : out;
-            if (!converted.ok || (!TextCodec::stripBom(piece).empty() && body.empty())) {
+            const bool clean = converted.ok && (source == to || converted.lossless());
+            if (!clean || (!TextCodec::stripBom(piece).empty() && body.empty())) {
                 declined = true;
                 return false;
             }

@@ -8,13 +8,14 @@
 // byte-order mark, and every piece must convert cleanly. When one does not
 // (a sequence the target cannot hold, an undecodable one), the pieces
 // written so far are thrown away and the caller converts the file whole,
-// which decides what happens to such text.
+// which decides what happens to such text. Bad bytes and lost characters
+// count as not converting cleanly, whatever the strategy.
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 
-#include "codec/TextEncoding.h"
+#include "codec/TextCodec.h"
 
 namespace qm {
 
@@ -29,6 +30,7 @@ struct StreamedConversion {
     TextEncoding to = TextEncoding::Utf8;
     int codePage = kDefaultAnsiCodePage;
     CodecPolicy policy;
+    DetectRule detectRule = DetectRule::MarkThenContent;
     std::size_t pieceSize = std::size_t{1} << 20;
 
     // Files smaller than one piece are declined (whole is as fast).

@@ -8,6 +8,7 @@
 #include "ui/ExtensionLibraryWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsWindow.h"
+#include "ui/ToolBarStrip.h"
 
 namespace qm {
 namespace {
@@ -40,8 +41,8 @@ bool WindowCommands::openDocument(const std::filesystem::path& file, bool report
     return document.open(file, 0, OpenOrigin::Command);
 }
 
-// The archive ("zerva"), the knowledge base ("wiki", "help") and the
-// toolbar ("ts") have no windows yet: those targets do nothing.
+// The archive ("zerva") and the knowledge base ("wiki", "help") are
+// features: false while none provides them. "ts" opens or closes the toolbar.
 bool WindowCommands::start(StartTarget target, bool waitUntilClosed) {
     QDialog* opened = nullptr;
     switch (target) {
@@ -53,9 +54,9 @@ bool WindowCommands::start(StartTarget target, bool waitUntilClosed) {
             window_.openExtensionLibrary();
             opened = window_.findChild<ExtensionLibraryWindow*>();
             break;
-        case StartTarget::Archive:
-        case StartTarget::Knowledge:
-        case StartTarget::Toolbar: return false;
+        case StartTarget::Archive: return window_.runCommand(FeatureCommand::Archive);
+        case StartTarget::Knowledge: return window_.runCommand(FeatureCommand::Knowledge);
+        case StartTarget::Toolbar: window_.toolBarStrip().toggle(); return true;
     }
     if (waitUntilClosed) waitForClose(opened);
     return true;

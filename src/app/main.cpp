@@ -6,15 +6,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/ClipboardHandover.h"
+#include "app/CommandLineHelp.h"
 #include "app/CommandInterpreter.h"
 #include "app/DailySentence.h"
 #include "app/LocalDate.h"
@@ -25,10 +29,15 @@
 #include "base/DataRoot.h"
 #include "base/HeadlessPrompt.h"
 #include "defaults/FirstRun.h"
+#include "backup/LiveBackup.h"
+#include "document/DocumentSession.h"
+#include "editor/EditorTimeTree.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
+#include "ui/ToolWindowPlacement.h"
 #include "ui/UpdateNotice.h"
 #include "ui/web/WebPageView.h"
 
@@ -86,6 +95,9 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     prepareWebPageView();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
+    installQtTranslations(app);
+    // Archives unpacked by runs that were killed would otherwise stay forever.
+    DocumentSession::removeStaleWorkFolders();
     setPageViewFactory(webPageViewFactory());
     MainWindow window(settings);
     WindowCommands windowCommands(window);
@@ -97,6 +109,15 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     if (run.ended) return endRun(run);
 
     window.document().setCommandErrorReports(!interpreter.quiet());
+    if (settings.fileRepaired())
+        messages.message(ansiLiteral("配置文件 SetMe.txt 已损坏（不完整或有无法识别的内容）。\r\n"
+                                     "缺少的设置已恢复为默认值，配置文件已修复。"),
+                         ansiLiteral("检查"), MessageIcon::Warning);
+    if (settings.fileIsFolder())
+        messages.message(ansiLiteral("配置文件的位置是一个文件夹，无法读取或保存设置：\r\n") +
+                             utf8ToAnsi(SettingsStore::defaultPath().string()) +
+                             ansiLiteral("\r\n本次使用默认设置。"),
+                         ansiLiteral("检查"), MessageIcon::Warning);
     if (settingsFileMissing) {
         // After a first run the shipped file is there; a missing one was deleted.
         if (!firstRun)
@@ -105,10 +126,13 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
     }
     window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
     if (window.editor().textLength() == 0) window.document().newDocument();
-    if (window.editor().textLength() == 0) window.restoreLiveBackup();
+    const bool restored = window.editor().textLength() == 0 && window.restoreLiveBackup();
     const LocalDate today = LocalDate::today();
     if (window.editor().textLength() == 0 && settings.flag(SettingKey::DailySentence))
         DailySentence::show(window.editor(), window.document(), today, clockSeededRandom());
+    // The start text is the time tree's first snapshot (save-point mode off).
+    EditorTimeTree startEditor(window.editor());
+    window.timeTree().recordStart(startEditor);
     // Started after the sentence, so it never replaces the last run's backup.
     window.startLiveBackup();
     // The answer arrives later on the event loop; the window never waits for it.
@@ -117,11 +141,32 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
         window.updateNotice().fetch(QString::fromStdString(ansiToUtf8(UpdateCheck::address(habits))),
                                     &UpdateCheck::announcesNewVersion);
     });
-    if (auto file = firstActivationFile(arguments)) window.openAtFirstActivation(*file);
+    if (auto file = firstActivationFile(arguments)) {
+        // The file would replace the restored text and the next live backup
+        // would overwrite it: the restored text is kept first, and the user
+        // told where. If it cannot be kept, the file is not opened over it.
+        std::optional<std::filesystem::path> kept;
+        if (restored) kept = LiveBackup::keepDatedCopy(LiveBackup::defaultPath(), DataRoot::userData(), std::time(nullptr));
+        if (!restored || kept) window.openAtFirstActivation(*file);
+        if (restored) {
+            const std::string text =
+                kept ? ansiLiteral("上次运行未正常结束，恢复的文本已另存为：\r\n") + utf8ToAnsi(kept->string())
+                     : ansiLiteral("上次运行未正常结束，恢复的文本无法另存，因此没有打开命令行中的文件：\r\n") +
+                           utf8ToAnsi(file->string());
+            // Not modal: the window and the exchange keep running behind it.
+            auto* notice = new QMessageBox(QMessageBox::Information, QString::fromStdString(ansiToUtf8(ansiLiteral("恢复的文本"))),
+                                           QString::fromStdString(ansiToUtf8(text)), QMessageBox::Ok, &window);
+            notice->setAttribute(Qt::WA_DeleteOnClose);
+            notice->setModal(false);
+            QTimer::singleShot(0, notice, &QWidget::show);
+        }
+    }
     if (std::getenv("QUILLMERE_EXIT_WHEN_SHOWN")) {
         window.winId();  // the native window exists before show(), so its first expose is seen
         window.windowHandle()->installEventFilter(new QuitWhenShown(&window));
     }
+    // Inside the screen whatever Habit.ini says (a small screen, a removed monitor).
+    placeInsideScreen(window);
     window.show();
     return app.exec();
 }
@@ -130,6 +175,11 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
 
 int main(int argc, char** argv) {
     if (argc == 2 && argv[1] == qm::kClipboardServerArgument) return qm::serveClipboard(argc, argv);
+    // Before anything else: no UserData, no display, no window.
+    if (auto help = qm::commandLineHelp(std::vector<std::string>(argv + 1, argv + argc), QM_VERSION)) {
+        std::cout << *help << std::flush;
+        return 0;
+    }
 
     // A missing UserData is created from the default data the program carries.
     const bool firstRun = qm::runFirstRunSetup(qm::DataRoot::root()).firstRun;
@@ -139,6 +189,15 @@ int main(int argc, char** argv) {
     settings.load();
     const bool settingsFileMissing = settings.fileMissing();
     if (settingsFileMissing) settings = qm::SettingsStore::withDefaults();
+    // The repaired file is written at once, so the repair is reported once.
+    if (settings.fileRepaired()) {
+        settings.save();
+        std::cerr << "quillmere: " << settings.defaultPath().string()
+                  << " was damaged; the settings it lacked were reset to their defaults\n";
+    }
+    if (settings.fileIsFolder())
+        std::cerr << "quillmere: " << settings.defaultPath().string()
+                  << " is a folder; the settings cannot be read or saved, defaults are used\n";
     qm::TextCodec::setSystemCodePage(settings.integer(qm::SettingKey::AnsiCodePage));
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -43,4 +43,23 @@ bool LiveBackup::restoreAtStart(EditorAccess& editor, DocumentSession& document,
     return true;
 }
 
+std::optional<fs::path> LiveBackup::keepDatedCopy(const fs::path& backup, const fs::path& folder, std::time_t now) {
+    std::string bytes;
+    if (!readFile(backup, bytes) || TextCodec::stripBom(bytes).empty()) return std::nullopt;
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::error_code ec;
+    for (int n = 1; n < 100; ++n) {
+        const std::string suffix = n == 1 ? std::string() : "-" + std::to_string(n);
+        const fs::path kept = folder / ("实时备份_恢复_" + std::string(stamp) + suffix + ".txt");
+        // Never over an earlier kept copy.
+        if (fs::exists(kept, ec)) continue;
+        if (writeFileAtomic(kept, bytes, WriteOptions{.followSymlink = false})) return kept;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace qm

@@ -7,7 +7,9 @@
 // changed, never on caret moves), and the window writes through
 // LiveBackupWriter's thread; this class writes and restores.
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,13 @@ public:
     // was restored.
     static bool restoreAtStart(EditorAccess& editor, DocumentSession& document, const SettingsStore& settings,
                                const std::filesystem::path& file = defaultPath());
+
+    // Keeps the restored text of a killed run as a dated file in `folder`
+    // ("实时备份_恢复_20261214-003000.txt", local time of `now`) before
+    // anything can overwrite the backup; the kept file's path, nothing when
+    // it could not be written.
+    static std::optional<std::filesystem::path> keepDatedCopy(const std::filesystem::path& backup,
+                                                              const std::filesystem::path& folder, std::time_t now);
 
 private:
     const SettingsStore& settings_;

@@ -4,7 +4,21 @@
 // Writes are atomic: the bytes go to a temporary file in the target's folder,
 // are flushed to disk, get the old file's permissions and are renamed over
 // the target. A failed write leaves the old file whole.
+//
+// A file the user protected is respected: a read-only file (no write
+// permission, or no write bit at all for root) is never replaced, and a
+// file that belongs to someone else never gets a new owner. When the old
+// owner cannot be given to the new file, its bytes are copied into the
+// existing file once the temporary copy is complete, or the write is
+// refused when the file cannot be opened for writing.
+//
+// Temporary files ("." name ".qmtmp-" ten characters) that a killed
+// process left are removed by the next write to the same target once they
+// are older than a minute.
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,8 +39,26 @@ struct WriteResult {
     explicit operator bool() const { return ok; }
 };
 
-// Reads the whole file; false when it cannot be opened or read.
+// What stands at a path (links followed).
+enum class FileKind { Missing, Regular, Folder, Fifo, CharacterDevice, BlockDevice, Socket, Other };
+FileKind fileKind(const std::filesystem::path& path);
+// The kind as the user reads it (UTF-8): "文件夹", "命名管道 (FIFO)", "字符设备",
+// "块设备", "套接字", "特殊文件"; empty for Missing and Regular.
+std::string_view fileKindName(FileKind kind);
+// "<path> 不是普通文件，而是<kind>" (UTF-8) for anything that is neither a
+// regular file nor missing; empty otherwise. Reading a FIFO or a device
+// would hang or never end, so such paths are refused before they are opened.
+std::string notRegularFileMessage(const std::filesystem::path& path);
+
+// No write permission (root: no write bit at all): the file is not replaced.
+bool isReadOnlyFile(const std::filesystem::path& path);
+
+// Reads the whole file; false when it cannot be opened or read, or when it
+// is not a regular file (a FIFO, a device or a socket is never read).
 bool readFile(const std::filesystem::path& path, std::string& bytes);
+// The same for a path relative to an open folder (many files of one
+// folder read in a row: the archive's body search).
+bool readFileAt(int directoryFd, const char* relativePath, std::string& bytes);
 
 // Atomic whole-file write (see above).
 WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
@@ -39,6 +71,15 @@ WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view 
 using WritePiece = std::function<bool(std::string_view piece)>;
 WriteResult writeFileAtomic(const std::filesystem::path& path, const std::function<bool(const WritePiece&)>& produce,
                             const WriteOptions& options = {});
+
+// How old a temporary file of the atomic writer must be before a later
+// write to the same target removes it.
+inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
+
+// Replaces the call that gives the new file the old owner (fchown), so that
+// tests can be someone who may not give files away. nullptr: the real call.
+using ChownFunction = int (*)(int fd, uid_t owner, gid_t group);
+void setChownFunctionForTests(ChownFunction function);
 
 // Appends bytes to a file, creating it; used for logs of outside programs only.
 bool appendFile(const std::filesystem::path& path, std::string_view bytes);

@@ -5,8 +5,10 @@
 // as GBK (what Chinese Windows tools write); written as UTF-8 with the flag.
 // Extraction refuses any entry that would land outside the target folder.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm {
@@ -15,13 +17,34 @@ struct ZipResult {
     bool ok = false;
     std::string error;
     std::vector<std::filesystem::path> files;  // extracted or packed files, in archive order
+    std::vector<std::string> names;            // their entry names (UTF-8), when extracted
+    bool limitExceeded = false;                // refused as a likely zip bomb
     explicit operator bool() const { return ok; }
+};
+
+// What an archive may expand to. A document archive that grows past these
+// is refused before it fills the disk or the memory.
+struct ZipLimits {
+    std::uint64_t maxExpanded = std::uint64_t{1} << 30;  // 1 GiB, all entries together
+    std::uint64_t maxRatio = 200;                         // expanded : compressed
+    // Small entries of repeated text compress far better than 1:200; the
+    // ratio counts only once this much has been expanded.
+    std::uint64_t ratioFloor = std::uint64_t{1} << 20;
 };
 
 class ZipArchive {
 public:
     // Unpacks every entry below `folder` (created as needed).
-    static ZipResult extractAll(const std::filesystem::path& zipFile, const std::filesystem::path& folder);
+    static ZipResult extractAll(const std::filesystem::path& zipFile, const std::filesystem::path& folder,
+                                const ZipLimits& limits = {});
+
+    // Writes `target` as a copy of `source` in which the entry `entryName`
+    // (UTF-8) holds `bytes`; every other entry is copied as it is stored,
+    // with its name, folder entries and place in the archive. An entry the
+    // source lacks is added at the end. Written atomically (`target` may be
+    // `source`).
+    static ZipResult replaceEntry(const std::filesystem::path& source, const std::filesystem::path& target,
+                                  const std::string& entryName, std::string_view bytes);
 
     // Packs the files below `folder` (names relative to it) into `zipFile`,
     // written atomically: a failure leaves an existing archive whole.

@@ -7,14 +7,9 @@ namespace {
 
 const std::string_view kWideReplacement("\xFD\xFF", 2);  // U+FFFD, little-endian
 
-std::string_view upToFirstZero(std::string_view input) {
-    size_t zero = input.find('\0');
-    return zero == std::string_view::npos ? input : input.substr(0, zero);
-}
-
 std::string toWide(std::string_view input, const std::string& charset) {
-    std::string_view text = upToFirstZero(input);
-    if (text.empty()) return std::string(2, '\0');
+    // NUL bytes are text: a document is never cut at its first one.
+    std::string_view text = input;
     std::string out;
     if (!iconvConvertLossy(charset, "UTF-16LE", text, kWideReplacement, out)) {
         // An unknown charset: read bytes as Latin-1 so nothing is silently lost.
@@ -29,22 +24,11 @@ std::string toWide(std::string_view input, const std::string& charset) {
 
 std::string_view evenPrefix(std::string_view utf16le) { return utf16le.substr(0, utf16le.size() & ~size_t{1}); }
 
-size_t firstNulUnit(std::string_view units) {
-    for (size_t i = 0; i + 1 < units.size(); i += 2)
-        if (units[i] == '\0' && units[i + 1] == '\0') return i;
-    return units.size();
-}
-
 std::string fromWide(std::string_view utf16le, const std::string& charset, std::string_view replacement) {
     std::string_view units = evenPrefix(utf16le);
     std::string all;
     if (!iconvConvertLossy("UTF-16LE", charset, units, replacement, all)) return std::string(units.size() / 2, '\0');
-    size_t nul = firstNulUnit(units);
-    if (nul == units.size()) return all;
-    std::string out;
-    iconvConvertLossy("UTF-16LE", charset, units.substr(0, nul), replacement, out);
-    out.resize(all.size(), '\0');
-    return out;
+    return all;
 }
 
 }  // namespace

@@ -9,15 +9,14 @@
 namespace qm::codec {
 
 // Ansi (in the given code page's charset) or UTF-8 to UTF-16LE without a
-// mark. The input counts up to its first zero byte; an empty text gives one
-// NUL code unit. Undecodable sequences become U+FFFD.
+// mark. NUL bytes are converted like any other character. Undecodable
+// sequences become U+FFFD.
 std::string ansiToWide(std::string_view input, const std::string& charset);
 std::string utf8ToWide(std::string_view input);
 
-// UTF-16LE to UTF-8 or to a code page's charset. The output is sized for all
-// code units (an odd last byte is dropped), filled up to the first NUL code
-// unit and left as zero bytes after it. Characters the target cannot hold
-// become "?" (UTF-8: lone surrogates become U+FFFD).
+// UTF-16LE to UTF-8 or to a code page's charset (an odd last byte is
+// dropped; NUL units are text). Characters the target cannot hold become
+// "?" (UTF-8: lone surrogates become U+FFFD).
 std::string wideToUtf8(std::string_view utf16le);
 std::string wideToCharset(std::string_view utf16le, const std::string& charset);
 

@@ -1,5 +1,6 @@
 #include "codec/TextCodec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -18,14 +19,16 @@ constexpr std::string_view kCharsetTable =
 
 std::atomic<int> gSystemCodePage{kDefaultAnsiCodePage};
 
-std::string_view strategySuffix(EncodingStrategy strategy) {
+codec::LossRule lossRule(EncodingStrategy strategy) {
     switch (strategy) {
-        case EncodingStrategy::Ignore: return "//IGNORE";
-        case EncodingStrategy::Translit: return "//TRANSLIT";
-        case EncodingStrategy::Strict: return "";
+        case EncodingStrategy::Ignore: return codec::LossRule::Drop;
+        case EncodingStrategy::Translit: return codec::LossRule::LookAlike;
+        case EncodingStrategy::Strict: return codec::LossRule::Fail;
     }
-    return "//IGNORE";
+    return codec::LossRule::Drop;
 }
+
+constexpr std::string_view kProgramCharset = "GBK";
 
 // An empty name means the system's default character set, which on the
 // systems this editor serves is GBK; glibc would read it as the locale's.
@@ -90,6 +93,8 @@ ConvertResult TextCodec::convert(std::string_view input, TextEncoding from, Text
             result.bytes.reserve(body.size() + 3);
             result.bytes.append(byteOrderMark(to));
             result.bytes.append(body);
+            // The bytes stay as they are; the report still tells whether they were valid.
+            result.decode = check(body, from, fromCodePage);
         }
         return result;
     }
@@ -101,19 +106,103 @@ ConvertResult TextCodec::convert(std::string_view input, TextEncoding from, Text
         result.ok = true;
         return result;
     }
-    std::string target = charsetOf(to, toCodePage) + std::string(strategySuffix(policy.strategy));
-    result.ok = codec::iconvConvert(charsetOf(from, fromCodePage), target, body, result.bytes);
-    if (result.bytes.size() == mark.size() && !policy.conservative) {
-        result.bytes.append(fallbackConvert(body, from, to, toCodePage));
+
+    // Through UTF-8: the two halves tell apart what the source did not
+    // hold (bad bytes) from what the target cannot (lost characters).
+    // Valid UTF-8 is used where it lies, and a UTF-8 target is decoded into
+    // straight away, so large texts are not copied once more.
+    const std::string fromCharset = charsetOf(from, fromCodePage);
+    const codec::LossRule rule = lossRule(policy.strategy);
+    std::string decoded;
+    std::string_view utf8;
+    bool opened = true;
+    if (to == TextEncoding::Utf8) {
+        opened = codec::decodeToUtf8(fromCharset, body, result.bytes, result.decode.badBytes);
+    } else if (from == TextEncoding::Utf8) {
+        // Most UTF-8 is valid and fits: one pass of the library decides. Only
+        // when something did not go through is the text looked at closely.
+        const size_t start = result.bytes.size();
+        size_t lost = 0;
+        if (codec::encodeFromUtf8(charsetOf(to, toCodePage), body, codec::LossRule::Fail, result.bytes, lost)) {
+            result.ok = true;
+            return result;
+        }
+        result.bytes.resize(start);
+        if (codec::isValidUtf8(body)) {
+            utf8 = body;
+        } else {
+            opened = codec::decodeToUtf8(fromCharset, body, decoded, result.decode.badBytes);
+            utf8 = decoded;
+        }
+    } else {
+        opened = codec::decodeToUtf8(fromCharset, body, decoded, result.decode.badBytes);
+        utf8 = decoded;
     }
+    result.decode.valid = result.decode.badBytes == 0;
+    if (opened) {
+        result.ok = true;
+        if (to != TextEncoding::Utf8) {
+            opened = codec::encodeFromUtf8(charsetOf(to, toCodePage), utf8, rule, result.bytes, result.lostCharacters);
+            result.ok = opened;
+            // A strict failure is the answer asked for; only a pair the
+            // library cannot convert at all goes to the fallback.
+            if (!opened && result.lostCharacters > 0) return result;
+        }
+        if (opened && rule == codec::LossRule::Fail && !result.decode.valid) {
+            result.ok = false;
+            result.bytes.resize(mark.size());
+        }
+        if (opened) return result;
+    }
+    result.ok = false;
+    result.bytes.resize(mark.size());
+    if (!policy.conservative) result.bytes.append(fallbackConvert(body, from, to, toCodePage));
     return result;
 }
 
-TextEncoding TextCodec::detect(std::string_view bytes) {
+TextEncoding TextCodec::detect(std::string_view bytes, DetectRule rule, bool prefix) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
     if (bytes.starts_with("\xFF\xFE")) return TextEncoding::Utf16Le;
     if (bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16Be;
-    return TextEncoding::Ansi;
+    if (rule == DetectRule::MarkOnly) return TextEncoding::Ansi;
+    const auto high = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high == bytes.end()) return TextEncoding::Ansi;
+    std::string_view checked = bytes;
+    if (prefix) {
+        // Leave out a last sequence that may go on past the end.
+        size_t lead = bytes.size();
+        while (lead > 0 && bytes.size() - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0 && static_cast<unsigned char>(bytes[lead - 1]) >= 0xC0) checked = bytes.substr(0, lead - 1);
+    }
+    return codec::isValidUtf8(checked) ? TextEncoding::Utf8 : TextEncoding::Ansi;
+}
+
+DecodedText TextCodec::decode(std::string_view bytes, TextEncoding from, int codePage) {
+    DecodedText decoded;
+    if (!isValidEncoding(static_cast<int>(from))) return decoded;
+    std::string_view body = bytes;
+    if (from != TextEncoding::Ansi && body.starts_with(byteOrderMark(from))) body.remove_prefix(byteOrderMark(from).size());
+    decoded.ok = codec::decodeToUtf8(charsetOf(from, codePage > 0 ? codePage : kDefaultAnsiCodePage), body,
+                                     decoded.utf8, decoded.report.badBytes);
+    decoded.report.valid = decoded.report.badBytes == 0;
+    return decoded;
+}
+
+DecodeReport TextCodec::check(std::string_view bytes, TextEncoding encoding, int codePage) {
+    if (encoding == TextEncoding::Utf8) {
+        std::string_view body = bytes.starts_with(byteOrderMark(encoding)) ? bytes.substr(3) : bytes;
+        if (codec::isValidUtf8(body)) return {};
+    }
+    return decode(bytes, encoding, codePage).report;
+}
+
+EncodedText TextCodec::encode(std::string_view utf8, TextEncoding to, int codePage, EncodingStrategy strategy) {
+    EncodedText encoded;
+    if (!isValidEncoding(static_cast<int>(to))) return encoded;
+    encoded.ok = codec::encodeFromUtf8(charsetOf(to, codePage > 0 ? codePage : kDefaultAnsiCodePage), utf8,
+                                       lossRule(strategy), encoded.bytes, encoded.lostCharacters);
+    return encoded;
 }
 
 std::string_view TextCodec::stripBom(std::string_view bytes) {
@@ -141,15 +230,15 @@ int TextCodec::systemCodePage() { return gSystemCodePage; }
 
 std::string ansiToUtf8(std::string_view ansi) {
     std::string out;
-    if (!codec::iconvConvert(resolvedCharset(TextCodec::systemCodePage()), "UTF-8", ansi, out))
-        codec::iconvConvertLossy(resolvedCharset(TextCodec::systemCodePage()), "UTF-8", ansi, "\xEF\xBF\xBD", out);
+    size_t bad = 0;
+    codec::decodeToUtf8(std::string(kProgramCharset), ansi, out, bad);
     return out;
 }
 
 std::string utf8ToAnsi(std::string_view utf8) {
     std::string out;
-    if (!codec::iconvConvert("UTF-8", resolvedCharset(TextCodec::systemCodePage()), utf8, out))
-        codec::iconvConvertLossy("UTF-8", resolvedCharset(TextCodec::systemCodePage()), utf8, "", out);
+    size_t lost = 0;
+    codec::encodeFromUtf8(std::string(kProgramCharset), utf8, codec::LossRule::Drop, out, lost);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "document/DocumentSession.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +13,10 @@
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
 #include "base/ZipArchive.h"
+#include "document/DocumentText.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -49,9 +53,11 @@ DocumentSession::DocumentSession(EditorAccess& editor, SettingsStore& settings, 
 
 // ---------------------------------------------------------------- helpers
 
-std::string DocumentSession::ansiFromPath(const fs::path& path) { return utf8ToAnsi(path.string()); }
+// Reversible: a path with characters GBK lacks must come back whole from
+// the recent list, the favourites, the reading positions and the exchange.
+std::string DocumentSession::ansiFromPath(const fs::path& path) { return pathToAnsiText(path); }
 
-fs::path DocumentSession::pathFromAnsi(std::string_view ansi) { return fs::path(ansiToUtf8(ansi)); }
+fs::path DocumentSession::pathFromAnsi(std::string_view ansi) { return pathFromAnsiText(ansi); }
 
 std::string DocumentSession::fileNameOf(const fs::path& file) { return ansiFromPath(file.filename()); }
 
@@ -78,24 +84,91 @@ void DocumentSession::setSaved(bool saved) {
 
 void DocumentSession::markUnsaved() { setSaved(false); }
 
+void DocumentSession::linkArchiveEntry(int id, std::string_view name, std::string_view titleName) {
+    archiveEntryId_ = id;
+    name_ = std::string(name);
+    titleName_ = std::string(titleName);
+    changed();
+}
+
+void DocumentSession::showArchiveTitle(std::string_view titleName) {
+    titleName_ = std::string(titleName);
+    changed();
+}
+
 void DocumentSession::setIcon(DocumentIcon icon, const char* tooltipUtf8) {
     icon_ = icon;
     iconTooltip_ = A(tooltipUtf8);
     changed();
 }
 
+namespace {
+
+uint64_t textHash(std::string_view text) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+}  // namespace
+
+void DocumentSession::recordCleanText() {
+    const std::string_view text = editor_.wholeTextUtf8();
+    cleanLength_ = text.size();
+    cleanHash_ = textHash(text);
+    if (icon_ == DocumentIcon::Modified) {
+        icon_ = iconBeforeChange_;
+        iconTooltip_ = tooltipBeforeChange_;
+    }
+    // Setting the save point always notifies, and a real-time save answers
+    // that notification: only a widget away from its save point gets a new one.
+    if (editor_.isModified()) editor_.setSavePoint();
+}
+
+bool DocumentSession::matchesCleanText() const {
+    // The editor holds one chunk of a chunked file: its text says nothing
+    // about the others, so only a save makes the document saved again.
+    if (largeFiles_ && largeFiles_->active()) return false;
+    const std::string_view text = editor_.wholeTextUtf8();
+    return text.size() == cleanLength_ && textHash(text) == cleanHash_;
+}
+
+void DocumentSession::markSaved() {
+    recordCleanText();
+    saved_ = false;  // so that setSaved reports the change
+    setSaved(true);
+}
+
 void DocumentSession::showModified() {
+    if (matchesCleanText()) {
+        if (saved_ && icon_ != DocumentIcon::Modified) return;
+        saved_ = true;
+        if (icon_ == DocumentIcon::Modified) {
+            icon_ = iconBeforeChange_;
+            iconTooltip_ = tooltipBeforeChange_;
+        }
+        changed();
+        return;
+    }
+    if (!saved_ && icon_ == DocumentIcon::Modified) return;
+    if (icon_ != DocumentIcon::Modified) {
+        iconBeforeChange_ = icon_;
+        tooltipBeforeChange_ = iconTooltip_;
+    }
     saved_ = false;
     setIcon(DocumentIcon::Modified, "内容已被修改且尚未保存");
 }
 
 void DocumentSession::selectSaveEncoding(TextEncoding encoding) {
     saveEncoding_ = encoding;
+    // An encoding the user picks gets the mark the settings ask for; the
+    // file's own encoding keeps the mark it came with.
+    mark_ = encoding == encoding_ && !path_.empty() ? fileMark_ : !settings_.flag(SettingKey::SaveWithoutBom);
     changed();
 }
 
 void DocumentSession::toggleByteOrderMark() {
-    settings_.setFlag(SettingKey::SaveWithoutBom, !settings_.flag(SettingKey::SaveWithoutBom));
+    mark_ = !mark_;
     changed();
 }
 
@@ -112,8 +185,58 @@ bool DocumentSession::confirmReplacingUnsavedText(OpenOrigin origin) {
     return answer != ConfirmResult::Cancel;
 }
 
+fs::path DocumentSession::workFolderBase() {
+    return fs::temp_directory_path() / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid()));
+}
+
+namespace {
+
+fs::path lockFileOf(const fs::path& folder) { return fs::path(folder.string() + ".lock"); }
+
+// A work folder is in use while its lock file is locked; the lock goes with
+// the process that holds it, however that process ends.
+bool holdWorkFolder(const fs::path& folder) {
+    const int fd = ::open(lockFileOf(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // Kept open, and so locked, until the process ends.
+    static std::vector<int> held;
+    held.push_back(fd);
+    return true;
+}
+
+}  // namespace
+
+int DocumentSession::removeStaleWorkFolders(const fs::path& base) {
+    int removed = 0;
+    std::error_code ec;
+    struct stat st {};
+    // Only our own private folder is cleaned; anything planted there is left.
+    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return 0;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(base, ec))
+        if (entry.path().filename().string().starts_with("Q_Z_TEMP_") && entry.is_directory(ec) &&
+            !entry.is_symlink(ec))
+            folders.push_back(entry.path());
+    for (const fs::path& folder : folders) {
+        const int fd = ::open(lockFileOf(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) continue;
+        // Free to lock exclusively: no running copy holds it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fs::remove_all(folder, ec);
+            if (!ec) ++removed;
+            fs::remove(lockFileOf(folder), ec);
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
 fs::path DocumentSession::newWorkFolder() {
-    fs::path base = fs::temp_directory_path() / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid()));
+    fs::path base = workFolderBase();
     if (!ensurePrivateFolder(base)) return {};
     static std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<int> draw(1000, 99999);
@@ -123,86 +246,111 @@ fs::path DocumentSession::newWorkFolder() {
     // unpacking into a folder in use would mix two documents.
     for (int again = 0; again < 100 && fs::exists(folder, ec); ++again)
         folder = base / ("Q_Z_TEMP_" + std::to_string(draw(rng)));
-    return !fs::exists(folder, ec) && ensurePrivateFolder(folder) ? folder : fs::path{};
+    if (fs::exists(folder, ec) || !holdWorkFolder(folder)) return {};
+    return ensurePrivateFolder(folder) ? folder : fs::path{};
 }
 
-bool DocumentSession::readDocumentBytes(const fs::path& file, std::string& bytes) {
+bool DocumentSession::readDocumentBytes(const fs::path& file, LoadedFile& loaded) {
     if (!isCompressedDocument(file)) {
-        fromArchive_ = false;
-        extractedFile_.clear();
-        return readFile(file, bytes);
+        if (readFile(file, loaded.bytes)) return true;
+        loaded.error = A("无法读取");
+        return false;
     }
+    loaded.fromArchive = true;
     if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
     fs::path folder = newWorkFolder();
     ZipResult unpacked = folder.empty() ? ZipResult{} : ZipArchive::extractAll(file, folder);
     if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
-    fromArchive_ = true;
-    extractedFile_.clear();
-    if (!unpacked.ok || unpacked.files.empty()) {
-        bytes.clear();
-        return unpacked.ok;
+    if (!unpacked.ok) {
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+        loaded.error = unpacked.limitExceeded ? A("压缩包中的文件解压后过大（超过 1 GiB 或压缩比超过 1:200），已拒绝打开")
+                                              : A("无法解压");
+        return false;
     }
-    extractedFile_ = unpacked.files.front();
-    return readFile(extractedFile_, bytes);
+    if (unpacked.files.empty()) return true;
+    loaded.extractedFile = unpacked.files.front();
+    loaded.entryName = unpacked.names.front();
+    if (readFile(loaded.extractedFile, loaded.bytes)) return true;
+    loaded.error = A("无法读取");
+    return false;
 }
 
-// Both loads let go of each form of the text as soon as the next one is
-// made, so a large file never has all of them in memory at once.
-void DocumentSession::loadQuick(std::string& bytes) {
-    int codePage = settings_.integer(SettingKey::AnsiCodePage);
-    ConvertResult utf8 =
-        TextCodec::convert(bytes, encoding_, TextEncoding::Utf8, codePage, codePage, settings_.codecPolicy());
-    std::string().swap(bytes);
-    editor_.replaceTextWithoutBookkeeping(TextCodec::stripBom(utf8.bytes), UndoMode::Reset);
+void DocumentSession::reportOpenFailure(const fs::path& file, std::string_view reason, OpenOrigin origin) {
+    if (origin == OpenOrigin::Command && !commandErrorReports_) return;
+    prompt_.confirm(A("文件：") + ansiFromPath(file) + "\r\n" + std::string(reason), ConfirmLayout::Ok,
+                    origin == OpenOrigin::User ? A("打开文本错误") : A("错误"));
 }
 
-void DocumentSession::loadNormal(std::string& bytes) {
-    int codePage = settings_.integer(SettingKey::AnsiCodePage);
-    const CodecPolicy policy = settings_.codecPolicy();
-    std::string ansi;
-    if (encoding_ == TextEncoding::Ansi) {
-        ansi.swap(bytes);
-    } else {
-        ansi = TextCodec::convert(bytes, encoding_, TextEncoding::Ansi, codePage, codePage, policy).bytes;
-        std::string().swap(bytes);
-    }
-    ConvertResult utf8 = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, codePage, codePage, policy);
-    std::string().swap(ansi);
-    editor_.replaceTextWithoutBookkeeping(TextCodec::stripBom(utf8.bytes), UndoMode::Reset);
+namespace {
+
+// What stands at a path that is not a regular file, for the message.
+std::string kindOfNonRegular(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return A("不存在");
+    if (S_ISDIR(st.st_mode)) return A("是一个文件夹，不是文件");
+    if (S_ISFIFO(st.st_mode)) return A("是一个命名管道（FIFO），不是普通文件，不能打开");
+    if (S_ISCHR(st.st_mode)) return A("是一个字符设备，不是普通文件，不能打开");
+    if (S_ISBLK(st.st_mode)) return A("是一个块设备，不是普通文件，不能打开");
+    if (S_ISSOCK(st.st_mode)) return A("是一个套接字，不是普通文件，不能打开");
+    return {};
 }
 
+// Sets a flag for the length of a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// A file the user made read-only is never replaced, even where the folder
+// would let a rename through (and for root, whom access() never refuses).
+bool isWriteProtected(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
+std::string encodingName(TextEncoding encoding, int codePage) {
+    return encoding == TextEncoding::Ansi ? "ANSI (" + documentCharset(encoding, codePage) + ")"
+                                          : std::string(encodingLabel(encoding));
+}
+
+}  // namespace
+
+// Nothing about the current document changes until the new text is in the
+// editor: a cancelled question, a failed read or a save fired by a timer
+// while a question is open all meet the old document whole.
 bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin origin) {
+    if (opening_) return false;
     if (origin == OpenOrigin::User && settings_.flag(SettingKey::PluginExchange) && hooks_.exchangeMarker)
         hooks_.exchangeMarker("open.end");
     if (!confirmReplacingUnsavedText(origin)) return false;
 
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        if (origin == OpenOrigin::Command && !commandErrorReports_) return false;
-        prompt_.confirm(A("文件：") + ansiFromPath(file) + A("\r\n不存在"), ConfirmLayout::Ok,
-                        origin == OpenOrigin::User ? A("打开文本错误") : A("错误"));
+        // A FIFO or device is never read: it could block or never end.
+        reportOpenFailure(file, kindOfNonRegular(file), origin);
         return false;
     }
 
-    // Steps 4-5 must leave no trace when a large-file question is cancelled.
-    const auto previous = std::make_tuple(name_, titleName_, path_, encoding_, saveEncoding_, fromArchive_,
-                                          extractedFile_);
-    std::string bytes;
-    if (!readDocumentBytes(file, bytes)) {
-        prompt_.confirm(A("文件：") + ansiFromPath(file) + A("\r\n不存在"), ConfirmLayout::Ok,
-                        origin == OpenOrigin::User ? A("打开文本错误") : A("错误"));
-        std::tie(name_, titleName_, path_, encoding_, saveEncoding_, fromArchive_, extractedFile_) = previous;
+    FlagScope opening(opening_);
+    LoadedFile loaded;
+    if (!readDocumentBytes(file, loaded)) {
+        reportOpenFailure(file, loaded.error, origin);
         return false;
     }
-
-    encoding_ = overridePlusOne >= 1 && overridePlusOne <= 4 ? static_cast<TextEncoding>(overridePlusOne - 1)
-                                                              : TextCodec::detect(bytes);
-    name_ = baseNameOf(file);
-    titleName_ = fileNameOf(file);
-    path_ = file;
-    saveEncoding_ = encoding_;
-    if (hooks_.archiveEntryReset) hooks_.archiveEntryReset(name_);
-    changed();
+    std::string& bytes = loaded.bytes;
+    const TextEncoding encoding = overridePlusOne >= 1 && overridePlusOne <= 4
+                                      ? static_cast<TextEncoding>(overridePlusOne - 1)
+                                      : TextCodec::detect(bytes, detectRule(HabitStore::global()));
+    const bool mark = startsWithMark(bytes, encoding);
+    const bool binary = looksBinary(bytes, encoding);
 
     const std::uint64_t threshold = static_cast<std::uint64_t>(std::max(0, settings_.integer(SettingKey::LargeFileThreshold)));
     const std::uint64_t size = bytes.size();
@@ -210,8 +358,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     if (largeFiles_ && size >= threshold * 1000) {
         method = largeFiles_->chooseMethod(size);
         if (method == LargeFileMethod::Cancelled) {
-            std::tie(name_, titleName_, path_, encoding_, saveEncoding_, fromArchive_, extractedFile_) = previous;
-            changed();
+            if (!loaded.extractedFile.empty()) fs::remove_all(loaded.extractedFile.parent_path(), ec);
             return false;
         }
     } else if (origin == OpenOrigin::Command) {
@@ -219,20 +366,51 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
         else if (size >= threshold * 300) letEventsRun(250);
     }
 
+    const int codePage = settings_.integer(SettingKey::AnsiCodePage);
+    std::size_t badBytes = 0;
+    editor_.setReadOnly(false);
     if (method == LargeFileMethod::Chunks) {
-        largeFiles_->loadChunks(bytes, encoding_);
+        // The chunks read the file piece by piece; the whole copy goes first.
+        std::string().swap(bytes);
+        largeFiles_->loadChunks(loaded.extractedFile.empty() ? file : loaded.extractedFile, encoding);
     } else {
         if (largeFiles_) largeFiles_->reset();
-        if (method == LargeFileMethod::Quick) loadQuick(bytes);
-        else loadNormal(bytes);
+        // Straight to the editor's UTF-8: a detour through the program's
+        // ANSI would drop every character GBK lacks.
+        const std::string_view body =
+            mark ? std::string_view(bytes).substr(qm::byteOrderMark(encoding).size()) : std::string_view(bytes);
+        DecodedDocument decoded = decodeDocument(body, encoding, codePage);
+        std::string().swap(bytes);
+        badBytes = decoded.badBytes;
+        // A new plain document (no style bytes) sized for the text.
+        editor_.beginNewText(decoded.utf8.size());
+        editor_.appendNewText(decoded.utf8);
+        std::string().swap(decoded.utf8);
+        editor_.endNewText();
     }
-    std::string().swap(bytes);
+
+    // The text is in: from here on the document is the new file.
+    encoding_ = encoding;
+    saveEncoding_ = encoding;
+    mark_ = encoding != TextEncoding::Ansi && mark;
+    fileMark_ = mark_;
+    warning_ = DocumentWarning{.looksBinary = binary, .badBytes = badBytes, .encoding = encoding};
+    readOnly_ = binary;
+    editor_.setReadOnly(binary);
+    name_ = baseNameOf(file);
+    titleName_ = fileNameOf(file);
+    path_ = file;
+    fromArchive_ = loaded.fromArchive;
+    extractedFile_ = loaded.extractedFile;
+    archiveEntry_ = loaded.entryName;
+    if (hooks_.archiveEntryReset) hooks_.archiveEntryReset(name_);
 
     archiveEntryId_ = -1;
     textChanged_ = true;
     // One bookkeeping step for the whole load (a snapshot or a save point).
     editor_.characterTyped();
     saved_ = true;
+    recordCleanText();
     changed();
 
     if (hooks_.chooseColouring) hooks_.chooseColouring(file);
@@ -245,6 +423,22 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
         hooks_.openedByCommand();
     }
     return true;
+}
+
+std::string DocumentSession::warningText() const {
+    if (readOnly_)
+        return A("此文件的前 8 KiB 中有 NUL 字节，看起来是二进制文件。为免损坏，已以只读方式打开。");
+    if (warning_.badBytes > 0)
+        return A("此文件中有 ") + std::to_string(warning_.badBytes) + A(" 个字节不是有效的 ") +
+               encodingName(warning_.encoding, settings_.integer(SettingKey::AnsiCodePage)) +
+               A(" 编码，已显示为替换字符。保存前会先询问。");
+    return {};
+}
+
+void DocumentSession::allowEditing() {
+    readOnly_ = false;
+    editor_.setReadOnly(false);
+    changed();
 }
 
 // ---------------------------------------------------------------- reading positions
@@ -277,7 +471,32 @@ bool DocumentSession::restoreReadingPosition(const IniFile& habits) {
 
 // ---------------------------------------------------------------- save
 
-bool DocumentSession::writeText(std::string_view text, const fs::path& target, TextEncoding source) {
+bool DocumentSession::confirmLossySave(std::size_t badBytes, std::size_t lost, TextEncoding& target, bool& retry) {
+    retry = false;
+    const int codePage = settings_.integer(SettingKey::AnsiCodePage);
+    std::string message;
+    if (badBytes > 0)
+        message += A("此文件打开时有 ") + std::to_string(badBytes) + A(" 个字节不是有效的 ") +
+                   encodingName(warning_.encoding, codePage) + A(" 编码，保存会把它们换成替换字符。\r\n");
+    if (lost > 0)
+        message += A("有 ") + std::to_string(lost) + A(" 个字符无法用 ") + encodingName(target, codePage) +
+                   A(" 保存，会被替换为“?”。\r\n");
+    message += A("\r\n是：仍然保存（替换这些字符）\r\n否：选择其他编码\r\n取消：不保存");
+    const ConfirmResult answer = prompt_.confirm(message, ConfirmLayout::YesNoCancel, A("保存会改变文本"));
+    if (answer == ConfirmResult::Yes) return true;
+    if (answer == ConfirmResult::No && hooks_.chooseEncoding) {
+        if (std::optional<TextEncoding> other = hooks_.chooseEncoding()) {
+            target = *other;
+            retry = true;
+        }
+    }
+    return false;
+}
+
+SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& target, TextEncoding source) {
+    // A read-only document was not edited: there is nothing to save, and a
+    // binary file written back through the text conversion would be ruined.
+    if (opening_ || readOnly_) return SaveOutcome::Declined;
     std::string joined;
     if (largeFiles_ && largeFiles_->active()) {
         joined = largeFiles_->joinedAnsi();
@@ -285,58 +504,82 @@ bool DocumentSession::writeText(std::string_view text, const fs::path& target, T
         source = TextEncoding::Ansi;
     }
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
-    const TextEncoding targetEncoding = saveEncoding_;
-    // The file is the target's mark and the body. Text already in the target
-    // encoding is written as it is, without a converted copy of a large text.
-    std::string_view mark = byteOrderMark(targetEncoding);  // none for Ansi
-    std::string converted;
-    std::string_view body;
-    if (source == targetEncoding) {
-        body = targetEncoding == TextEncoding::Ansi ? text : TextCodec::stripBom(text);
-    } else {
-        converted =
-            TextCodec::convert(text, source, targetEncoding, codePage, codePage, settings_.codecPolicy()).bytes;
-        body = converted;
-        if (body.starts_with(mark)) body.remove_prefix(mark.size());
+    std::string utf8Copy;
+    if (source != TextEncoding::Utf8) {
+        utf8Copy = decodeDocument(text, source, codePage).utf8;
+        text = utf8Copy;
+        source = TextEncoding::Utf8;
     }
-    if (settings_.flag(SettingKey::SaveWithoutBom)) mark = {};
-    // A conversion that produced nothing for a non-empty text would empty
-    // the file on disk: refuse the write instead of losing the user's text.
-    if (!text.empty() && body.empty()) return false;
+
+    // A file that had bad bytes is saved only when the user agreed to the
+    // replacements; the same for characters the target cannot hold.
+    TextEncoding targetEncoding = saveEncoding_;
+    bool badBytesAcknowledged = warning_.badBytes == 0;
+    EncodedDocument encoded;
+    for (;;) {
+        encoded = encodeDocument(text, targetEncoding, codePage);
+        if (!encoded.ok) return SaveOutcome::Failed;
+        if (badBytesAcknowledged && encoded.lostCharacters == 0) break;
+        bool retry = false;
+        if (confirmLossySave(badBytesAcknowledged ? 0 : warning_.badBytes, encoded.lostCharacters, targetEncoding,
+                             retry))
+            break;
+        if (!retry) return SaveOutcome::Declined;
+        badBytesAcknowledged = true;
+    }
+    if (targetEncoding != saveEncoding_) selectSaveEncoding(targetEncoding);
+    const std::string_view mark = mark_ ? qm::byteOrderMark(targetEncoding) : std::string_view{};
+    const std::string_view body = encoded.bytes;
     const auto produce = [&](const WritePiece& write) { return write(mark) && write(body); };
 
+    if (isWriteProtected(target)) return SaveOutcome::Failed;
     const bool plain = !fromArchive_;
     if (plain && hooks_.saveIndicator) hooks_.saveIndicator();
     bool written = false;
-    if (fromArchive_ && !extractedFile_.empty()) {
-        written = writeFileAtomic(extractedFile_, produce).ok;
+    if (fromArchive_) {
+        // An archive that held no file (only folders) gets the text as a new
+        // entry; written as plain text it would replace the whole archive.
+        if (archiveEntry_.empty()) archiveEntry_ = pathFromAnsi(name_).string() + ".txt";
+        written = extractedFile_.empty() || writeFileAtomic(extractedFile_, produce).ok;
         if (hooks_.saveIndicator) hooks_.saveIndicator();
         if (written) {
             if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
-            written = ZipArchive::compressFolder(extractedFile_.parent_path(), target).ok;
+            // Only the edited entry is rewritten; every other entry keeps its
+            // place, path and bytes.
+            std::string content;
+            content.reserve(mark.size() + body.size());
+            content.append(mark).append(body);
+            written = ZipArchive::replaceEntry(path_, target, archiveEntry_, content).ok;
             if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
         }
     } else {
         written = writeFileAtomic(target, produce).ok;
     }
-    if (!written) return false;
+    if (!written) return SaveOutcome::Failed;
     encoding_ = targetEncoding;
+    saveEncoding_ = targetEncoding;
+    fileMark_ = mark_;
+    warning_.badBytes = 0;
     if (hooks_.afterSave) hooks_.afterSave(target, fromArchive_);
     name_ = baseNameOf(target);
     path_ = target;
     changed();
-    return true;
+    return SaveOutcome::Written;
 }
 
 // The editor's bytes go to writeText without a copy: nothing touches the
 // widget before they are converted or written.
 bool DocumentSession::save() {
+    if (opening_) return false;
     if (path_.empty()) return saveAs();
-    if (!writeText(editor_.wholeTextUtf8(), path_, TextEncoding::Utf8)) {
+    const SaveOutcome outcome = writeText(editor_.wholeTextUtf8(), path_, TextEncoding::Utf8);
+    if (outcome == SaveOutcome::Declined) return false;
+    if (outcome == SaveOutcome::Failed) {
         prompt_.confirm(A("保存失败！无法写出文件"), ConfirmLayout::Ok, A("错误"));
         return false;
     }
     saved_ = true;
+    recordCleanText();
     if (!settings_.flag(SettingKey::RealTimeEdit)) setIcon(DocumentIcon::Saved, "文件已保存");
     else changed();
     if (hooks_.hideAuxiliaryPanels) hooks_.hideAuxiliaryPanels();
@@ -344,18 +587,22 @@ bool DocumentSession::save() {
 }
 
 bool DocumentSession::saveAs() {
+    if (opening_) return false;
     static const std::string filter =
         A("纯文本（*.TXT）|*.TXT|批处理（*.BAT）|*.BAT|XCE中文命令行脚本（*.XCE）|*.XCE|Tovra配方（*.Tovra）|*.Tovra|"
           "所有文件（*.*）|*.*");
     std::string proposed = name_.empty() ? A("新建文件.txt") : name_;
     std::optional<fs::path> chosen = dialogs_.saveFile(A("另存为"), filter, proposed);
     if (!chosen) return false;
-    if (!writeText(editor_.wholeTextUtf8(), *chosen, TextEncoding::Utf8)) {
+    const SaveOutcome outcome = writeText(editor_.wholeTextUtf8(), *chosen, TextEncoding::Utf8);
+    if (outcome == SaveOutcome::Declined) return false;
+    if (outcome == SaveOutcome::Failed) {
         prompt_.confirm(A("请重试！或换用另外的文件名和保存路径."), ConfirmLayout::Ok, A("保存失败了！"));
         return false;
     }
     titleName_ = fileNameOf(*chosen);
     saved_ = true;
+    recordCleanText();
     setIcon(DocumentIcon::Saved, "文件已保存");
     return true;
 }
@@ -373,6 +620,10 @@ bool DocumentSession::newDocument() {
         }
     }
     if (largeFiles_) largeFiles_->reset();
+    readOnly_ = false;
+    editor_.setReadOnly(false);
+    warning_ = {};
+    mark_ = !settings_.flag(SettingKey::SaveWithoutBom);
     editor_.applyStyle(settings_);
     editor_.replaceTextWithoutBookkeeping({}, UndoMode::Reset);
     ++newDocumentNumber_;
@@ -383,7 +634,9 @@ bool DocumentSession::newDocument() {
     path_.clear();
     fromArchive_ = false;
     extractedFile_.clear();
+    archiveEntry_.clear();
     saved_ = true;
+    recordCleanText();
     if (settings_.flag(SettingKey::PluginExchange) && hooks_.exchangeMarker) hooks_.exchangeMarker("new.end");
     setIcon(DocumentIcon::New, "新建的文件");
     return true;

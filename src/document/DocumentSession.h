@@ -56,7 +56,22 @@ struct DocumentHooks {
     std::function<bool(const std::filesystem::path&)> moveToTrash;
     // The archive entry record and its title field (the archive's own issue fills these).
     std::function<void(std::string_view ansiName)> archiveEntryReset;
+    // "选择其他编码" of the save question: the encoding to save in instead,
+    // nothing when the user cancelled. Left empty, that answer cancels the save.
+    std::function<std::optional<TextEncoding>()> chooseEncoding;
 };
+
+// What the last open found wrong with the file's bytes; the window's
+// warning bar shows it until the document is saved or replaced.
+struct DocumentWarning {
+    bool looksBinary = false;  // a NUL in the first 8 KiB
+    std::size_t badBytes = 0;  // bytes not valid in `encoding`, shown as U+FFFD
+    TextEncoding encoding = TextEncoding::Ansi;
+    bool shown() const { return looksBinary || badBytes > 0; }
+};
+
+// How a write of the document ended.
+enum class SaveOutcome { Written, Failed, Declined };
 
 // The remembered last drop, for the hint's link that repeats it in the other form.
 struct DropHint {
@@ -83,6 +98,11 @@ public:
     const std::filesystem::path& extractedFile() const { return extractedFile_; }
     int archiveEntryId() const { return archiveEntryId_; }
     void setArchiveEntryId(int id) { archiveEntryId_ = id; }
+    // The document is (or was just saved as) an archive entry: the entry's
+    // name, its ID and the text the title shows for it.
+    void linkArchiveEntry(int id, std::string_view name, std::string_view titleName);
+    // Only the title's text (an entry about to go to another library).
+    void showArchiveTitle(std::string_view titleName);
     DocumentIcon icon() const { return icon_; }
     const std::string& iconTooltip() const { return iconTooltip_; }
     // The file name with extension that the title shows (Ansi).
@@ -94,23 +114,46 @@ public:
     void noteTextChanged() { textChanged_ = true; }
 
     void markUnsaved();
-    void markSaved() { setSaved(true); }
-    // The save point was left: modified picture and tooltip.
+    // The current text becomes the saved state (the save mark follows it).
+    void markSaved();
+    // The widget's save point was left or reached: the modified picture and
+    // tooltip while the text differs from the text as opened or saved, the
+    // earlier picture again when it is back to that text (an undo). In
+    // save-point mode every edit moves the widget's save point, so the text
+    // itself decides, not the widget's flag.
     void showModified();
 
     // ---- the bar
     // The encoding the next save converts to.
     TextEncoding saveEncoding() const { return saveEncoding_; }
     void selectSaveEncoding(TextEncoding encoding);
-    // "&W 使用 BOM 文件头标记": flips "[保存无BOM的文件]" for this run only.
+    // Whether the next save writes the encoding's mark. An opened file keeps
+    // what it had; "[保存无BOM的文件]" decides for new documents and for an
+    // encoding the user picks.
+    bool byteOrderMark() const { return mark_; }
+    // "&W 使用 BOM 文件头标记": flips the mark of this document.
     void toggleByteOrderMark();
+
+    // ---- what the file's bytes were like
+    const DocumentWarning& warning() const { return warning_; }
+    // The warning bar's text (Ansi); empty when there is nothing to say.
+    std::string warningText() const;
+    // A file that looks binary opens read-only until the user asks to edit it.
+    bool readOnly() const { return readOnly_; }
+    void allowEditing();
+    // True while open() runs: saves are refused, so a timer or the exchange
+    // firing inside the large-file question cannot write the old text over
+    // the file being opened.
+    bool opening() const { return opening_; }
 
     // ---- operations
     // overridePlusOne: a TextEncoding number plus 1, 0 to go by the mark.
     bool open(const std::filesystem::path& file, int overridePlusOne, OpenOrigin origin);
     bool save();
     bool saveAs();
-    bool writeText(std::string_view text, const std::filesystem::path& target, TextEncoding source);
+    // Converts and writes the text; asks first when the conversion would
+    // replace anything (bad bytes of the file or characters the target lacks).
+    SaveOutcome writeText(std::string_view text, const std::filesystem::path& target, TextEncoding source);
     // False when the user chose to save first or cancelled.
     bool newDocument();
 
@@ -140,14 +183,30 @@ public:
 
     static bool isCompressedDocument(const std::filesystem::path& file);
 
+    // The private folder that holds the unpacked archives of every run.
+    static std::filesystem::path workFolderBase();
+    // Removes the work folders of earlier runs that no running copy holds;
+    // the count removed. Run at start.
+    static int removeStaleWorkFolders(const std::filesystem::path& base = workFolderBase());
+
 private:
     bool confirmReplacingUnsavedText(OpenOrigin origin);
-    bool readDocumentBytes(const std::filesystem::path& file, std::string& bytes);
-    // Both take the file's bytes and free them once converted.
-    void loadQuick(std::string& bytes);
-    void loadNormal(std::string& bytes);
+    struct LoadedFile {
+        std::string bytes;
+        bool fromArchive = false;
+        std::filesystem::path extractedFile;
+        std::string entryName;  // of extractedFile in the archive
+        std::string error;  // Ansi, for the message when reading failed
+    };
+    bool readDocumentBytes(const std::filesystem::path& file, LoadedFile& loaded);
+    void reportOpenFailure(const std::filesystem::path& file, std::string_view reason, OpenOrigin origin);
+    // Asks before a save that would replace characters; false to stop.
+    bool confirmLossySave(std::size_t badBytes, std::size_t lost, TextEncoding& target, bool& retry);
     void setSaved(bool saved);
     void setIcon(DocumentIcon icon, const char* tooltipUtf8);
+    // The text as opened or saved, for the save mark; also the widget's save point.
+    void recordCleanText();
+    bool matchesCleanText() const;
     void changed();
     std::filesystem::path newWorkFolder();
     bool insertDroppedNames(bool fullPaths);
@@ -167,14 +226,26 @@ private:
     std::filesystem::path path_;
     TextEncoding encoding_ = TextEncoding::Ansi;
     TextEncoding saveEncoding_ = TextEncoding::Ansi;
+    bool mark_ = true;
+    bool fileMark_ = false;  // what the file on disk has
+    DocumentWarning warning_;
+    bool readOnly_ = false;
+    bool opening_ = false;
     bool saved_ = true;
     bool textChanged_ = false;
     bool fromArchive_ = false;
     std::filesystem::path extractedFile_;
+    std::string archiveEntry_;  // the edited entry's name in the archive (UTF-8)
     int archiveEntryId_ = -1;
     int newDocumentNumber_ = 0;
     DocumentIcon icon_ = DocumentIcon::None;
     std::string iconTooltip_;
+    // What the mark showed before the text changed, shown again when an undo
+    // brings the text back.
+    DocumentIcon iconBeforeChange_ = DocumentIcon::None;
+    std::string tooltipBeforeChange_;
+    size_t cleanLength_ = 0;
+    uint64_t cleanHash_ = 0;
 
     std::vector<std::filesystem::path> lastDrop_;
     bool lastDropFullPaths_ = true;

@@ -3,6 +3,8 @@
 // question and the virtual chunks).
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,13 +19,17 @@ public:
     virtual ~LargeFileHandler() = default;
     // Asks how to open a file of this size.
     virtual LargeFileMethod chooseMethod(std::uint64_t byteCount) = 0;
-    // Builds the chunks from the file's bytes and shows the first one.
-    virtual void loadChunks(std::string_view bytes, TextEncoding encoding) = 0;
+    // Builds the chunks from the file, read piece by piece, and shows the
+    // first one; false when the file could not be read to its end.
+    virtual bool loadChunks(const std::filesystem::path& file, TextEncoding encoding) = 0;
     // Releases every chunk.
     virtual void reset() = 0;
     virtual bool active() const = 0;
     // All chunks joined as Ansi text, after storing the editor's text into the current one.
     virtual std::string joinedAnsi() = 0;
+    // The same text handed to `write` chunk by chunk, so that it is never
+    // joined in memory; stops at the first false `write` and returns it.
+    virtual bool writeJoinedAnsi(const std::function<bool(std::string_view ansi)>& write) = 0;
 };
 
 }  // namespace qm

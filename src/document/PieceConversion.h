@@ -8,6 +8,9 @@
 // "锘" is EF BB, UTF-16LE U+FEFF is FF FE); convertPiece keeps them.
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +30,48 @@ std::size_t characterBoundary(std::string_view text, std::size_t wanted, TextEnc
 // taken from the input. codePage applies to the Ansi side.
 std::string convertPiece(std::string_view piece, TextEncoding from, TextEncoding to, int codePage,
                          const CodecPolicy& policy);
+
+// A text handed out in pieces of about pieceSize bytes, each ending between
+// two characters of `encoding`, from memory or read from a file as it goes,
+// so that a large file never sits in memory whole.
+class PieceSource {
+public:
+    PieceSource(std::string_view text, TextEncoding encoding, std::size_t pieceSize);
+    // A file that cannot be opened gives no pieces and failed().
+    PieceSource(const std::filesystem::path& file, TextEncoding encoding, std::size_t pieceSize);
+    ~PieceSource();
+    PieceSource(const PieceSource&) = delete;
+    PieceSource& operator=(const PieceSource&) = delete;
+
+    // The next piece, valid until the next call; empty at the end. A piece
+    // is longer than pieceSize only when no character ends sooner.
+    std::string_view next();
+    // The file could not be opened or read: the pieces so far are not all of it.
+    bool failed() const { return failed_; }
+    // Bytes handed out so far and in all, for progress.
+    std::uint64_t done() const { return done_; }
+    std::uint64_t total() const { return total_; }
+
+private:
+    bool fill(std::size_t wanted);
+
+    TextEncoding encoding_;
+    std::size_t pieceSize_;
+    std::string_view memory_;
+    int fd_ = -1;
+    bool atEnd_ = false;
+    bool failed_ = false;
+    std::string buffer_;
+    std::size_t handedOut_ = 0;  // bytes of buffer_ given by the last next()
+    std::uint64_t done_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+// convertPiece, or nothing when the conversion reported a fault or made
+// nothing of a piece that holds text: such a piece might convert otherwise
+// inside the whole text (the codec's fallback looks at all of it), so the
+// caller converts the whole text in one go instead.
+std::optional<std::string> convertPieceCleanly(std::string_view piece, TextEncoding from, TextEncoding to,
+                                               int codePage, const CodecPolicy& policy);
 
 }  // namespace qm

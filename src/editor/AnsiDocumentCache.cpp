@@ -34,24 +34,12 @@ EditorPos AnsiDocumentCache::editorOffset(const EditorWidget& widget, size_t ans
     return map_.editorOffset(widget.textUtf8(), ansi_, ansiOffset, side);
 }
 
-const std::vector<RegexSpan>& AnsiDocumentCache::regexMatches(std::string_view pattern) {
-    if (!regexReady_ || pattern != regexPattern_) {
-        regexMatches_ = RegexDialect(pattern).findAll(ansi_);
-        regexPattern_.assign(pattern);
-        regexReady_ = true;
-    }
-    return regexMatches_;
-}
-
 void AnsiDocumentCache::release() {
     current_ = false;
     std::string().swap(ansi_);
     std::string().swap(upper_);
     upperReady_ = false;
     map_.reset();
-    std::vector<RegexSpan>().swap(regexMatches_);
-    regexPattern_.clear();
-    regexReady_ = false;
 }
 
 }  // namespace qm

@@ -2,8 +2,7 @@
 // The document's Ansi form and what is derived from it, kept while the
 // widget's text stays the same: the Ansi text (code page 936), its
 // ASCII-upper-cased twin for finds that ignore case, the map from Ansi
-// offsets to editor positions, and the matches of the last regular
-// expression. Callers that "read the whole text for every hit" therefore
+// offsets to editor positions. Callers that "read the whole text for every hit" therefore
 // pay for one conversion per change of the text, not one per call.
 
 #include <cstdint>
@@ -14,7 +13,6 @@
 #include "codec/TextEncoding.h"
 #include "editor/AnsiEditorMap.h"
 #include "editor/EditorUnits.h"
-#include "search/RegexDialect.h"
 
 namespace qm {
 
@@ -33,8 +31,6 @@ public:
     const std::string& ansiText() const { return ansi_; }
     const std::string& upperAnsiText();
     EditorPos editorOffset(const EditorWidget& widget, size_t ansiOffset, AnsiEditorMap::Side side);
-    // All matches of the expression, compiled case-insensitively.
-    const std::vector<RegexSpan>& regexMatches(std::string_view pattern);
 
     void release();
 
@@ -49,9 +45,6 @@ private:
     std::string upper_;
     bool upperReady_ = false;
     AnsiEditorMap map_;
-    std::string regexPattern_;
-    std::vector<RegexSpan> regexMatches_;
-    bool regexReady_ = false;
 };
 
 }  // namespace qm

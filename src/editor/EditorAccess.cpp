@@ -64,6 +64,15 @@ void EditorAccess::replaceTextWithoutBookkeeping(std::string_view utf8, UndoMode
     widget_.replaceAllUtf8(utf8, undo);
 }
 
+void EditorAccess::beginNewText(std::size_t expectedBytes) {
+    cache_.release();
+    widget_.beginNewText(expectedBytes);
+}
+
+void EditorAccess::appendNewText(std::string_view utf8) { widget_.appendNewText(utf8); }
+
+void EditorAccess::endNewText() { widget_.endNewText(); }
+
 // ---- selection
 
 std::string EditorAccess::selectedText() {
@@ -179,16 +188,27 @@ FindResult EditorAccess::findNext(std::string_view needleAnsi, bool ignoreCase, 
     return finish(hit, needle.size(), std::string(needleAnsi), noSelect);
 }
 
-FindResult EditorAccess::findNextRegex(std::string_view patternAnsi, bool noSelect) {
-    refreshCache();
-    const std::vector<RegexSpan>& matches = cache_.regexMatches(patternAnsi);
+FindResult EditorAccess::findNextRegex(std::string_view patternUtf8, bool noSelect) {
+    const std::string_view text = widget_.textUtf8();
+    const std::vector<RegexSpan>& matches = regexCache_.matches(widget_.changeCount(), text, patternUtf8);
     if (findPosition_ > static_cast<AnsiPos>(matches.size())) {
         findPosition_ = 1;
         return {};
     }
     const RegexSpan match = matches[static_cast<size_t>(findPosition_ - 1)];
     ++findPosition_;
-    return finish(match.offset, match.length, cache_.ansiText().substr(match.offset, match.length), noSelect);
+    FindResult result;
+    result.start = static_cast<EditorPos>(match.offset);
+    result.end = static_cast<EditorPos>(match.end());
+    result.textAnsi = TextCodec::convert(text.substr(match.offset, match.length), TextEncoding::Utf8,
+                                         TextEncoding::Ansi, kDocumentCodePage, kDocumentCodePage,
+                                         settings_.codecPolicy())
+                          .bytes;
+    if (!noSelect) {
+        widget_.takeFocus();
+        widget_.selectRange(result.start, result.end);
+    }
+    return result;
 }
 
 // ---- appearance
@@ -234,5 +254,9 @@ LineBreakKind EditorAccess::lineBreakKind() const { return widget_.lineBreakKind
 void EditorAccess::setShowLineEnds(bool on) { widget_.setShowLineEnds(on); }
 
 void EditorAccess::setShowWhitespace(bool on) { widget_.setShowWhitespace(on); }
+
+void EditorAccess::setReadOnly(bool on) { widget_.setReadOnly(on); }
+
+bool EditorAccess::readOnly() const { return widget_.readOnly(); }
 
 }  // namespace qm

@@ -8,16 +8,20 @@
 // it makes, through the observer that the document layer and the time tree
 // plug in.
 //
-// Finds work on the document's own Ansi text, which is converted once per
-// change of the text and kept; plain and regular-expression finds share one
-// find position, so alternating them continues from each other's place.
+// Plain finds work on the document's own Ansi text, which is converted once
+// per change of the text and kept; regular-expression finds work on the
+// widget's UTF-8 text itself (RegexDialect matches characters), their match
+// list kept per state of the text. Both share one find position, so
+// alternating them continues from each other's place.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "editor/AnsiDocumentCache.h"
 #include "editor/EditorUnits.h"
+#include "search/RegexMatchCache.h"
 
 namespace qm {
 
@@ -73,6 +77,13 @@ public:
     // The bytes as they are, nothing else: no bookkeeping, view at the top
     // (the time tree restoring a snapshot).
     void replaceTextWithoutBookkeeping(std::string_view utf8, UndoMode undo = UndoMode::Record);
+    // A loaded file's UTF-8 text handed over piece by piece, so that no
+    // whole converted copy exists beside the widget's buffer: the old text
+    // and its undo history go at begin, expectedBytes is the room to make.
+    // No bookkeeping, no undo; caret and view at the top after end.
+    void beginNewText(std::size_t expectedBytes);
+    void appendNewText(std::string_view utf8);
+    void endNewText();
 
     // ---- selection
     // The selection as Ansi text (code page "[ANSI代码页]"); empty when nothing is selected.
@@ -104,9 +115,11 @@ public:
     // ignoreCase folds ASCII letters only. Unless noSelect, the widget takes
     // the focus and the match is selected.
     FindResult findNext(std::string_view needleAnsi, bool ignoreCase, bool noSelect);
-    // The next match of the expression (RegexDialect, case-insensitive); the
-    // find position counts matches here.
-    FindResult findNextRegex(std::string_view patternAnsi, bool noSelect);
+    // The next match of the expression (RegexDialect, case-insensitive, on
+    // the widget's text; the pattern is UTF-8); the find position counts
+    // matches here. The expression is compiled and the text scanned once per
+    // change of either, not once per step.
+    FindResult findNextRegex(std::string_view patternUtf8, bool noSelect);
     // A 1-based Ansi byte position for findNext, a 1-based match number for findNextRegex.
     AnsiPos findPosition() const { return findPosition_; }
     void setFindPosition(AnsiPos position);
@@ -146,9 +159,16 @@ public:
     LineBreakKind lineBreakKind() const;
     void setShowLineEnds(bool on);
     void setShowWhitespace(bool on);
+    void setReadOnly(bool on);
+    bool readOnly() const;
 
     // Frees the cached Ansi form (a large document's memory); it is rebuilt on demand.
-    void releaseCaches() { cache_.release(); }
+    void releaseCaches() {
+        cache_.release();
+        regexCache_.release();
+    }
+    // The scans findNextRegex has run so far (one per change of text or expression).
+    std::uint64_t regexScans() const { return regexCache_.scans(); }
 
 private:
     struct FindHint {
@@ -166,6 +186,7 @@ private:
     const SettingsStore& settings_;
     TextChangeObserver* observer_ = nullptr;
     AnsiDocumentCache cache_;
+    RegexMatchCache regexCache_;
     AnsiPos findPosition_ = 1;
     FindHint hint_;
 };

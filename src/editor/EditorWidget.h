@@ -6,6 +6,7 @@
 //
 // Positions out of range are clamped by the widget.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,6 +34,14 @@ public:
     // Replaces the whole text with the bytes as they are. The caret goes to
     // 0 and the view to the top.
     virtual void replaceAllUtf8(std::string_view utf8, UndoMode undo) = 0;
+    // A new text handed over in pieces (a file as it is converted), so that
+    // no whole copy of it exists beside the widget's own: beginNewText
+    // drops the text and its undo history and makes room for about
+    // expectedBytes, appendNewText adds bytes at the end without undo,
+    // endNewText starts the undo history afresh. Caret at 0, view at the top.
+    virtual void beginNewText(std::size_t expectedBytes) = 0;
+    virtual void appendNewText(std::string_view utf8) = 0;
+    virtual void endNewText() = 0;
     // Replaces the main selection (inserts at the caret when it is empty);
     // the caret ends after the inserted bytes, with nothing selected.
     virtual void replaceSelectionUtf8(std::string_view utf8) = 0;
@@ -73,6 +82,10 @@ public:
     // Marks at line ends, and visible spaces and tabs.
     virtual void setShowLineEnds(bool on) = 0;
     virtual void setShowWhitespace(bool on) = 0;
+
+    // A read-only text refuses typing and programmatic changes alike.
+    virtual void setReadOnly(bool on) = 0;
+    virtual bool readOnly() const = 0;
 
     virtual void takeFocus() = 0;
     virtual void applyStyle(const EditorStyle& style) = 0;

@@ -44,6 +44,11 @@ void TimeTree::afterTextChanged(TimeTreeEditor& editor) {
     push(editor.utf8Text(), editor.caretBytePosition(), editor.firstVisibleLine());
 }
 
+void TimeTree::recordStart(TimeTreeEditor& editor) {
+    if (position_ != 0 || useWidgetHistory()) return;
+    push(editor.utf8Text(), editor.caretBytePosition(), editor.firstVisibleLine());
+}
+
 TimeTree::Step TimeTree::back(TimeTreeEditor& editor) {
     if (useWidgetHistory()) {
         editor.undo();

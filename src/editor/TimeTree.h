@@ -51,6 +51,12 @@ public:
     // the editor's text, caret and first visible line are pushed.
     void afterTextChanged(TimeTreeEditor& editor);
 
+    // The first document set-up at start-up: its text becomes the first
+    // snapshot (so time back can return to the start text), unless
+    // save-point mode or a pause hands history to the widget, or a snapshot
+    // exists already (a restored backup pushed one).
+    void recordStart(TimeTreeEditor& editor);
+
     // "时间后退" and "时间前进". Saving afterwards (real-time edit mode with a
     // path) is the caller's part.
     Step back(TimeTreeEditor& editor);

@@ -2,7 +2,9 @@
 
 #include "base/AnsiText.h"
 #include "codec/TextCodec.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "settings/PathText.h"
 
 namespace qm {
 
@@ -10,10 +12,10 @@ PluginExchange::PluginExchange(ExchangeHost& host, const SettingsStore& settings
 
 bool PluginExchange::enabled() const { return settings_.flag(SettingKey::PluginExchange); }
 
-std::string PluginExchange::decodePutRequest(std::string_view bytes, const SettingsStore& settings) {
+std::string PluginExchange::decodePutRequest(std::string_view bytes, const SettingsStore& settings, DetectRule rule) {
     int codePage = settings.integer(SettingKey::AnsiCodePage);
-    ConvertResult text =
-        TextCodec::convert(bytes, TextCodec::detect(bytes), TextEncoding::Ansi, codePage, codePage, settings.codecPolicy());
+    ConvertResult text = TextCodec::convert(bytes, TextCodec::detect(bytes, rule), TextEncoding::Ansi, codePage,
+                                            codePage, settings.codecPolicy());
     return std::string(TextCodec::stripBom(text.bytes));
 }
 
@@ -86,7 +88,7 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
     folder.remove(request.request);
     switch (request.id) {
         case ExchangeRequestId::GetTxtName:
-            answer(folder, request, utf8ToAnsi(host_.documentPath().string()));
+            answer(folder, request, pathToAnsiText(host_.documentPath()));
             return;
         case ExchangeRequestId::GetTxt: answer(folder, request, host_.wholeTextAnsi()); return;
         case ExchangeRequestId::GetAtxt: answer(folder, request, host_.selectedTextAnsi()); return;
@@ -108,13 +110,16 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
     }
 }
 
-// Read, act, remove the request, write the answer (the request's text).
+// Read, remove the request, act, write the answer (the request's text).
+// The request goes before the action: an editor killed while acting (a
+// save-as dialog open) must not find it again at its next start.
 void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeRequest& request) {
     std::string bytes;
     // A request that cannot be read changes nothing, and still gets its
     // (empty) answer so that the client is released.
     bool readable = folder.read(request.request, bytes);
-    std::string text = readable ? decodePutRequest(bytes, settings_) : std::string();
+    folder.remove(request.request);
+    std::string text = readable ? decodePutRequest(bytes, settings_, detectRule(HabitStore::global())) : std::string();
     if (readable) {
         switch (request.id) {
             case ExchangeRequestId::PutTxt: host_.setWholeTextAnsi(text); break;
@@ -127,12 +132,12 @@ void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeReques
             default: break;
         }
     }
-    folder.remove(request.request);
     answer(folder, request, request.id == ExchangeRequestId::PutCode ? std::string() : std::move(text));
 }
 
-// Act, remove the request, write the (empty) answer.
+// Remove the request, act, write the (empty) answer.
 void PluginExchange::serveAction(const ExchangeFolder& folder, const ExchangeRequest& request) {
+    folder.remove(request.request);
     switch (request.id) {
         case ExchangeRequestId::ExCopy: host_.copySelection(); break;
         case ExchangeRequestId::ExPut: host_.pasteAtCaret(); break;
@@ -141,7 +146,6 @@ void PluginExchange::serveAction(const ExchangeFolder& folder, const ExchangeReq
         case ExchangeRequestId::ExSaveAs: host_.saveAs(); break;
         default: break;
     }
-    folder.remove(request.request);
     answer(folder, request, {});
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "codec/TextCodec.h"
+
 #include "extensions/AnswerWriter.h"
 #include "extensions/ExchangeFolder.h"
 #include "extensions/ExchangeHost.h"
@@ -58,9 +60,10 @@ public:
     // Waits until every answer and marker handed over so far is written.
     void waitForWrites() { writer_.waitIdle(); }
 
-    // Put request text (any of the four encodings, told by its mark; none
-    // is Ansi) as Ansi text with the settings' code page and policy.
-    static std::string decodePutRequest(std::string_view bytes, const SettingsStore& settings);
+    // Put request text (any of the four encodings, told by TextCodec::detect
+    // with the user's rule) as Ansi text with the settings' code page and policy.
+    static std::string decodePutRequest(std::string_view bytes, const SettingsStore& settings,
+                                        DetectRule rule = DetectRule::MarkThenContent);
 
 private:
     // True when the request is to be served at this tick.

@@ -107,6 +107,16 @@ LargeFileMethod ChunkSet::chooseMethod(std::uint64_t byteCount) {
 }
 
 void ChunkSet::load(std::string_view bytes, TextEncoding encoding) {
+    PieceSource pieces(bytes, encoding, kPieceBytes);
+    load(pieces, encoding);
+}
+
+bool ChunkSet::loadFile(const std::filesystem::path& file, TextEncoding encoding) {
+    PieceSource pieces(file, encoding, kPieceBytes);
+    return load(pieces, encoding);
+}
+
+bool ChunkSet::load(PieceSource& pieces, TextEncoding encoding) {
     reset();
     const int codePage = this->codePage();
     const CodecPolicy policy = settings_.codecPolicy();
@@ -117,20 +127,19 @@ void ChunkSet::load(std::string_view bytes, TextEncoding encoding) {
     editor_.releaseCaches();
 
     ChunkCutter cutter(chunkSize_, codePage, policy, chunks_);
-    std::string_view rest = TextCodec::stripBom(bytes);
-    while (!rest.empty()) {
-        std::size_t cut = characterBoundary(rest, kPieceBytes, encoding);
-        if (cut == 0) cut = std::min(rest.size(), kPieceBytes);
-        std::string_view piece = rest.substr(0, cut);
-        rest.remove_prefix(cut);
+    bool first = true;
+    for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next(), first = false) {
+        if (first) piece = TextCodec::stripBom(piece);
         std::string ansi;
         if (encoding != TextEncoding::Ansi) {
             ansi = convertPiece(piece, encoding, TextEncoding::Ansi, codePage, policy);
             piece = ansi;
         }
         cutter.append(convertPiece(piece, TextEncoding::Ansi, TextEncoding::Utf16Le, codePage, policy));
+        if (progress_) progress_(pieces.done(), pieces.total());
     }
     cutter.finish();
+    return !pieces.failed();
 }
 
 bool ChunkSet::switchTo(int a) {
@@ -164,6 +173,18 @@ std::string ChunkSet::joined() {
     text.reserve(total);
     for (const std::string& chunk : chunks_) text += chunk;
     return text;
+}
+
+bool ChunkSet::writeJoined(const std::function<bool(std::string_view ansi)>& write) {
+    storeCurrent();
+    std::uint64_t total = 0, done = 0;
+    for (const std::string& chunk : chunks_) total += chunk.size();
+    for (const std::string& chunk : chunks_) {
+        if (!write(chunk)) return false;
+        done += chunk.size();
+        if (progress_) progress_(done, total);
+    }
+    return true;
 }
 
 void ChunkSet::reset() {

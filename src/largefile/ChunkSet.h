@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 namespace qm {
 
 class EditorAccess;
+class PieceSource;
 class SettingsStore;
 class TimeTree;
 
@@ -55,6 +57,15 @@ public:
     // empties the editor. The file is converted in pieces, so besides the
     // caller's bytes only the chunks and one piece are held at a time.
     void load(std::string_view bytes, TextEncoding encoding);
+    // The same from a file read piece by piece, so that the file's bytes are
+    // never held beside the chunks. False when it could not be read to its
+    // end (the chunks then hold what was read).
+    bool loadFile(const std::filesystem::path& file, TextEncoding encoding);
+
+    // Told how far loadFile and writeJoined have come (bytes of the file or
+    // of the chunks), after every piece or chunk: long steps show progress.
+    using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
 
     // Stores the editor's text into the current chunk and puts chunk `a`
     // (1-based) in the editor, with the time tree paused for the duration.
@@ -69,6 +80,9 @@ public:
     // All chunks in order without separators, after storeCurrent: the Ansi
     // text (code page "[ANSI代码页]") of the whole document.
     std::string joined();
+    // The same text handed to `write` chunk by chunk, after storeCurrent,
+    // without joining it in memory. Stops at the first false `write`.
+    bool writeJoined(const std::function<bool(std::string_view ansi)>& write);
 
     // Releases all chunks; active, current and count become false, 0, 0.
     // chunkSize stays.
@@ -89,12 +103,14 @@ public:
 
 private:
     int codePage() const;
+    bool load(PieceSource& pieces, TextEncoding encoding);
 
     EditorAccess& editor_;
     TimeTree& timeTree_;
     const SettingsStore& settings_;
     LargeFileMethodChooser chooser_;
     std::function<void()> markUnsaved_;
+    Progress progress_;
 
     bool active_ = false;
     int current_ = 0;

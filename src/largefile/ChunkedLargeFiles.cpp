@@ -2,12 +2,13 @@
 
 namespace qm {
 
-void ChunkedLargeFiles::loadChunks(std::string_view bytes, TextEncoding encoding) {
-    chunks_.load(bytes, encoding);
+bool ChunkedLargeFiles::loadChunks(const std::filesystem::path& file, TextEncoding encoding) {
+    const bool whole = chunks_.loadFile(file, encoding);
     if (showChunks_)
         showChunks_();
     else
         chunks_.switchTo(1);
+    return whole;
 }
 
 }  // namespace qm

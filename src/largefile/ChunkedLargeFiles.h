@@ -20,10 +20,13 @@ public:
         : chunks_(chunks), showChunks_(std::move(showChunks)) {}
 
     LargeFileMethod chooseMethod(std::uint64_t byteCount) override { return chunks_.chooseMethod(byteCount); }
-    void loadChunks(std::string_view bytes, TextEncoding encoding) override;
+    bool loadChunks(const std::filesystem::path& file, TextEncoding encoding) override;
     void reset() override { chunks_.reset(); }
     bool active() const override { return chunks_.active(); }
     std::string joinedAnsi() override { return chunks_.joined(); }
+    bool writeJoinedAnsi(const std::function<bool(std::string_view ansi)>& write) override {
+        return chunks_.writeJoined(write);
+    }
 
 private:
     ChunkSet& chunks_;

@@ -42,6 +42,7 @@ QColor fromWindowsColour(int colour) {
 }  // namespace
 
 ScintillaWidget::ScintillaWidget(QWidget* parent) : QsciScintilla(withPlainAccessible(parent)) {
+    switchToNewDocument(SC_DOCUMENTOPTION_STYLES_NONE, false);
     SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CRLF));
     // Only the notifications the program uses, and none that carries the
@@ -54,7 +55,9 @@ ScintillaWidget::ScintillaWidget(QWidget* parent) : QsciScintilla(withPlainAcces
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &ScintillaWidget::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &ScintillaWidget::onUpdateUi);
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &ScintillaWidget::characterTyped);
-    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, &ScintillaWidget::savePointReached);
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] {
+        if (!modifiedBeforeSwitch_) emit savePointReached();
+    });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, &ScintillaWidget::savePointLeft);
 }
 
@@ -66,6 +69,70 @@ void ScintillaWidget::onModified(int pos, int type, const char*, int length, int
         ++changeCount_;
         emit beforeDelete(pos, length);
     }
+}
+
+// ---- documents
+
+// Scintilla keeps these per document; a new document would fall back to the
+// defaults (LF line ends, no code page) without them.
+void* ScintillaWidget::switchToNewDocument(int options, bool keepPrevious) {
+    struct Setting {
+        int get, set;
+        long value = 0;
+    };
+    Setting settings[] = {{SCI_GETCODEPAGE, SCI_SETCODEPAGE},
+                          {SCI_GETEOLMODE, SCI_SETEOLMODE},
+                          {SCI_GETTABWIDTH, SCI_SETTABWIDTH},
+                          {SCI_GETINDENT, SCI_SETINDENT},
+                          {SCI_GETUSETABS, SCI_SETUSETABS},
+                          {SCI_GETTABINDENTS, SCI_SETTABINDENTS},
+                          {SCI_GETBACKSPACEUNINDENTS, SCI_SETBACKSPACEUNINDENTS},
+                          {SCI_GETREADONLY, SCI_SETREADONLY}};
+    for (Setting& setting : settings) setting.value = SendScintilla(setting.get);
+    void* previous = keepPrevious ? SendScintillaPtrResult(SCI_GETDOCPOINTER) : nullptr;
+    if (previous) SendScintilla(SCI_ADDREFDOCUMENT, 0UL, previous);
+    // Created with one reference, which the view adds to; the view's is the only one kept.
+    auto* created = reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(options)));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, created);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, created);
+    for (const Setting& setting : settings)
+        SendScintilla(setting.set, static_cast<unsigned long>(setting.value));
+    return previous;
+}
+
+bool ScintillaWidget::hasStyleBuffer() const {
+    return (SendScintilla(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+}
+
+// The plain document stays alive until its text is copied; for the copy's
+// time both exist, which costs little for the source files that are coloured.
+void ScintillaWidget::useStyledDocument() {
+    if (hasStyleBuffer()) return;
+    const EditorPos length = textLength();
+    const EditorPos anchor = anchorPos();
+    const EditorPos caret = caretPos();
+    const LineNumber firstLine = topVisibleLine();
+    const long xOffset = SendScintilla(SCI_GETXOFFSET);
+    const bool modified = modifiedSinceSavePoint();
+    const char* text = length > 0 ? static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) : nullptr;
+
+    void* plain = switchToNewDocument(SC_DOCUMENTOPTION_DEFAULT, true);
+    if (length > 0) {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + std::max<EditorPos>(EditorPos{1} << 16, length / 32)));
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), text);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    }
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, plain);
+    modifiedBeforeSwitch_ = modified;
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), static_cast<long>(caret));
+    setTopVisibleLine(firstLine);
+    SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+}
+
+void ScintillaWidget::setLexer(QsciLexer* lexer) {
+    if (lexer) useStyledDocument();
+    QsciScintilla::setLexer(lexer);
 }
 
 void ScintillaWidget::onUpdateUi(int updated) {
@@ -134,6 +201,29 @@ void ScintillaWidget::replaceAllUtf8(std::string_view utf8, UndoMode undo) {
     }
 }
 
+// A new document rather than an emptied one: the old text, its styles and
+// its undo history are freed before the new text grows, and the text is
+// plain again until colouring asks for styles.
+void ScintillaWidget::beginNewText(std::size_t expectedBytes) {
+    switchToNewDocument(SC_DOCUMENTOPTION_STYLES_NONE, false);
+    modifiedBeforeSwitch_ = false;
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    if (expectedBytes > 0) {
+        const std::size_t room = std::max<std::size_t>(std::size_t{1} << 16, expectedBytes / 32);
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(expectedBytes + room));
+    }
+}
+
+void ScintillaWidget::appendNewText(std::string_view utf8) {
+    if (!utf8.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+}
+
+void ScintillaWidget::endNewText() {
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
 void ScintillaWidget::replaceSelectionUtf8(std::string_view utf8) {
     std::string own;
     if (pointsIntoBuffer(utf8)) utf8 = own.assign(utf8);
@@ -190,16 +280,22 @@ void ScintillaWidget::redoEdit() { SendScintilla(SCI_REDO); }
 bool ScintillaWidget::canUndoEdit() const { return SendScintilla(SCI_CANUNDO) != 0; }
 bool ScintillaWidget::canRedoEdit() const { return SendScintilla(SCI_CANREDO) != 0; }
 void ScintillaWidget::clearUndoHistory() { SendScintilla(SCI_EMPTYUNDOBUFFER); }
-void ScintillaWidget::markSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
-bool ScintillaWidget::modifiedSinceSavePoint() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+
+void ScintillaWidget::markSavePoint() {
+    modifiedBeforeSwitch_ = false;
+    SendScintilla(SCI_SETSAVEPOINT);
+}
+
+bool ScintillaWidget::modifiedSinceSavePoint() const {
+    return modifiedBeforeSwitch_ || SendScintilla(SCI_GETMODIFY) != 0;
+}
 
 void ScintillaWidget::takeFocus() { setFocus(Qt::OtherFocusReason); }
 
 // ---- appearance
 
 void ScintillaWidget::setStyle(int number, const EditorFont& font, int colour, int background) {
-    if (!font.faceUtf8.empty())
-        SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(number), font.faceUtf8.c_str());
+    if (!font.faceUtf8.empty()) SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(number), font.faceUtf8.c_str());
     if (font.pointSize > 0)
         SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(number), static_cast<long>(font.pointSize));
     SendScintilla(SCI_STYLESETBOLD, static_cast<unsigned long>(number), static_cast<long>(font.bold));
@@ -242,6 +338,8 @@ void ScintillaWidget::applyLexer(const LexerSetup& setup, const EditorStyle& bas
         SendScintilla(SCI_CLEARDOCUMENTSTYLE);
         return;
     }
+    // Plain documents have no style bytes; a lexer needs them.
+    useStyledDocument();
     // Style bits need no message: Scintilla keeps a whole byte per style.
     SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(setup.lexer));
     for (const LexerStyle& style : setup.styles) {
@@ -360,5 +458,9 @@ void ScintillaWidget::setShowLineEnds(bool on) { SendScintilla(SCI_SETVIEWEOL, o
 void ScintillaWidget::setShowWhitespace(bool on) {
     SendScintilla(SCI_SETVIEWWS, static_cast<unsigned long>(on ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE));
 }
+
+void ScintillaWidget::setReadOnly(bool on) { SendScintilla(SCI_SETREADONLY, on ? 1UL : 0UL); }
+
+bool ScintillaWidget::readOnly() const { return SendScintilla(SCI_GETREADONLY) != 0; }
 
 }  // namespace qm

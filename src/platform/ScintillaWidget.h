@@ -13,10 +13,12 @@
 //   very long lines) and positions are UTF-16 offsets within it, which is
 //   both fast and what input methods expect for Chinese text.
 //
-// Documents keep their style bytes: code colouring chooses a lexer after a
-// document is loaded, and a document created without styles could not be
-// coloured without loading it again. Lexers are set only through
-// applyLexer, so a change in how documents keep styles is made there.
+// Plain text needs no style byte per character: the widget's documents are
+// created without them (SC_DOCUMENTOPTION_STYLES_NONE, a saving of the
+// text's size), and a document with styles is made only when code colouring
+// asks for one through useStyledDocument() or setLexer(). Every new text
+// (beginNewText, a file being loaded) starts again as a plain document.
+// Code colouring goes through applyLexer, which asks for a styled document.
 
 #include <QVariant>
 #include <Qsci/qsciscintilla.h>
@@ -35,12 +37,26 @@ public:
     // side of the caret.
     static constexpr int kSurroundingBytes = 4096;
 
+    // Moves the text into a document that keeps a style byte per character,
+    // so that a lexer can colour it; nothing happens when the document has
+    // them already. Text, caret, selection, view and the saved state stay;
+    // the undo history starts afresh. Call it before a lexer is set with
+    // raw messages (SCI_SETLEXER, SCI_SETILEXER): a plain document ignores
+    // every style a lexer sets.
+    void useStyledDocument();
+    bool hasStyleBuffer() const;
+    // QScintilla's own way to colour: a lexer gets a styled document first.
+    void setLexer(QsciLexer* lexer = nullptr) override;
+
     // EditorWidget
     std::string_view textUtf8() const override;
     std::string_view rangeUtf8(EditorPos start, EditorPos end) const override;
     EditorPos textLength() const override;
     std::uint64_t changeCount() const override { return changeCount_; }
     void replaceAllUtf8(std::string_view utf8, UndoMode undo) override;
+    void beginNewText(std::size_t expectedBytes) override;
+    void appendNewText(std::string_view utf8) override;
+    void endNewText() override;
     void replaceSelectionUtf8(std::string_view utf8) override;
     EditorPos caretPos() const override;
     EditorPos anchorPos() const override;
@@ -68,6 +84,8 @@ public:
     LineBreakKind lineBreakKind() const override;
     void setShowLineEnds(bool on) override;
     void setShowWhitespace(bool on) override;
+    void setReadOnly(bool on) override;
+    bool readOnly() const override;
     void takeFocus() override;
     void applyStyle(const EditorStyle& style) override;
 
@@ -101,11 +119,20 @@ private:
     void onUpdateUi(int updated);
     void updateLineNumberMargin();
     void setStyle(int number, const EditorFont& font, int colour, int background);
+    // Puts a new empty document with these SC_DOCUMENTOPTION_* in the view,
+    // with the settings that Scintilla keeps per document carried over.
+    // Returns the previous document with a reference held for the caller
+    // (SCI_RELEASEDOCUMENT), or nullptr when keepPrevious is false.
+    void* switchToNewDocument(int options, bool keepPrevious);
     EditorPos clampPos(EditorPos pos) const;
     bool pointsIntoBuffer(std::string_view bytes) const;
 
     std::uint64_t changeCount_ = 0;
     int plainLexer_ = 0;
+    // The text was moved into a new document while it differed from the
+    // save point, which a new document cannot know: it counts as modified
+    // until the next save point is set.
+    bool modifiedBeforeSwitch_ = false;
     bool showLineNumbers_ = false;
     int lineNumberExtraWidth_ = 0;
     int lineNumberMarginWidth_ = -1;

@@ -1,6 +1,7 @@
 #include "recent/QuickDirectoryMenu.h"
 
 #include "codec/TextCodec.h"
+#include "settings/PathText.h"
 
 namespace qm {
 
@@ -39,7 +40,7 @@ bool removeQuickNodeEntry(const QuickNode& node, const RecentFiles& recent, cons
 
 bool addQuickNodeToFavourites(const QuickNode& node, const FavouriteFiles& favourites) {
     if (!quickTreeMenuState(&node).addToFavouritesEnabled) return false;
-    return favourites.add(utf8ToAnsi(node.path.string()));
+    return favourites.add(pathToAnsiText(node.path));
 }
 
 }  // namespace qm

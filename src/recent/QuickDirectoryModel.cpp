@@ -5,13 +5,14 @@
 #include <algorithm>
 
 #include "codec/TextCodec.h"
+#include "settings/PathText.h"
 
 namespace qm {
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path pathOf(const std::string& ansi) { return fs::path(ansiToUtf8(ansi)); }
+fs::path pathOf(const std::string& ansi) { return pathFromAnsiText(ansi); }
 
 struct FolderId {
     dev_t device = 0;

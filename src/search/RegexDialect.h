@@ -1,16 +1,21 @@
 #pragma once
-// The one regular-expression dialect of the program: Perl syntax with the
-// semantics of Boost.Regex, applied to Ansi (GBK) bytes. "^" and "$" match
-// at every line start and end, "." also matches line breaks, and an
-// expression that does not compile simply matches nothing.
+// The one regular-expression dialect of the program: Perl syntax (PCRE2)
+// applied to the editor's UTF-8 text one character at a time, so "." is a
+// whole Chinese character and [\u4e00-\u9fa5] means what it says.
 //
-// A match never starts inside a double-byte character: a hit the engine
-// reports there is dropped and the search goes on from the next character
-// boundary, so the result is the leftmost match that starts on a boundary.
-// In the pattern, a double-byte character stays a literal even when its
-// second byte is one of the engine's metacharacters ("[\\]^{|}").
+// Fixed options: "^" and "$" match at every line start and end (CR LF, CR
+// and LF all end lines), "." also matches line breaks, \w \d \s and case
+// folding follow Unicode, and \uHHHH names a character. An expression that
+// does not compile matches nothing, and nobody is told.
+//
+// Matches start and end on character boundaries only: a byte sequence that
+// is not UTF-8 is never part of a match. Offsets are bytes of the text.
+//
+// The engine runs under a match limit and a stack limit: an expression that
+// backtracks without end simply stops yielding matches there.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -22,6 +27,7 @@ namespace qm {
 struct RegexSpan {
     size_t offset = 0;
     size_t length = 0;
+    size_t end() const { return offset + length; }
     bool operator==(const RegexSpan&) const = default;
 };
 
@@ -29,7 +35,8 @@ class RegexDialect {
 public:
     enum class Case { Insensitive, Sensitive };
 
-    // Compiles once; the object can then search any number of texts.
+    // Compiles once (with the JIT when the machine has it); the object can
+    // then search any number of texts. `pattern` is UTF-8.
     explicit RegexDialect(std::string_view pattern, Case letterCase = Case::Insensitive);
     ~RegexDialect();
     RegexDialect(RegexDialect&&) noexcept;
@@ -37,23 +44,32 @@ public:
 
     bool valid() const;
 
-    // The first match starting on a character boundary at or after `from`.
-    // `boundary` is a character boundary at or before `from` from which the
-    // walk starts (the end of the previous match when stepping). When
-    // `groups` is given it receives the capture groups 1..n (an unmatched
-    // group has offset npos).
-    std::optional<RegexSpan> search(std::string_view text, size_t from, size_t boundary = 0,
+    // The first match starting at or after byte `from` (a character
+    // boundary); the text before `from` is still seen by "^", "\b" and
+    // look-behinds. When `groups` is given it receives the capture groups
+    // 1..n (an unmatched group has offset npos).
+    std::optional<RegexSpan> search(std::string_view text, size_t from = 0,
                                     std::vector<RegexSpan>* groups = nullptr) const;
 
-    // Every match, left to right, not overlapping. An empty match is followed
-    // by a search that may not match empty at the same place.
+    // Every match, left to right, not overlapping, as Perl's //g finds them:
+    // after an empty match the next one may not be empty at the same place,
+    // so each empty match is reported once and the scan moves on.
     std::vector<RegexSpan> findAll(std::string_view text) const;
+
+    // The same walk without collecting: `visit` gets each match (and its
+    // groups when `withGroups`); returning false stops the walk.
+    void forEachMatch(std::string_view text, const std::function<bool(const RegexSpan&)>& visit) const;
+    void forEachMatch(std::string_view text, bool withGroups,
+                      const std::function<bool(const RegexSpan&, const std::vector<RegexSpan>&)>& visit) const;
 
 private:
     struct Compiled;
-    std::optional<RegexSpan> searchAt(std::string_view text, size_t from, size_t boundary, bool notEmptyAtStart,
-                                      std::vector<RegexSpan>* groups) const;
     std::unique_ptr<Compiled> compiled_;
 };
+
+// Lengths of UTF-8 text counted by lead bytes, as the widget counts: in
+// characters, and in UTF-16 code units (a four-byte sequence counts two).
+size_t utf8CharCount(std::string_view utf8);
+size_t utf16Length(std::string_view utf8);
 
 }  // namespace qm

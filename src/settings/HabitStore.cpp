@@ -9,6 +9,9 @@ namespace {
 
 const std::string& lineBreakMarker() { return ansiLiteral("//*换行符*//"); }
 
+const std::string& habitSection() { return ansiLiteral("QUILLMERE"); }
+const std::string& contentDetectionKey() { return ansiLiteral("按内容识别编码"); }
+
 }  // namespace
 
 HabitStore& HabitStore::global() {
@@ -17,6 +20,18 @@ HabitStore& HabitStore::global() {
 }
 
 std::filesystem::path HabitStore::defaultPath() { return DataRoot::userPath("Habit.ini"); }
+
+bool contentDetection(const HabitStore& habits) {
+    return habits.read(habitSection(), contentDetectionKey(), "1") != "0";
+}
+
+bool setContentDetection(const HabitStore& habits, bool on) {
+    return habits.write(habitSection(), contentDetectionKey(), on ? "1" : "0");
+}
+
+DetectRule detectRule(const HabitStore& habits) {
+    return contentDetection(habits) ? DetectRule::MarkThenContent : DetectRule::MarkOnly;
+}
 
 std::string HistoryList::escapeLineBreaks(std::string_view ansi) {
     return ansi::replaceAll(ansi, "\r\n", lineBreakMarker());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/TextCodec.h"
 #include "settings/IniFile.h"
 
 namespace qm {
@@ -28,6 +29,14 @@ public:
 private:
     IniFile ini_;
 };
+
+// "按内容识别编码" in section QUILLMERE ("1" unless the user turned it off):
+// whether a file without a byte-order mark is told by its content (valid
+// UTF-8 is UTF-8) or taken for Ansi. Kept here rather than in SetMe.txt so
+// that file keeps its exact layout.
+bool contentDetection(const HabitStore& habits);
+bool setContentDetection(const HabitStore& habits, bool on);
+DetectRule detectRule(const HabitStore& habits);
 
 // Numbered newest-first lists without duplicates (search and replace
 // histories, reading positions, watched files).

@@ -71,25 +71,39 @@ CodecPolicy SettingsStore::codecPolicy() const {
     return policy;
 }
 
-void SettingsStore::parse(std::string_view ansiText) {
+void SettingsStore::parse(std::string_view ansiText) { parse(ansiText, nullptr); }
+
+void SettingsStore::parse(std::string_view ansiText, std::array<bool, kSettingCount>* seen) {
     const auto& keys = bracketedKeys();
     for (const std::string& line : ansi::splitBytes(ansiText, "\r\n")) {
         std::vector<std::string> pieces = ansi::split(line, ']', /*dropTrailingEmpty=*/true);
-        if (pieces.size() < 2) continue;
+        if (pieces.empty()) continue;
         const std::string& name = pieces[0];
-        const std::string& raw = pieces[1];
         for (size_t i = 0; i < kSettingCount; ++i) {
             if (name != keys[i]) continue;
             const SettingDefinition& def = settingDefinitions()[i];
+            if (pieces.size() < 2) {
+                // "[key]" alone is an empty text, as serialize() writes it.
+                if (seen && def.kind == SettingKind::Text) (*seen)[i] = true;
+                continue;
+            }
+            const std::string& raw = pieces[1];
             Value& v = values_[i];
+            bool valid = true;
             switch (def.kind) {
                 case SettingKind::Flag:
                     if (raw == "T" || raw == "t") v.flag = true;
                     else if (raw == "F" || raw == "f") v.flag = false;
+                    else valid = false;
                     break;
-                case SettingKind::Integer:
+                case SettingKind::Integer: {
+                    const size_t digit = raw.find_first_of("0123456789");
+                    valid = digit != std::string::npos && raw.find_first_not_of(" \t+-") >= digit;
+                    // parse() keeps the line rule (no digits reads as 0); a
+                    // load counts such a value as missing and repairs it.
                     if (raw != " ") v.integer = ansi::leadingNumber(raw);
                     break;
+                }
                 case SettingKind::Text:
                     if (raw == " ") break;
                     v.text = def.key == SettingKey::Signature ? HistoryList::unescapeLineBreaks(raw) : raw;
@@ -99,6 +113,7 @@ void SettingsStore::parse(std::string_view ansiText) {
                     shortcuts_ = ShortcutTable::parse(raw == " " ? std::string_view{} : std::string_view(raw));
                     break;
             }
+            if (seen && valid) (*seen)[i] = true;
         }
     }
 }
@@ -127,13 +142,27 @@ std::string SettingsStore::serialize() const {
 void SettingsStore::load() { load(defaultPath()); }
 
 void SettingsStore::load(const std::filesystem::path& file) {
+    fileRepaired_ = false;
+    std::error_code ec;
+    fileIsFolder_ = std::filesystem::is_directory(file, ec);
     std::string bytes;
-    if (!readFile(file, bytes) || bytes.empty()) {
-        fileMissing_ = true;
+    if (fileIsFolder_ || !readFile(file, bytes) || bytes.empty()) {
+        fileMissing_ = !fileIsFolder_;
+        if (fileIsFolder_) *this = withDefaults(), fileIsFolder_ = true;
         return;
     }
     fileMissing_ = false;
-    parse(bytes);
+    // A file cut short or overwritten with noise holds only some keys, or
+    // none: every key it does not hold properly takes its default, never 0.
+    std::array<bool, kSettingCount> seen{};
+    parse(bytes, &seen);
+    const SettingsStore defaults = withDefaults();
+    for (size_t i = 0; i < kSettingCount; ++i) {
+        if (seen[i]) continue;
+        values_[i] = defaults.values_[i];
+        if (settingDefinitions()[i].kind == SettingKind::Shortcuts) shortcuts_ = defaults.shortcuts_;
+        fileRepaired_ = true;
+    }
 }
 
 bool SettingsStore::save() const { return save(defaultPath()); }

@@ -52,6 +52,10 @@ public:
     bool save(const std::filesystem::path& file) const;
 
     bool fileMissing() const { return fileMissing_; }
+    // The last load found a damaged file and filled its gaps with defaults.
+    bool fileRepaired() const { return fileRepaired_; }
+    // The last load found a folder where the file belongs (defaults in use).
+    bool fileIsFolder() const { return fileIsFolder_; }
 
     static std::filesystem::path defaultPath();
 
@@ -67,9 +71,13 @@ private:
     const Value& value(SettingKey key) const { return values_[static_cast<size_t>(key)]; }
     Value& value(SettingKey key) { return values_[static_cast<size_t>(key)]; }
 
+    void parse(std::string_view ansiText, std::array<bool, kSettingCount>* seen);
+
     std::array<Value, kSettingCount> values_{};
     ShortcutTable shortcuts_{};
     bool fileMissing_ = false;
+    bool fileRepaired_ = false;
+    bool fileIsFolder_ = false;
 };
 
 }  // namespace qm

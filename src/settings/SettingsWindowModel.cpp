@@ -22,8 +22,10 @@ std::string shown(const fs::path& path) { return utf8ToAnsi(path.string()); }
 }  // namespace
 
 SettingsWindowModel::SettingsWindowModel(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
-                                         SettingsWindowHooks hooks)
-    : store_(store), prompt_(prompt), files_(files), hooks_(std::move(hooks)) {}
+                                         SettingsWindowHooks hooks, const HabitStore* habits)
+    : store_(store), prompt_(prompt), files_(files), hooks_(std::move(hooks)), habits_(habits) {}
+
+const std::string& SettingsWindowModel::contentDetectionCaption() { return L("按内容识别编码"); }
 
 const std::string& SettingsWindowModel::fileFilter() {
     return L("纯文本（*.TXT）|*.TXT|Tovra配方（*.Tovra）|*.Tovra|任意（*.*）|*.*");
@@ -54,6 +56,7 @@ void SettingsWindowModel::open() {
 
 void SettingsWindowModel::rebuild() {
     form_ = SettingsForm::initial();
+    contentDetection_ = qm::contentDetection(habits());
     store_.load();
     if (!store_.fileMissing()) {
         showFromStore();
@@ -89,6 +92,7 @@ SettingsOutcome SettingsWindowModel::confirm() {
         return SettingsOutcome::StayOpen;
     }
     commitToFile();
+    qm::setContentDetection(habits(), contentDetection_);
     if (hooks_.resizeTimeTree) hooks_.resizeTimeTree(store_.integer(K::TimeTreeSize));
     if (hooks_.applyAppearance) hooks_.applyAppearance();
     if (hooks_.setExchangeTimerPeriod) hooks_.setExchangeTimerPeriod(store_.flag(K::PluginExchange) ? 50 : 0);

@@ -11,6 +11,7 @@
 
 #include "base/FileDialogPort.h"
 #include "base/UserPrompt.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingsForm.h"
 #include "settings/SettingsStore.h"
 
@@ -40,8 +41,10 @@ enum class SettingsOutcome {
 
 class SettingsWindowModel {
 public:
+    // `habits` holds the switches kept outside SetMe.txt (Habit.ini);
+    // nullptr: HabitStore::global().
     SettingsWindowModel(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
-                        SettingsWindowHooks hooks = {});
+                        SettingsWindowHooks hooks = {}, const HabitStore* habits = nullptr);
 
     SettingsForm& form() { return form_; }
     const SettingsForm& form() const { return form_; }
@@ -83,6 +86,13 @@ public:
     void clickCtrlHint(bool ticked);
     void chooseCodePage(int index);
 
+    // "按内容识别编码" beside the encoding settings: a file without a
+    // byte-order mark whose bytes are valid UTF-8 opens as UTF-8. Read from
+    // Habit.ini on opening, written there by "确认" like the other fields.
+    static const std::string& contentDetectionCaption();
+    bool contentDetection() const { return contentDetection_; }
+    void setContentDetection(bool on) { contentDetection_ = on; }
+
     // A scheme name chosen in the colour-scheme box: its values go to the sliders.
     void chooseColourScheme(std::string_view ansiName);
 
@@ -99,7 +109,11 @@ private:
     UserPrompt& prompt_;
     FileDialogPort& files_;
     SettingsWindowHooks hooks_;
+    const HabitStore& habits() const { return habits_ ? *habits_ : HabitStore::global(); }
+
+    const HabitStore* habits_;
     SettingsForm form_ = SettingsForm::initial();
+    bool contentDetection_ = true;
     // The code-page list was used since the window was opened (rebuilds
     // included), so "返回" reads the document again.
     bool codePageChosen_ = false;

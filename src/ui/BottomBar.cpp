@@ -2,7 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,8 +31,15 @@ const char* const kEncodingLabels[] = {"ANSI ", "UTF-8 ", "Unicode ", "Unicode B
 BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsStore& settings, Actions actions,
                      QWidget* parent)
     : QWidget(parent), document_(document), editor_(editor), settings_(settings), actions_(std::move(actions)) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    // Two groups, side by side on a wide window and one above the other on a
+    // narrow one (a 1024 px screen), so the bar never forces the window wider.
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(4, 2, 4, 2);
+    grid_->setVerticalSpacing(2);
+    grid_->setSizeConstraint(QLayout::SetNoConstraint);
+    encodingGroup_ = new QWidget(this);
+    pathGroup_ = new QWidget(this);
+    viewGroup_ = new QWidget(this);
 
     encodings_ = new QComboBox(this);
     for (int e = 0; e < 4; ++e) encodings_->addItem(uiText(std::string(encodingLabel(TextEncoding(e))).c_str()), e);
@@ -81,6 +92,10 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
         }
     });
     statisticsLine_->setVisible(false);
+    // The line grows with the numbers; it takes the room the bar has and
+    // never makes the window wider (the full line is its tooltip).
+    statisticsLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statisticsLine_->setMinimumWidth(0);
     connect(&statisticsTimer_, &QTimer::timeout, this, &BottomBar::refreshStatistics);
 
     lineJump_ = new QLineEdit(this);
@@ -106,12 +121,18 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     save->setMenu(saveMenu);
     connect(save, &QToolButton::clicked, this, &BottomBar::saveClicked);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{encodings_, encodingIcon_, encodingLabel_, lineBreaks_,
-                                                      lineBreakLabel_, path_, rename_, compress_, lineNumbers_,
-                                                      lineEnds_, whitespace_, statistics_, statisticsLine_,
-                                                      lineJump_, jump, save})
-        layout->addWidget(w);
-    layout->setStretchFactor(path_, 1);
+    const auto row = [](QWidget* group, std::initializer_list<QWidget*> widgets) {
+        auto* layout = new QHBoxLayout(group);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* w : widgets) layout->addWidget(w);
+        return layout;
+    };
+    row(encodingGroup_, {encodings_, encodingIcon_, encodingLabel_, lineBreaks_, lineBreakLabel_});
+    row(pathGroup_, {path_, rename_, compress_})->setStretchFactor(path_, 1);
+    path_->setMinimumWidth(120);
+    row(viewGroup_, {lineNumbers_, lineEnds_, whitespace_, statistics_, statisticsLine_, lineJump_, jump, save})
+        ->setStretchFactor(statisticsLine_, 1);
+    arrange(1);
 
     // The bar's own menu.
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -130,6 +151,60 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     refresh();
 }
 
+void BottomBar::arrange(int rows) {
+    if (rows == rows_ && grid_->count() == 3) return;
+    rows_ = rows;
+    for (QWidget* group : {encodingGroup_, pathGroup_, viewGroup_}) grid_->removeWidget(group);
+    // One row: all three groups; two: the document's groups above the view's;
+    // three: each group a row of its own.
+    if (rows == 1) {
+        grid_->addWidget(encodingGroup_, 0, 0);
+        grid_->addWidget(pathGroup_, 0, 1);
+        grid_->addWidget(viewGroup_, 0, 2);
+    } else if (rows == 2) {
+        grid_->addWidget(encodingGroup_, 0, 0);
+        grid_->addWidget(pathGroup_, 0, 1);
+        grid_->addWidget(viewGroup_, 1, 0, 1, 2, Qt::AlignRight);
+    } else {
+        grid_->addWidget(encodingGroup_, 0, 0, 1, 2, Qt::AlignLeft);
+        grid_->addWidget(pathGroup_, 1, 0, 1, 2);
+        grid_->addWidget(viewGroup_, 2, 0, 1, 2, Qt::AlignRight);
+    }
+    grid_->setColumnStretch(0, 0);
+    grid_->setColumnStretch(1, 1);
+    updateGeometry();
+}
+
+int BottomBar::rowsFor(int width) const {
+    const QMargins m = grid_->contentsMargins();
+    const int room = width - m.left() - m.right() - 2 * grid_->horizontalSpacing();
+    const int encoding = encodingGroup_->sizeHint().width();
+    const int path = pathGroup_->minimumSizeHint().width() + 120;  // room for a short path
+    if (room >= encoding + path + viewGroup_->sizeHint().width()) return 1;
+    if (room >= encoding + path) return 2;
+    return 3;
+}
+
+QSize BottomBar::minimumSizeHint() const {
+    const QMargins m = grid_->contentsMargins();
+    int width = 0;
+    for (QWidget* group : {encodingGroup_, pathGroup_, viewGroup_})
+        width = std::max(width, group->minimumSizeHint().width());
+    return {width + m.left() + m.right(), QWidget::sizeHint().height()};
+}
+
+QSize BottomBar::sizeHint() const {
+    const QMargins m = grid_->contentsMargins();
+    int width = m.left() + m.right() + 2 * grid_->horizontalSpacing();
+    for (QWidget* group : {encodingGroup_, pathGroup_, viewGroup_}) width += group->sizeHint().width();
+    return {width, QWidget::sizeHint().height()};
+}
+
+void BottomBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(rowsFor(width()));
+}
+
 void BottomBar::buildEncodingMenu() {
     encodingMenu_ = new QMenu(this);
     encodingMenu_->addAction(uiText("&Q 重新指定当前文档编码"), this, [this] {
@@ -138,7 +213,7 @@ void BottomBar::buildEncodingMenu() {
     QAction* bom = encodingMenu_->addAction(uiText("&W 使用 BOM 文件头标记"));
     bom->setCheckable(true);
     connect(encodingMenu_, &QMenu::aboutToShow, this,
-            [this, bom] { bom->setChecked(!settings_.flag(SettingKey::SaveWithoutBom)); });
+            [this, bom] { bom->setChecked(document_.byteOrderMark()); });
     connect(bom, &QAction::triggered, this, [this] {
         document_.toggleByteOrderMark();
         refresh();
@@ -156,7 +231,7 @@ void BottomBar::refresh() {
     const int e = static_cast<int>(document_.saveEncoding());
     encodings_->setCurrentIndex(e);
     encodingLabel_->setText(uiText(kEncodingLabels[e]));
-    const bool withMark = e != 0 && !settings_.flag(SettingKey::SaveWithoutBom);
+    const bool withMark = e != 0 && document_.byteOrderMark();
     encodingIcon_->setIcon(QIcon(encodingBadge(document_.saveEncoding(), withMark)));
     path_->setText(document_.path().empty() ? QString() : QString::fromStdString(document_.path().string()));
     rename_->setEnabled(document_.pathActionsEnabled());
@@ -179,7 +254,10 @@ void BottomBar::jumpToLine() {
 }
 
 void BottomBar::refreshStatistics() {
-    if (tracker_.refresh(editor_)) statisticsLine_->setText(fromAnsi(tracker_.current().line()));
+    if (tracker_.refresh(editor_)) {
+        statisticsLine_->setText(fromAnsi(tracker_.current().line()));
+        statisticsLine_->setToolTip(statisticsLine_->text());
+    }
 }
 
 QString BottomBar::statisticsText() const { return statisticsLine_->text(); }

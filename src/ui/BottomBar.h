@@ -11,6 +11,7 @@
 #include "document/StatusLineStatistics.h"
 
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -44,8 +45,19 @@ public:
     QString statisticsText() const;
     void refreshStatistics();
 
+    // The rows the bar's three groups take: 1 on a wide window, 2 or 3 on
+    // a narrow one (a 1024 px screen, a window beside another).
+    int rows() const { return rows_; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildEncodingMenu();
+    void arrange(int rows);
+    int rowsFor(int width) const;
     void saveClicked();
     void jumpToLine();
 
@@ -54,6 +66,11 @@ private:
     SettingsStore& settings_;
     Actions actions_;
 
+    QGridLayout* grid_ = nullptr;
+    QWidget* encodingGroup_ = nullptr;  // encoding and line breaks
+    QWidget* pathGroup_ = nullptr;      // path, rename, compress
+    QWidget* viewGroup_ = nullptr;      // view switches, statistics, line jump, save
+    int rows_ = 0;
     QComboBox* encodings_ = nullptr;
     QToolButton* encodingIcon_ = nullptr;
     QLabel* encodingLabel_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "codec/TextCodec.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 ChunkWindow::ChunkWindow(ChunkSet& chunks, QWidget* parent) : QWidget(parent, Qt::Tool), model_(chunks) {
@@ -51,6 +52,7 @@ ChunkWindow::ChunkWindow(ChunkSet& chunks, QWidget* parent) : QWidget(parent, Qt
 void ChunkWindow::present() {
     rebuildList();
     model_.opened();
+    placeInsideScreen(*this);
     show();
     raise();
     showSelection();

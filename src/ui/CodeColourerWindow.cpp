@@ -7,13 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/QtText.h"
 #include "ui/CodeColouringFeature.h"
 #include "ui/ColourStyleWindow.h"
+#include "platform/QtText.h"
 
 namespace qm {
 
 namespace {
+
 
 template <typename Control>
 Control* named(Control* control, const QString& caption) {
@@ -69,9 +70,7 @@ void CodeColourerWindow::colour() {
     colourer_.apply(static_cast<CodeLanguage>(row), keepBackground_->isChecked(), false);
 }
 
-ColourStyleWindow* CodeColourerWindow::styleWindow() {
-    return styles_.data();
-}
+ColourStyleWindow* CodeColourerWindow::styleWindow() { return styles_.data(); }
 
 void CodeColourerWindow::openStyles() {
     if (!styles_) {

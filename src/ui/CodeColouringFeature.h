@@ -9,6 +9,7 @@
 // is usually a log or data, not source to read in colour.
 
 #include <QPointer>
+
 #include <cstdint>
 #include <filesystem>
 

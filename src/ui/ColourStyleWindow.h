@@ -6,6 +6,7 @@
 // changes in memory until the next load.
 
 #include <QWidget>
+
 #include <optional>
 
 #include "preview/ColouringFiles.h"

@@ -1,5 +1,10 @@
 #include "ui/ExtensionLibraryWindow.h"
 
+#include "ui/ChromeButtons.h"
+#include "extensions/BuiltinExtensions.h"
+#include "codec/TextCodec.h"
+#include "base/UserPrompt.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +22,7 @@
 #include "ui/ExtensionWidgets.h"
 #include "ui/PluginEditorWindow.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -28,7 +34,7 @@ constexpr int kExternalNodeValue = 0;
 }  // namespace
 
 ExtensionLibraryWindow::ExtensionLibraryWindow(ExtensionLibrary& library, QWidget* parent)
-    : QDialog(parent), model_(library) {
+    : QDialog(parent), library_(library), model_(library) {
     setWindowTitle(uiText("扩展功能库"));
     setModal(false);
     resize(640, 420);
@@ -118,6 +124,7 @@ ExtensionLibraryWindow::ExtensionLibraryWindow(ExtensionLibrary& library, QWidge
 
 void ExtensionLibraryWindow::openWindow() {
     refreshTree();
+    placeInsideScreen(*this);
     show();
     raise();
     activateWindow();
@@ -139,6 +146,11 @@ void ExtensionLibraryWindow::buildTree() {
     QTreeWidgetItem* current = nullptr;
     for (const ExtensionItem& extension : model_.builtins()) {
         QTreeWidgetItem* item = add(new QTreeWidgetItem(tree_), extension);
+        // A built-in whose window does not exist yet stays listed, greyed, and says so.
+        if (!library_.isBound(extension.id)) {
+            item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+            item->setToolTip(0, notAvailableYetTooltip(item->text(0)));
+        }
         if (extension.id == model_.current()) current = item;
     }
     auto* externals = new QTreeWidgetItem(tree_);
@@ -161,13 +173,28 @@ void ExtensionLibraryWindow::showDetails() {
     shortDescription_->setText(fromAnsi(details.shortDescription));
     detail_->setHtml(richTextHtml(details.detail));
     about_->setPlainText(fromAnsi(details.about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (auto* open = findChild<QPushButton*>(QStringLiteral("openButton")))
+        open->setToolTip(builtinAvailable(details.id) ? QString() : notAvailableYetTooltip(fromAnsi(details.name)));
 }
 
 void ExtensionLibraryWindow::selectExtension(int id) {
     if (model_.select(id)) showDetails();
 }
 
-void ExtensionLibraryWindow::openCurrent() { model_.openCurrent(); }
+bool ExtensionLibraryWindow::builtinAvailable(int id) const {
+    return id < kFirstBuiltinId || id > kLastBuiltinId || library_.isBound(id);
+}
+
+void ExtensionLibraryWindow::openCurrent() {
+    // Bindings change while the window is open: asked at the click.
+    const int id = model_.current();
+    if (!builtinAvailable(id)) {
+        userPrompt().message(utf8ToAnsi(notAvailableYetTooltip(fromAnsi(model_.details().name)).toStdString()),
+                             ansiLiteral("扩展功能库"), MessageIcon::Information);
+        return;
+    }
+    model_.openCurrent();
+}
 
 void ExtensionLibraryWindow::activate(int id) {
     if (id <= 100) return;

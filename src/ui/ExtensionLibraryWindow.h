@@ -59,10 +59,13 @@ signals:
     void commonSlotsChanged();
 
 private:
+    // A built-in whose window exists (anything else counts as available).
+    bool builtinAvailable(int id) const;
     void buildTree();
     void showDetails();
     int itemId(QTreeWidgetItem* item) const;
 
+    ExtensionLibrary& library_;
     ExtensionLibraryModel model_;
     PluginEditorPorts editorPorts_;
     QTreeWidget* tree_ = nullptr;

@@ -1,15 +1,24 @@
-#include "ui/CodeColouringFeature.h"
 #include "ui/Feature.h"
-#include "ui/PreviewFeature.h"
+
+#include "ui/SearchFeature.h"
 #include "ui/ToolsFeature.h"
+#include "ui/KnowledgeFeature.h"
+#include "ui/TemporaryRunFeature.h"
+#include "ui/CodeColouringFeature.h"
+#include "ui/PreviewFeature.h"
+#include "ui/ArchiveFeature.h"
 
 namespace qm {
 
 std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
     features.push_back(std::make_unique<ToolsFeature>());
+    features.push_back(std::make_unique<SearchFeature>());
+    features.push_back(std::make_unique<TemporaryRunFeature>());
+    features.push_back(std::make_unique<KnowledgeFeature>());
     features.push_back(std::make_unique<CodeColouringFeature>());
     features.push_back(std::make_unique<PreviewFeature>());
+    features.push_back(std::make_unique<ArchiveFeature>());
     return features;
 }
 

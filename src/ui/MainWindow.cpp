@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -26,6 +27,7 @@
 #include "settings/WindowHabits.h"
 #include "ui/BottomBar.h"
 #include "ui/LiveBackupTimer.h"
+#include "ui/LongStepProgress.h"
 #include "ui/MonitorTimer.h"
 #include "ui/MonitorWindow.h"
 #include "ui/SaveIndicatorBar.h"
@@ -47,6 +49,14 @@
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
 #include "platform/QtText.h"
+#include "ui/AboutWindow.h"
+#include "ui/LeftMenuColumn.h"
+#include "ui/ToolBarStrip.h"
+#include "ui/TopBar.h"
+#include <QKeySequence>
+#include <QShortcut>
+#include "settings/PathText.h"
+#include "ui/DocumentWarningBar.h"
 
 namespace qm {
 namespace {
@@ -90,6 +100,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                     .moveToTrash = [](const std::filesystem::path& p) {
                         return QFile::moveToTrash(QString::fromStdString(p.string()));
                     },
+                    .chooseEncoding = [this] { return chooseSaveEncoding(); },
                 }),
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
       chunks_(editor_, timeTree_, settings),
@@ -107,6 +118,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    warningBar_ = new DocumentWarningBar(document_, [this] { reopenWithEncoding(); }, central);
+    column->addWidget(warningBar_);
     column->addWidget(widget_, 1);
     bottomBar_ = new BottomBar(document_, editor_, settings_,
                                BottomBar::Actions{.quit = [this] { close(); },
@@ -125,14 +138,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     quickTree_->expandOnly(0);
     left->addWidget(quickTree_);
     left->addWidget(recentList_);
-    auto* columns = new QSplitter(Qt::Horizontal, this);
-    columns->addWidget(left);
-    columns->addWidget(central);
-    columns->setStretchFactor(1, 1);
-    // The left column starts collapsed; "快捷目录" opens it.
-    columns->setSizes({0, 900});
-    setCentralWidget(columns);
-    columns_ = columns;
+    buildChrome(central, left);
 
     contextMenu_ = new ContextMenu(
         ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
@@ -162,6 +168,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 
     chunks_.setMethodChooser(LargeFileMethodWindow::chooser(this));
     chunks_.setMarkUnsaved([this] { document_.markUnsaved(); });
+    auto* chunkProgress = new LongStepProgress(statusBar(), this);
+    chunks_.setProgress([chunkProgress](std::uint64_t done, std::uint64_t total) { chunkProgress->report(done, total); });
     document_.setLargeFileHandler(&largeFiles_);
 
     dropHint_ = new QLabel(this);
@@ -184,10 +192,10 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     updateNotice_ = new UpdateNotice(this);
     statusBar()->addPermanentWidget(updateNotice_);
 
-    buildMenus();
     bindKeys();
     connectWidget();
     installFeatures();
+    refreshChrome();
     applyAppearance();
     readGeometry();
     applyTransparency();
@@ -208,31 +216,41 @@ MainWindow::~MainWindow() {
 
 void MainWindow::applyAppearance() {
     editor_.applyStyle(settings_);
+    skin_ = InterfaceSkin::load(settings_.flag(SettingKey::UseUiSkin), settings_.text(SettingKey::UiSkinFile));
+    const InterfaceSkin* skin = skin_ ? &*skin_ : nullptr;
+    topBar_->applySkin(skin);
+    toolBar_->applySkin(skin);
+    toolBar_->setStyleNumber(settings_.integer(SettingKey::ToolbarStyle));
+    QIcon icon;
+    if (skin && !skin->icon.empty()) icon = QIcon(QString::fromStdString(skin->icon.string()));
+    setWindowIcon(icon);
+    // The skin's title follows the document name until the next title change.
+    if (skin && !skin->titleSuffix.empty()) setWindowTitle(windowTitle() + fromAnsi(skin->titleSuffix));
 }
 
 void MainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(uiText("文件(&F)"));
-    file->addAction(uiText("&W 新建"), this, [this] { document_.newDocument(); });
+    mainMenu_ = new QMenu(uiText("主菜单"), this);
+    // The keys are the editor's (EditorKeyMap); the menu only shows them.
+    const auto withKey = [](const char* caption, const char* key) {
+        return uiText(caption) + QLatin1Char('\t') + QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText);
+    };
+    QMenu* file = mainMenu_->addMenu(uiText("文件(&F)"));
+    file->addAction(withKey("&W 新建", "Ctrl+Q"), this, [this] { document_.newDocument(); });
     file->addAction(uiText("&A 打开"), this, [this] { openFileDialog(); });
-    file->addAction(uiText("保存"), this, [this] { document_.save(); });
-    file->addAction(uiText("&Q 另存为"), this, [this] { document_.saveAs(); });
-    file->addAction(uiText("快捷目录"), this, [this] {
-        const QList<int> sizes = columns_->sizes();
-        columns_->setSizes(sizes.value(0) == 0 ? QList<int>{220, std::max(200, sizes.value(1) - 220)}
-                                               : QList<int>{0, sizes.value(0) + sizes.value(1)});
-        quickTree_->refresh();
-    });
+    file->addAction(withKey("保存", "Ctrl+S"), this, [this] { document_.save(); });
+    file->addAction(withKey("&Q 另存为", "Ctrl+W"), this, [this] { document_.saveAs(); });
+    file->addAction(uiText("快捷目录"), this, [this] { toggleLeftColumn(); });
     file->addSeparator();
     file->addAction(uiText("&R 打开启动项"), this, [this] { openStartFile(); });
     file->addAction(uiText("&F 重新打开一份Quillmere"), this, [] { startAnotherCopy(); });
     file->addAction(uiText("&X 退出程序"), this, &QWidget::close);
 
-    QMenu* edit = menuBar()->addMenu(uiText("编辑(&E)"));
-    edit->addAction(uiText("时间后退"), this, [this] {
+    QMenu* edit = mainMenu_->addMenu(uiText("编辑(&E)"));
+    edit->addAction(withKey("时间后退", "Alt+Left"), this, [this] {
         commands_.timeBack();
         saveInRealTimeMode();
     });
-    edit->addAction(uiText("时间前进"), this, [this] {
+    edit->addAction(withKey("时间前进", "Alt+Right"), this, [this] {
         commands_.timeForward();
         saveInRealTimeMode();
     });
@@ -253,11 +271,90 @@ void MainWindow::buildMenus() {
     connect(pauseTimeTreeAction_, &QAction::triggered, this,
             [this] { pauseTimeTreeAction_->setChecked(timeTree_.pause()); });
 
-    QMenu* tools = menuBar()->addMenu(uiText("设置(&S)"));
-    tools->addAction(uiText("全局设置"), this, [this] { openSettingsWindow(); });
-    tools->addAction(uiText("扩展功能库"), this, [this] { openExtensionLibrary(); });
+    QMenu* tools = mainMenu_->addMenu(uiText("设置(&S)"));
+    const ShortcutTable& keys = settings_.shortcuts();
+    const auto configurable = [&](const char* caption, int slot) {
+        if (!keys.enabled(slot) || keys.keyCode(slot) == 0) return uiText(caption);
+        const int code = keys.keyCode(slot);
+        const QString key = code >= 112 && code <= 123 ? QStringLiteral("F%1").arg(code - 111) : QString(QChar(code));
+        return uiText(caption) + QLatin1Char('\t') +
+               QKeySequence(QStringLiteral("Ctrl+Shift+") + key).toString(QKeySequence::NativeText);
+    };
+    tools->addAction(configurable("全局设置", 2), this, [this] { openSettingsWindow(); });
+    tools->addAction(configurable("扩展功能库", 1), this, [this] { openExtensionLibrary(); });
+    tools->addAction(withKey("快捷功能", "Ctrl+8"), this, [this] { showQuickFunctions(); });
     transparencyMenu_ = new TransparencyMenu(*this, habits_, tools);
     tools->addMenu(transparencyMenu_);
+    mainMenu_->addSeparator();
+    mainMenu_->addAction(uiText("知识库"), this, [this] { runCommand(FeatureCommand::Knowledge); });
+    mainMenu_->addAction(uiText("关于"), this, [this] { AboutWindow::present(this); });
+}
+
+void MainWindow::buildChrome(QWidget* editorColumn, QWidget* leftColumn) {
+    buildMenus();
+    const ChromeCommands commands{[this](FeatureCommand c) { return provides(c); },
+                                  [this](FeatureCommand c) { return runCommand(c); }};
+    toolBar_ = new ToolBarStrip(commands, [this] { showQuickFunctions(); });
+    topBar_ = new TopBar(commands,
+                         TopBar::Actions{.toggleLeftColumn = [this] { toggleLeftColumn(); },
+                                         .toggleToolbar = [this] { toolBar_->toggle(); },
+                                         .settings = [this] { openSettingsWindow(); },
+                                         .timeBack = [this] { commands_.timeBack(); saveInRealTimeMode(); },
+                                         .timeForward = [this] { commands_.timeForward(); saveInRealTimeMode(); },
+                                         .about = [this] { AboutWindow::present(this); }},
+                         mainMenu_);
+    connect(toolBar_, &ToolBarStrip::expandedChanged, topBar_, &TopBar::setToolbarShown);
+    leftMenu_ = new LeftMenuColumn(commands, LeftMenuColumn::Actions{.save = [this] { document_.save(); },
+                                                                   .saveAs = [this] { document_.saveAs(); },
+                                                                   .open = [this] { openFileDialog(); },
+                                                                   .about = [this] { AboutWindow::present(this); }});
+    auto* left = new QWidget;
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(leftMenu_);
+    leftLayout->addWidget(leftColumn, 1);
+    columns_ = new QSplitter(Qt::Horizontal);
+    columns_->addWidget(left);
+    columns_->addWidget(editorColumn);
+    columns_->setStretchFactor(1, 1);
+    columns_->setCollapsible(1, false);
+    // Start-up: the left column collapsed, unless "[启动时展开底部条]" asks
+    // for the main bar's small menu (保存, 另存, 打开, …) at start.
+    columns_->setSizes({0, 900});
+    if (settings_.flag(SettingKey::BottomBarExpandedAtStart)) toggleLeftColumn();
+    auto* window = new QWidget(this);
+    auto* rows = new QVBoxLayout(window);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(topBar_);
+    rows->addWidget(toolBar_);
+    rows->addWidget(columns_, 1);
+    setCentralWidget(window);
+    toolBar_->setExpanded(settings_.flag(SettingKey::ToolbarExpandedAtStart));
+    topBar_->setToolbarShown(toolBar_->expanded());
+    for (QWidget* target : {static_cast<QWidget*>(topBar_), static_cast<QWidget*>(toolBar_)}) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, topBar_, &TopBar::popupMainMenu);
+}
+
+void MainWindow::toggleLeftColumn() {
+    const QList<int> sizes = columns_->sizes();
+    const int total = std::max(400, sizes.value(0) + sizes.value(1));
+    columns_->setSizes(sizes.value(0) == 0 ? QList<int>{200, total - 200} : QList<int>{0, total});
+    if (leftColumnOpen()) quickTree_->refresh();
+}
+
+bool MainWindow::leftColumnOpen() const { return columns_->sizes().value(0) > 0; }
+
+void MainWindow::refreshChrome() {
+    if (!topBar_) return;
+    topBar_->refreshAvailability();
+    toolBar_->refreshAvailability();
+    leftMenu_->refreshAvailability();
 }
 
 void MainWindow::openFileDialog() {
@@ -315,10 +412,18 @@ void MainWindow::connectWidget() {
     // "do.end" tells outside programs that the view changed.
     connect(widget_, &ScintillaWidget::displayUpdated, this, [this](bool) { exchange_.textChanged(); });
     connect(widget_, &ScintillaWidget::characterTyped, this, [this](int) { editor_.characterTyped(); });
-    connect(widget_, &ScintillaWidget::savePointLeft, this, [this] { document_.markUnsaved(); });
-    connect(widget_, &ScintillaWidget::savePointReached, this, [this] {
-        saveInRealTimeMode();
+    // The save mark follows the text; an unsaved change is saved at once in real-time mode.
+    const auto savePointMoved = [this] {
         document_.showModified();
+        if (!document_.saved()) saveInRealTimeMode();
+    };
+    connect(widget_, &ScintillaWidget::savePointLeft, this, savePointMoved);
+    connect(widget_, &ScintillaWidget::savePointReached, this, savePointMoved);
+    // In time-tree mode an edit and its reverse (typing, then Backspace or a
+    // step back) never return to the widget's save point: every change of
+    // the text tells the mark.
+    connect(widget_, &ScintillaWidget::displayUpdated, this, [this](bool changed) {
+        if (changed) document_.showModified();
     });
     connect(widget_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { contextMenu_->show(widget_->viewport()->mapToGlobal(p)); });
@@ -401,13 +506,24 @@ void MainWindow::showDropHint() {
     }
     dropHint_->setText(fromAnsi(hint.label) + "  <a href=\"#\">" + fromAnsi(hint.linkText) + "</a>");
     dropHint_->adjustSize();
-    dropHint_->move(width() - dropHint_->width() - 24, menuBar()->height() + 8);
+    dropHint_->move(width() - dropHint_->width() - 24, topBar_->geometry().bottom() + 8);
     dropHint_->raise();
     dropHint_->show();
     dropHintTimer_->start(3500);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A file dropped on the top bar or the toolbar is opened directly,
+    // whatever its type (the editor's own drop may insert names instead).
+    if ((watched == topBar_ || watched == toolBar_) &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls() || !drop->mimeData()->urls().front().isLocalFile()) return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            document_.open(drop->mimeData()->urls().front().toLocalFile().toStdString(), 0, OpenOrigin::User);
+        return true;
+    }
     if (watched == widget_->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);
@@ -441,9 +557,20 @@ void MainWindow::openExtensionLibrary() {
 
 void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
 
+std::optional<TextEncoding> MainWindow::chooseSaveEncoding() {
+    const QStringList labels{uiText("0.ANSI"), uiText("1.UTF-8"), uiText("2.Unicode"), uiText("3.Unicode BE")};
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, uiText("选择其他编码"), uiText("保存为："), labels,
+                                                 static_cast<int>(document_.saveEncoding()), false, &ok);
+    if (!ok) return std::nullopt;
+    return static_cast<TextEncoding>(labels.indexOf(chosen));
+}
+
 void MainWindow::refreshTitle() {
     if (bottomBar_) bottomBar_->refresh();
-    setWindowTitle(uiText("Quillmere - ") + fromAnsi(document_.titleName()));
+    if (warningBar_) warningBar_->refresh();
+    // A name GBK cannot hold is kept in its reversible form; the title shows the name itself.
+    setWindowTitle(uiText("Quillmere - ") + QString::fromStdString(pathFromAnsiText(document_.titleName()).string()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
     if (modeLabel_) modeLabel_->setText(monitor_.active() ? uiText("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())
@@ -464,8 +591,8 @@ void MainWindow::refreshTitle() {
 }
 
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !activatedOnce_) {
-        activatedOnce_ = true;
+    if (event->type() == QEvent::Show && !shownOnce_) {
+        shownOnce_ = true;
         if (!firstActivationFile_.empty()) {
             // Pending window events first, so the window is drawn before a long load.
             QTimer::singleShot(100, this, [this] {
@@ -490,7 +617,9 @@ void MainWindow::installFeatures() {
 }
 
 void MainWindow::provide(FeatureCommand command, std::function<void()> run) {
-    featureCommands_[command] = std::move(run);
+    // An empty function takes the command back (its buttons turn disabled).
+    if (run) featureCommands_[command] = std::move(run);
+    else featureCommands_.erase(command);
     // The keys of the commands that have one.
     static const std::map<FeatureCommand, EditorKey> keys = {
         {FeatureCommand::Search, EditorKey::Search},       {FeatureCommand::Replace, EditorKey::Replace},
@@ -500,6 +629,7 @@ void MainWindow::provide(FeatureCommand command, std::function<void()> run) {
     };
     if (auto key = keys.find(command); key != keys.end())
         keyMap_->bind(key->second, [this, command] { return runCommand(command); });
+    refreshChrome();
 }
 
 bool MainWindow::runCommand(FeatureCommand command) {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/UserPrompt.h"
@@ -30,6 +31,7 @@
 #include "ui/QtFileDialog.h"
 #include "ui/Feature.h"
 #include "ui/QtPrompt.h"
+#include "appearance/InterfaceSkin.h"
 
 class QAction;
 class QLabel;
@@ -39,6 +41,10 @@ class QSplitter;
 namespace qm {
 
 class BottomBar;
+class LeftMenuColumn;
+class ToolBarStrip;
+class TopBar;
+class DocumentWarningBar;
 class ChunkWindow;
 class LiveBackupTimer;
 class MonitorTimer;
@@ -88,8 +94,20 @@ public:
     void applyAppearance();
 
     // The file named on the command line, opened (command origin) and added
-    // to the recent files at the window's first activation.
+    // to the recent files once the window has been shown: not at its first
+    // activation, which never comes without a window manager (or with
+    // focus-stealing prevention).
     void openAtFirstActivation(const std::filesystem::path& file) { firstActivationFile_ = file; }
+
+    // The chrome: the top bar, the toolbar ("工具条") and the left menu column.
+    TopBar& topBar() { return *topBar_; }
+    ToolBarStrip& toolBarStrip() { return *toolBar_; }
+    LeftMenuColumn& leftMenuColumn() { return *leftMenu_; }
+    // 主菜单: the left column (menu entries, quick directory, recent files).
+    void toggleLeftColumn();
+    bool leftColumnOpen() const;
+    // What features register through (tests register commands with it).
+    FeatureHost& featureHost() { return *this; }
 
     BottomBar& bottomBar() { return *bottomBar_; }
     UpdateNotice& updateNotice() { return *updateNotice_; }
@@ -131,9 +149,13 @@ private:
     }
 
     void buildMenus();
+    void buildChrome(QWidget* editorColumn, QWidget* leftColumn);
+    void refreshChrome();
     void bindKeys();
     void connectWidget();
     void refreshTitle();
+    // "选择其他编码" of the lossy-save question.
+    std::optional<TextEncoding> chooseSaveEncoding();
     void saveInRealTimeMode();
     void copyWholeText();
     void replaceFromClipboard();
@@ -186,12 +208,18 @@ private:
     QPointer<SettingsWindow> settingsWindow_;
     QAction* pauseTimeTreeAction_ = nullptr;
     QLabel* documentIcon_ = nullptr;
+    DocumentWarningBar* warningBar_ = nullptr;
     BottomBar* bottomBar_ = nullptr;
     QPointer<ChunkWindow> chunkWindow_;
     QLabel* dropHint_ = nullptr;
     QTimer* dropHintTimer_ = nullptr;
     std::filesystem::path firstActivationFile_;
-    bool activatedOnce_ = false;
+    bool shownOnce_ = false;
+    QMenu* mainMenu_ = nullptr;
+    TopBar* topBar_ = nullptr;
+    ToolBarStrip* toolBar_ = nullptr;
+    LeftMenuColumn* leftMenu_ = nullptr;
+    std::optional<InterfaceSkin> skin_;
     TransparencyMenu* transparencyMenu_ = nullptr;
     UpdateNotice* updateNotice_ = nullptr;
 

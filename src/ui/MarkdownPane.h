@@ -9,6 +9,7 @@
 
 #include <QFutureWatcher>
 #include <QWidget>
+
 #include <filesystem>
 #include <memory>
 

@@ -13,6 +13,7 @@
 
 #include "codec/TextCodec.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 MonitorWindow::MonitorWindow(TextMonitor& monitor, const IniFile& habits, FileDialogPort& dialogs, QWidget* parent)
@@ -91,6 +92,7 @@ void MonitorWindow::present() {
     for (const std::string& entry : model_.history()) file_->addItem(fromAnsi(entry));
     showing_ = false;
     showModel();
+    placeInsideScreen(*this);
     show();
     raise();
     activateWindow();

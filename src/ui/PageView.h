@@ -5,6 +5,7 @@
 // window, tools) gets a plain rich-text view that shows the same file.
 
 #include <QWidget>
+
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 // the pane's share of the window.
 
 #include <QPointer>
+
 #include <memory>
 
 #include "platform/ProcessLauncher.h"

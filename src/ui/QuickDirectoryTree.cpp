@@ -19,6 +19,7 @@
 #include "codec/TextCodec.h"
 #include "recent/QuickDirectoryMenu.h"
 #include "platform/QtText.h"
+#include "settings/PathText.h"
 
 namespace qm {
 namespace fs = std::filesystem;
@@ -240,7 +241,7 @@ QMenu* QuickDirectoryTree::buildMenu(QWidget* parent) {
 void QuickDirectoryTree::addFavouriteFile() {
     std::optional<fs::path> file = files_.openFile(ansiLiteral("添加收藏文件"), ansiLiteral("所有文件（*.*）|*.*"));
     if (!file) return;
-    FavouriteFiles().add(utf8ToAnsi(file->string()));
+    FavouriteFiles().add(pathToAnsiText(*file));
     refresh();
 }
 
@@ -248,7 +249,7 @@ void QuickDirectoryTree::addFavouriteFolder() {
     std::optional<fs::path> folder = files_.chooseFolder(ansiLiteral("选择一个文件夹"));
     std::error_code ec;
     if (!folder || !fs::is_directory(*folder, ec)) return;
-    FavouriteFiles().add(utf8ToAnsi(folder->string()));
+    FavouriteFiles().add(pathToAnsiText(*folder));
     refresh();
 }
 

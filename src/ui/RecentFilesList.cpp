@@ -4,6 +4,7 @@
 #include "recent/PathList.h"
 #include "recent/RecentFilesListModel.h"
 #include "platform/QtText.h"
+#include "settings/PathText.h"
 
 namespace qm {
 namespace {
@@ -26,7 +27,7 @@ void RecentFilesList::refresh() {
     clear();
     for (const RecentListItem& entry : recentListItems(RecentFiles())) {
         auto* item = new QListWidgetItem(fromAnsi(entry.label), this);
-        item->setToolTip(fromAnsi(entry.path));
+        item->setToolTip(QString::fromStdString(pathFromAnsiText(entry.path).string()));
         item->setData(kKeyRole, entry.key);
         item->setData(kPathRole, QByteArray::fromStdString(entry.path));
     }
@@ -35,7 +36,7 @@ void RecentFilesList::refresh() {
 void RecentFilesList::open(QListWidgetItem* item) {
     if (!item) return;
     const std::string path = item->data(kPathRole).toByteArray().toStdString();
-    if (openFile_) openFile_(std::filesystem::path(ansiToUtf8(path)));
+    if (openFile_) openFile_(pathFromAnsiText(path));
     RecentFiles().add(path);
 }
 

@@ -19,6 +19,7 @@
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -39,15 +40,19 @@ void paintColourButton(QPushButton* button, int bgr) {
     const QColor colour = colourFromRef(bgr);
     const QColor ink = colour.lightness() < 128 ? Qt::white : Qt::black;
     button->setProperty("colour", colour);
-    button->setText(QString::number(bgr));
-    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(colour.name(), ink.name()));
+    // The colour itself; the stored number (and its RGB form) on hover.
+    button->setText(QString());
+    button->setToolTip(QString::number(bgr) + QStringLiteral(" (") + colour.name() + QLatin1Char(')'));
+    button->setMinimumSize(48, 22);
+    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2; border: 1px solid %3")
+                              .arg(colour.name(), ink.name(), colour.darker(160).name()));
 }
 
 }  // namespace
 
 SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
-                               SettingsWindowHooks hooks, QWidget* parent)
-    : QDialog(parent), model_(store, prompt, files, std::move(hooks)) {
+                               SettingsWindowHooks hooks, QWidget* parent, const HabitStore* habits)
+    : QDialog(parent), model_(store, prompt, files, std::move(hooks), habits) {
     setWindowTitle(uiText("全局设置"));
     setModal(false);
 
@@ -62,9 +67,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDia
     tabs->addTab(page({K::SelectionForeColour, K::SelectionBackColour, K::CaretColour, K::CaretWidth}),
                  uiText("选中与光标"));
     tabs->addTab(appearancePage(), uiText("外观"));
-    tabs->addTab(page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom, K::QuickOpen,
-                       K::LargeFileThreshold}),
-                 uiText("编码"));
+    tabs->addTab(encodingPage(), uiText("编码"));
     tabs->addTab(page({K::SaveCopies, K::SeparateCopies, K::ZipCopies, K::CopiesFolder, K::LiveBackup,
                        K::RestoreBackupAtStart, K::RealTimeEdit, K::UseSwapBuffer}),
                  uiText("备份与副本"));
@@ -81,6 +84,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDia
 void SettingsWindow::openWindow() {
     model_.open();
     showForm();
+    placeInsideScreen(*this);
     show();
     raise();
     activateWindow();
@@ -115,6 +119,22 @@ QWidget* SettingsWindow::generalPage() {
     rowLayout->addWidget(languages);
     rowLayout->addWidget(new QLabel(uiText("此版本不支持使用")));
     static_cast<QFormLayout*>(widget->layout())->addRow(uiText("显示语言(Language)："), row);
+    return widget;
+}
+
+QWidget* SettingsWindow::encodingPage() {
+    QWidget* widget = page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom,
+                            K::QuickOpen, K::LargeFileThreshold});
+    // Kept in Habit.ini, not SetMe.txt: the model holds it, not the form.
+    auto* box = new QCheckBox(fromAnsi(SettingsWindowModel::contentDetectionCaption()));
+    box->setAccessibleName(box->text());
+    box->setObjectName(box->text());
+    box->setToolTip(uiText("没有 BOM 文件头标记的文件，若内容是有效的 UTF-8 则按 UTF-8 打开；关闭后只按 BOM 识别"));
+    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling()) model_.setContentDetection(on);
+    });
+    bind([this, box] { box->setChecked(model_.contentDetection()); });
+    static_cast<QFormLayout*>(widget->layout())->insertRow(1, box);
     return widget;
 }
 
@@ -292,6 +312,7 @@ QWidget* SettingsWindow::fontBox(SettingKey key) {
 QWidget* SettingsWindow::colourButton(SettingKey key) {
     auto* button = new QPushButton;
     button->setAutoDefault(false);
+    button->setAccessibleName(caption(key));
     connect(button, &QPushButton::clicked, this, [this, button, key] {
         const QColor chosen = QColorDialog::getColor(colourFromRef(model_.form().colour(key)), this, caption(key));
         if (!chosen.isValid()) return;

@@ -21,8 +21,9 @@ class SettingsWindow : public QDialog {
 public:
     // The ports and hooks are the model's (see SettingsWindowModel); the
     // store, prompt and file dialogs must outlive the window.
+    // `habits`: where "按内容识别编码" is kept (nullptr: HabitStore::global()).
     SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files, SettingsWindowHooks hooks,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, const HabitStore* habits = nullptr);
 
     // Loads the settings into the window (SettingsWindowModel::open) and shows it.
     void openWindow();
@@ -37,6 +38,7 @@ private:
     QWidget* fontPage(SettingKey bold, SettingKey face, SettingKey size, std::initializer_list<SettingKey> colours,
                       std::initializer_list<SettingKey> more);
     QWidget* appearancePage();
+    QWidget* encodingPage();
     QWidget* page(std::initializer_list<SettingKey> keys);
     QWidget* shortcutsPage();
     QWidget* buttonRow();

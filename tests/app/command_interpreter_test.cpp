@@ -6,8 +6,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "CommandFiles.h"
@@ -15,6 +20,7 @@
 #include "app/CommandInterpreter.h"
 #include "app/CommandText.h"
 #include "codec/TextCodec.h"
+#include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
 
@@ -68,7 +74,8 @@ protected:
     test::TempDir dir;
     SettingsStore settings = SettingsStore::withDefaults();
     test::RecordingCommandHost host;
-    CommandInterpreter interpreter{settings, host};
+    HabitStore habits{dir / "Habit.ini"};
+    CommandInterpreter interpreter{settings, host, &habits};
 };
 
 // ---- every verb on every encoding ---------------------------------------
@@ -139,15 +146,51 @@ TEST_F(CommandInterpreterTest, RoundTripsGiveTheFileBack) {
 // ---- single verbs and edge cases -----------------------------------------
 
 TEST_F(CommandInterpreterTest, CodeIsConvertsWithoutDetecting) {
-    // No mark: detection would call this Ansi; "codeis:12" reads it as UTF-8.
-    const fs::path file = fileWith(encoded(kText, TextEncoding::Utf8, false));
-    EXPECT_EQ(run("codeis:12.{}", file), 1);
-    EXPECT_EQ(contentOf(file), encoded(kText, TextEncoding::Utf16Le));
+    // A GBK file read as UTF-8 ("codeis:12") is not valid UTF-8: refused, left alone.
+    const fs::path gbk = fileWith(encoded(kText, TextEncoding::Ansi));
+    EXPECT_EQ(run("codeis:12.{}", gbk), 404);
+    EXPECT_EQ(contentOf(gbk), encoded(kText, TextEncoding::Ansi));
+    EXPECT_NE(interpreter.lastProblem().find("UTF-8"), std::string::npos);
+    // Read as what it is, it converts.
+    EXPECT_EQ(run("codeis:02.{}", gbk), 1);
+    EXPECT_EQ(contentOf(gbk), encoded(kText, TextEncoding::Utf16Le));
+}
 
-    // The same file through "code:2" goes by detection, as GBK.
+TEST_F(CommandInterpreterTest, UnmarkedUtf8IsToldByItsContentUnlessTurnedOff) {
+    // The everyday Linux file: UTF-8 without a mark.
+    const std::string linux = encoded("这是一个普通的UTF-8文件，没有BOM。\n第二行\n", TextEncoding::Utf8, false);
+    const std::string simplified = "这是一个普通的UTF-8文件，没有BOM。\n第二行\n";
+    const std::string traditional = "這是一個普通的UTF-8文件，沒有BOM。\n第二行\n";
+    // tosi/totw keep the file's encoding, UTF-8; like every Unicode result it carries a mark.
+    const struct { const char* command; std::string after; } cases[] = {
+        {"code:1.{}", encoded(simplified, TextEncoding::Utf8)},
+        {"code:2.{}", encoded(simplified, TextEncoding::Utf16Le)},
+        {"code:0.{}", encoded(simplified, TextEncoding::Ansi)},
+        {"totw:{}", encoded(traditional, TextEncoding::Utf8)},
+        {"tosi:{}", encoded(simplified, TextEncoding::Utf8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const fs::path file = fileWith(linux);
+        EXPECT_EQ(run(c.command, file), 1);
+        EXPECT_EQ(contentOf(file), c.after);
+    }
+    host.clipboard.clear();
+    EXPECT_EQ(run("copy:{}", fileWith(linux)), 1);
+    EXPECT_EQ(host.clipboard, "这是一个普通的UTF-8文件，没有BOM。\n第二行\n");
+
+    // Mark only: the same bytes are Ansi, and not valid GBK, so nothing is
+    // converted; plain ASCII is Ansi either way.
+    ASSERT_TRUE(setContentDetection(habits, false));
     const fs::path other = fileWith(encoded("中文", TextEncoding::Utf8, false), "other.txt");
+    EXPECT_EQ(run("code:2.{}", other), 404);
+    EXPECT_EQ(contentOf(other), encoded("中文", TextEncoding::Utf8, false));
+    ASSERT_TRUE(setContentDetection(habits, true));
     EXPECT_EQ(run("code:2.{}", other), 1);
-    EXPECT_NE(contentOf(other), encoded("中文", TextEncoding::Utf16Le));
+    EXPECT_EQ(contentOf(other), encoded("中文", TextEncoding::Utf16Le));
+    const fs::path ascii = fileWith("plain", "ascii.txt");
+    EXPECT_EQ(run("code:1.{}", ascii), 1);
+    EXPECT_EQ(contentOf(ascii), "\xEF\xBB\xBFplain");
 }
 
 TEST_F(CommandInterpreterTest, ByteOrderMarkTwiceGivesTwoMarks) {
@@ -183,21 +226,18 @@ TEST_F(CommandInterpreterTest, LineMergeKeepsTheLongerListsLines) {
     }
 }
 
-TEST_F(CommandInterpreterTest, MissingFilesAreCreated) {
+TEST_F(CommandInterpreterTest, OnlyPasteVerbsCreateMissingFiles) {
     struct Case {
         const char* command;
         const char* clipboard;
         std::string created;
     };
-    const Case cases[] = {
-        {"code:1.{}", "", "\xEF\xBB\xBF"},
-        {"bmun:{}", "", "\xFF\xFE"},
-        {"empt:{}", "", ""},
+    const Case pasting[] = {
         {"past:{}", "中文", "\xD6\xD0\xCE\xC4"},
         {"paed:{}", "abc", "abc"},
         {"parw:{}", "x\r\ny", "x\r\ny"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : pasting) {
         SCOPED_TRACE(c.command);
         const fs::path file = dir / "new.txt";
         fs::remove(file);
@@ -205,6 +245,13 @@ TEST_F(CommandInterpreterTest, MissingFilesAreCreated) {
         EXPECT_EQ(run(c.command, file), 1);
         ASSERT_TRUE(fs::exists(file));
         EXPECT_EQ(contentOf(file), c.created);
+    }
+    for (const char* command : {"code:1.{}", "codeis:01.{}", "bmun:{}", "empt:{}", "dbom:{}", "tosi:{}", "ba64:{}",
+                                "ex64:{}", "gtob:{}"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run(command, dir / "missing.txt"), 404);
+        EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+        EXPECT_NE(interpreter.lastProblem().find("missing.txt"), std::string::npos);
     }
     // "copy" of a missing file puts empty text on the clipboard and creates nothing.
     host.clipboard = "old";
@@ -346,6 +393,7 @@ TEST_F(CommandInterpreterTest, RelativePathsAreTheCallersWorkingDirectory) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir.path());
     fixture(TextEncoding::Ansi, "rel.txt");
+    fixture(TextEncoding::Ansi, "rel2.txt");
     const int converted = interpreter.executeUtf8("code:1.rel.txt");
     // Positions count characters: "1中" are the two dropped before the path.
     const int counted = interpreter.executeUtf8("code:1中rel2.txt");
@@ -355,7 +403,7 @@ TEST_F(CommandInterpreterTest, RelativePathsAreTheCallersWorkingDirectory) {
     EXPECT_EQ(converted, 1);
     EXPECT_EQ(contentOf(dir / "rel.txt"), encoded(kText, TextEncoding::Utf8));
     EXPECT_EQ(counted, 1);
-    EXPECT_TRUE(fs::exists(dir / "rel2.txt"));
+    EXPECT_EQ(contentOf(dir / "rel2.txt"), encoded(kText, TextEncoding::Utf8));
     EXPECT_EQ(opened, 1);
     ASSERT_EQ(host.opened.size(), 1u);
     EXPECT_EQ(host.opened[0].file, dir / "rel.txt");
@@ -432,6 +480,154 @@ TEST_F(CommandInterpreterTest, WhatAndOpenWithEndFinishTheProgram) {
 
 // ---- parsing -------------------------------------------------------------
 
+// ---- nothing lost: every verb on odd files, under every strategy ----------
+
+// The oracle, built on iconv directly: the encoding a file is (mark, else
+// valid UTF-8 with a byte >= 0x80, else GBK) and its text, strictly decoded.
+const char* const kCharsets[] = {"GBK", "UTF-8", "UTF-16LE", "UTF-16BE"};
+
+TextEncoding oracleEncoding(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+    if (bytes.starts_with("\xFF\xFE")) return TextEncoding::Utf16Le;
+    if (bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16Be;
+    std::string ignored;
+    const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    return high && codec::iconvConvert("UTF-8", "UTF-8", bytes, ignored) ? TextEncoding::Utf8 : TextEncoding::Ansi;
+}
+
+// Any one leading mark goes, as conversions drop it whatever the source encoding.
+std::optional<std::string> strictText(std::string_view bytes, TextEncoding encoding) {
+    std::string_view body = bytes;
+    for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16Be, TextEncoding::Utf16Le})
+        if (body.starts_with(byteOrderMark(e))) {
+            body.remove_prefix(byteOrderMark(e).size());
+            break;
+        }
+    std::string out;
+    if (!codec::iconvConvert(kCharsets[int(encoding)], "UTF-8", body, out)) return std::nullopt;
+    return out;
+}
+
+bool gbkHolds(std::string_view utf8) {
+    std::string ignored;
+    return codec::iconvConvert("UTF-8", "GBK", utf8, ignored);
+}
+
+TEST_F(CommandInterpreterTest, EveryVerbSucceedsLosslesslyOrLeavesTheFile) {
+    struct VerbCase {
+        const char* command;
+        std::optional<TextEncoding> source;  // none: detected
+        std::optional<TextEncoding> target;  // none: the file's own (transforms)
+        bool throughAnsi;                    // the text passes through the Ansi code page
+    };
+    using E = TextEncoding;
+    const VerbCase verbs[] = {
+        {"code:0.{}", std::nullopt, E::Ansi, true},     {"code:1.{}", std::nullopt, E::Utf8, false},
+        {"code:2.{}", std::nullopt, E::Utf16Le, false}, {"code:3.{}", std::nullopt, E::Utf16Be, false},
+        {"codeis:01.{}", E::Ansi, E::Utf8, false},      {"codeis:10.{}", E::Utf8, E::Ansi, true},
+        {"codeis:23.{}", E::Utf16Le, E::Utf16Be, false}, {"tosi:{}", std::nullopt, std::nullopt, true},
+        {"totw:{}", std::nullopt, std::nullopt, true},  {"ba64:{}", std::nullopt, std::nullopt, true},
+        {"ex64:{}", std::nullopt, std::nullopt, true},  {"gtob:{}", std::nullopt, std::nullopt, true},
+        {"gtos:{}", std::nullopt, std::nullopt, true},
+    };
+    int succeeded = 0, refused = 0;
+    // The conservative flag only keeps the fallback away, which a charset
+    // glibc knows never reaches; half the files run with it on.
+    bool conservative = false;
+    const fs::path file = dir / "doc.txt";
+    const auto plant = [&](const std::string& bytes) { std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes; };
+    for (const auto& entry : fs::directory_iterator(fs::path(QM_TEST_DATA_DIR) / "roundtrip")) {
+        conservative = !conservative;
+        const std::string original = contentOf(entry.path());
+        const TextEncoding detected = oracleEncoding(original);
+        for (const VerbCase& verb : verbs) {
+            const TextEncoding source = verb.source.value_or(detected);
+            const std::optional<std::string> text = strictText(original, source);
+            for (int strategy : {0, 1, 2}) {
+                {
+                    SCOPED_TRACE(entry.path().filename().string() + " " + verb.command + " strategy " +
+                                 std::to_string(strategy) + (conservative ? " conservative" : ""));
+                    settings.setInteger(SettingKey::EncodingStrategy, strategy);
+                    settings.setFlag(SettingKey::ConservativeCodec, conservative);
+                    plant(original);
+                    const int result = run(verb.command, file);
+                    const std::string after = contentOf(file);
+                    if (result != 1) {
+                        ++refused;
+                        EXPECT_EQ(result, 404);
+                        EXPECT_EQ(after, original);
+                        EXPECT_FALSE(interpreter.lastProblem().empty());
+                        continue;
+                    }
+                    ++succeeded;
+                    if (verb.target && *verb.target == source) {
+                        // Nothing to convert: the bytes stay (only a Unicode mark is set).
+                        EXPECT_TRUE(after.ends_with(TextCodec::stripBom(original)));
+                        continue;
+                    }
+                    // Never from a file that is not valid in its own encoding.
+                    ASSERT_TRUE(text.has_value());
+                    if (strategy == 2 && verb.throughAnsi) EXPECT_TRUE(gbkHolds(*text));
+                    if (verb.target) {
+                        const std::optional<std::string> written = strictText(after, *verb.target);
+                        ASSERT_TRUE(written.has_value());
+                        // Lossless unless the user allowed skipping or look-alikes.
+                        if (strategy == 2 || !verb.throughAnsi) EXPECT_EQ(*written, *text);
+                    }
+                }
+            }
+            // A valid file whose text GBK holds converts under every strategy.
+            if (verb.target && text && gbkHolds(*text)) {
+                settings.setInteger(SettingKey::EncodingStrategy, 2);
+                plant(original);
+                EXPECT_EQ(run(verb.command, file), 1) << entry.path().filename() << " " << verb.command;
+            }
+        }
+    }
+    // The table exercises both outcomes.
+    EXPECT_GT(succeeded, 100);
+    EXPECT_GT(refused, 50);
+}
+
+TEST_F(CommandInterpreterTest, Ex64RefusesTextThatIsNotBase64) {
+    for (const char* text : {"not base64!", "abcde", "QUJD=QUJD", "===="}) {
+        SCOPED_TRACE(text);
+        const fs::path file = fileWith(text);
+        EXPECT_EQ(run("ex64:{}", file), 404);
+        EXPECT_EQ(contentOf(file), text);
+    }
+    // Spaces, line breaks and missing padding are fine.
+    const fs::path file = fileWith("QUJD\r\nREVG R0g");
+    EXPECT_EQ(run("ex64:{}", file), 1);
+    EXPECT_EQ(contentOf(file), "ABCDEFGH");
+}
+
+TEST_F(CommandInterpreterTest, ProtectedAndSpecialFilesAreRefusedAtOnce) {
+    // Read-only: not replaced, whoever runs the verb.
+    const fs::path locked = fixture(TextEncoding::Ansi, "locked.txt");
+    ::chmod(locked.c_str(), 0444);
+    EXPECT_EQ(run("code:1.{}", locked), 404);
+    EXPECT_EQ(contentOf(locked), encoded(kText, TextEncoding::Ansi));
+    EXPECT_NE(interpreter.lastProblem().find("只读"), std::string::npos);
+    // A FIFO and a device: named, not read (a read would block or never end).
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& special : {fifo, fs::path("/dev/zero")}) {
+        for (const char* command : {"code:1.{}", "copy:{}", "past:{}", "tosi:{}"}) {
+            SCOPED_TRACE(special.string() + " " + command);
+            EXPECT_EQ(run(command, special), 404);
+            EXPECT_NE(interpreter.lastProblem().find("不是普通文件"), std::string::npos);
+        }
+    }
+    EXPECT_NE(interpreter.lastProblem().find("字符设备"), std::string::npos);
+    // A quote inside a name is part of it.
+    const fs::path quoted = fixture(TextEncoding::Ansi, "a\"b.txt");
+    const fs::path unquoted = fixture(TextEncoding::Ansi, "ab.txt");
+    EXPECT_EQ(run("code:1.{}", quoted), 1);
+    EXPECT_EQ(contentOf(quoted), encoded(kText, TextEncoding::Utf8));
+    EXPECT_EQ(contentOf(unquoted), encoded(kText, TextEncoding::Ansi));
+}
+
 TEST(CommandTextTest, CountsUtf16CodeUnits) {
     EXPECT_EQ(dropUtf16Units("12.a.txt", 3), "a.txt");
     EXPECT_EQ(dropUtf16Units("a中b", 2), "b");
@@ -448,7 +644,13 @@ TEST(CommandTextTest, ParsesVerbArgumentAndSuffixes) {
     EXPECT_TRUE(c.quietPrefix);
     EXPECT_TRUE(c.exitAfter);
     EXPECT_EQ(c.argument, "1.\"/A B/c.txt\"");
-    EXPECT_EQ(withoutQuotes(c.argument), "1./A B/c.txt");
+    EXPECT_EQ(withoutQuotes(dropUtf16Units(c.argument, 2)), "/A B/c.txt");
+    // One pair of surrounding quotes only: a quote inside is part of the name.
+    struct Quote { const char* in; const char* out; } quotes[] = {
+        {"\"a.txt\"", "a.txt"}, {"a\"b.txt", "a\"b.txt"}, {"\"\"a\"\"", "\"a\""}, {"\"", "\""}, {"\"\"", ""},
+        {"\"a.txt", "\"a.txt"},
+    };
+    for (const Quote& q : quotes) EXPECT_EQ(withoutQuotes(q.in), q.out) << q.in;
 
     c = parseCommand("copy:a:b/End");  // first colon only; "/End" kept
     EXPECT_EQ(c.verb, Verb::Copy);

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,6 +251,55 @@ TEST_F(CommandLineTest, FileVerbsWithEndNeedNoDisplay) {
               1);
     // A clipboard verb without a display says so instead of crashing.
     EXPECT_EQ(runToEnd({QM_QUILLMERE_EXE, "copy:" + gbk.string() + "/end"}, noDisplay).status, 1);
+}
+
+TEST_F(CommandLineTest, ProtectedQuotedAndSpecialFilesWithoutADisplay) {
+    const auto noDisplay =
+        environment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUILLMERE_HOME", "XAUTHORITY"},
+                    {"QUILLMERE_HOME=" + dir.path().string()});
+    // Standard error joined to the output; the command words are arguments, not shell text.
+    const auto run = [&](const std::string& command) {
+        return runToEnd({"sh", "-c", "exec \"$0\" \"$@\" 2>&1", QM_QUILLMERE_EXE, command}, noDisplay);
+    };
+
+    // A read-only file is never replaced: 404, a reason, exit status 1.
+    const fs::path locked = fixture("gbk.txt");
+    ::chmod(locked.c_str(), 0444);
+    const std::string before = contentOf(locked);
+    Finished r = run("code:1." + locked.string() + "/end");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(contentOf(locked), before);
+    EXPECT_NE(r.output.find("只读"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("404"), std::string::npos) << r.output;
+
+    // One pair of surrounding quotes goes; the quote inside the name stays.
+    const fs::path quoted = dir / "a\"b.txt";
+    const fs::path unquoted = dir / "ab.txt";
+    fs::copy_file(locked, quoted);
+    fs::copy_file(locked, unquoted);
+    ::chmod(quoted.c_str(), 0644);
+    EXPECT_EQ(run("code:1.\"" + quoted.string() + "\"/end").status, 0);
+    EXPECT_EQ(contentOf(quoted), "\xEF\xBB\xBF" + std::string(kText));
+    EXPECT_EQ(contentOf(unquoted), before);
+
+    // A FIFO nobody writes to and an endless device: refused at once, named.
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& special : {fifo, fs::path("/dev/zero")}) {
+        const auto start = std::chrono::steady_clock::now();
+        r = run("code:1." + special.string() + "/end");
+        EXPECT_EQ(r.status, 1) << special;  // -1 would mean it had to be killed
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << special;
+        EXPECT_NE(r.output.find("不是普通文件"), std::string::npos) << r.output;
+    }
+    EXPECT_TRUE(fs::exists(fifo));
+
+    // The everyday Linux file: UTF-8 without a mark converts as UTF-8.
+    const fs::path linux = dir / "linux.txt";
+    const std::string utf8 = "这是一个普通的UTF-8文件，没有BOM。\n第二行\n";
+    ASSERT_TRUE(qm::writeFileAtomic(linux, utf8).ok);
+    EXPECT_EQ(run("code:2." + linux.string() + "/end").status, 0);
+    EXPECT_EQ(contentOf(linux), qm::test::encoded(utf8, qm::TextEncoding::Utf16Le));
 }
 
 TEST_F(CommandLineTest, OpenWithEndLoadsTheDocumentAndEnds) {

@@ -29,3 +29,13 @@ if(TARGET quillmere)
   target_compile_definitions(live_backup_process_test PRIVATE QM_QUILLMERE_EXE="$<TARGET_FILE:quillmere>")
   add_dependencies(live_backup_process_test quillmere)
 endif()
+
+# Killed runs, damaged settings and archives met by the real editor.
+if(TARGET quillmere)
+  pkg_check_modules(MINIZIP_TEST REQUIRED IMPORTED_TARGET minizip)
+  qm_add_gtest(document_safety_process_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/document_safety_process_test.cpp
+    LIBS qm_settings qm_codec qm_base PkgConfig::MINIZIP_TEST)
+  target_compile_definitions(document_safety_process_test PRIVATE QM_QUILLMERE_EXE="$<TARGET_FILE:quillmere>")
+  add_dependencies(document_safety_process_test quillmere)
+endif()

@@ -17,6 +17,7 @@
 #include "backup/LiveBackupWriter.h"
 #include "editor/EditorTimeTree.h"
 #include "support/ScintillaTestSupport.h"
+#include "support/FileContent.h"
 #include "support/TempDir.h"
 #include "support/DataHome.h"
 #include "support/SessionRig.h"
@@ -112,6 +113,28 @@ TEST_F(LiveBackupTest, NothingIsRestoredWhenOffTheEditorHasTextOrTheBackupIsEmpt
         EXPECT_EQ(editorText(), c.editorText);
         EXPECT_EQ(timeTree.position(), snapshots);
     }
+}
+
+TEST(LiveBackupKeep, TheRestoredTextIsKeptAsADatedFileNeverOverAnother) {
+    test::TempDir dir;
+    const fs::path backup = dir / "backup.txt";
+    ASSERT_TRUE(writeFileAtomic(backup, "\xEF\xBB\xBF恢复的文字"));
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::time_t now = 1797208200;  // 2026-12-14 00:30:00 UTC
+    const auto first = LiveBackup::keepDatedCopy(backup, dir.path(), now);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->filename(), "实时备份_恢复_20261214-003000.txt");
+    EXPECT_EQ(test::contentOf(*first), "\xEF\xBB\xBF恢复的文字");
+    const auto second = LiveBackup::keepDatedCopy(backup, dir.path(), now);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->filename(), "实时备份_恢复_20261214-003000-2.txt");
+    EXPECT_EQ(test::contentOf(*first), "\xEF\xBB\xBF恢复的文字");
+
+    ASSERT_TRUE(writeFileAtomic(backup, "\xEF\xBB\xBF"));
+    EXPECT_FALSE(LiveBackup::keepDatedCopy(backup, dir.path(), now)) << "an empty backup has nothing to keep";
+    EXPECT_FALSE(LiveBackup::keepDatedCopy(dir / "missing", dir.path(), now));
+    EXPECT_FALSE(LiveBackup::keepDatedCopy(backup, dir / "no" / "folder", now + 1));
 }
 
 TEST(LiveBackupWriter, TheNewestContentWinsAndNothingHandedOverIsLost) {

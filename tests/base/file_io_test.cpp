@@ -4,7 +4,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <csignal>
+#include <ctime>
+#include <fstream>
 #include <unistd.h>
 
 #include "support/TempDir.h"
@@ -99,6 +103,104 @@ TEST(FileIO, ReadFailsForMissingFilesAndFolders) {
     std::string bytes = "untouched";
     EXPECT_FALSE(readFile(dir / "none", bytes));
     EXPECT_FALSE(readFile(dir.path(), bytes));
+}
+
+TEST(FileIO, ReadOnlyFilesAreNeverReplaced) {
+    test::TempDir dir;
+    fs::path file = dir / "protected.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "keep me"));
+    ::chmod(file.c_str(), 0444);
+    EXPECT_TRUE(isReadOnlyFile(file));
+    WriteResult r = writeFileAtomic(file, "overwritten");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("read-only"), std::string::npos);
+    EXPECT_EQ(contentOf(file), "keep me");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+    ::chmod(file.c_str(), 0644);
+    EXPECT_FALSE(isReadOnlyFile(file));
+    EXPECT_TRUE(writeFileAtomic(file, "now it may"));
+}
+
+int refuseChown(int, uid_t, gid_t) {
+    errno = EPERM;
+    return -1;
+}
+
+TEST(FileIO, AFileOfSomeoneElseIsWrittenInPlaceWhenItsOwnerCannotBeKept) {
+    test::TempDir dir;
+    fs::path file = dir / "theirs.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "their old text, longer than the new"));
+    const uid_t other = ::geteuid() + 4242;
+    if (::chown(file.c_str(), other, ::getegid()) != 0) GTEST_SKIP() << "cannot give the file away here";
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    setChownFunctionForTests(&refuseChown);  // as a user who may not give files away
+    WriteResult r = writeFileAtomic(file, "new");
+    setChownFunctionForTests(nullptr);
+
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(contentOf(file), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, other);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+
+    // With the owner kept by the real call, the usual rename happens.
+    ASSERT_TRUE(writeFileAtomic(file, "renamed"));
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, other);
+    EXPECT_EQ(contentOf(file), "renamed");
+}
+
+TEST(FileIO, StaleTemporaryFilesOfTheTargetAreRemovedByTheNextWrite) {
+    test::TempDir dir;
+    fs::path file = dir / "doc.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "x"));
+    const auto plant = [&](const std::string& name, int ageSeconds) {
+        fs::path p = dir / name;
+        std::ofstream(p) << "left over";
+        const timespec times[2] = {{::time(nullptr) - ageSeconds, 0}, {::time(nullptr) - ageSeconds, 0}};
+        ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+        return p;
+    };
+    const fs::path stale = plant(".doc.txt.qmtmp-abcdefghij", 120);
+    const fs::path fresh = plant(".doc.txt.qmtmp-0123456789", 5);
+    const fs::path otherTarget = plant(".other.txt.qmtmp-abcdefghij", 120);
+    const fs::path notOurs = plant(".doc.txt.qmtmp-short", 120);
+    ASSERT_TRUE(writeFileAtomic(file, "y"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));  // may belong to a write still going on
+    EXPECT_TRUE(fs::exists(otherTarget));
+    EXPECT_TRUE(fs::exists(notOurs));
+}
+
+TEST(FileIO, NonRegularFilesAreNamedAndNeverRead) {
+    test::TempDir dir;
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case { fs::path path; FileKind kind; std::string name; } cases[] = {
+        {fifo, FileKind::Fifo, "命名管道 (FIFO)"},
+        {"/dev/zero", FileKind::CharacterDevice, "字符设备"},
+        {dir.path(), FileKind::Folder, "文件夹"},
+        {dir / "none", FileKind::Missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(fileKind(c.path), c.kind);
+        EXPECT_EQ(fileKindName(c.kind), c.name);
+        const std::string message = notRegularFileMessage(c.path);
+        EXPECT_EQ(message.empty(), c.name.empty());
+        if (!c.name.empty()) EXPECT_NE(message.find(c.name), std::string::npos);
+        std::string bytes = "untouched";
+        // A FIFO without a writer would block a plain open; /dev/zero never ends.
+        EXPECT_FALSE(readFile(c.path, bytes));
+    }
+    fs::path file = dir / "plain.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "x"));
+    EXPECT_EQ(fileKind(file), FileKind::Regular);
+    EXPECT_EQ(notRegularFileMessage(file), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "support/FileContent.h"
+#include "support/ZipFixture.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -84,6 +85,81 @@ TEST(ZipArchive, AFailedPackLeavesTheOldArchiveWhole) {
     EXPECT_EQ(contentOf(dir / "keep.zip"), before);
     size_t count = static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
     EXPECT_EQ(count, 2u) << "no temporary file is left behind";
+}
+
+using test::ZipEntry;
+
+// The edited entry changes; every other one keeps its name (raw GBK names
+// too), its folder entries and its place.
+TEST(ZipArchive, ReplacingAnEntryKeepsTheOthersInTheirPlaces) {
+    test::TempDir dir;
+    const std::string gbkName = utf8ToAnsi("说明.txt");
+    test::writeZip(dir / "a.zip",
+                   {{"notes/", ""}, {"notes/a.txt", "A"}, {gbkName, "gbk named"}, {"b.txt", "B"}, {"notes/c.txt", "C"}},
+                   /*utf8Names=*/false);
+    ZipResult r = ZipArchive::replaceEntry(dir / "a.zip", dir / "a.zip", "b.txt", "new B");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(test::readZip(dir / "a.zip"), (std::vector<ZipEntry>{{"notes/", ""},
+                                                                   {"notes/a.txt", "A"},
+                                                                   {gbkName, "gbk named"},
+                                                                   {"b.txt", "new B"},
+                                                                   {"notes/c.txt", "C"}}));
+    // An entry named by its UTF-8 form is found although stored as GBK.
+    ASSERT_TRUE(ZipArchive::replaceEntry(dir / "a.zip", dir / "b.zip", "说明.txt", "x").ok);
+    EXPECT_EQ(test::readZip(dir / "b.zip")[2], (ZipEntry{gbkName, "x"}));
+    EXPECT_EQ(test::readZip(dir / "a.zip")[2], (ZipEntry{gbkName, "gbk named"})) << "the source stays";
+}
+
+TEST(ZipArchive, ReplacingAMissingEntryAddsItAtTheEnd) {
+    test::TempDir dir;
+    test::writeZip(dir / "a.zip", {{"a.txt", "A"}});
+    ASSERT_TRUE(ZipArchive::replaceEntry(dir / "a.zip", dir / "a.zip", "新/b.txt", "B").ok);
+    EXPECT_EQ(test::readZip(dir / "a.zip"), (std::vector<ZipEntry>{{"a.txt", "A"}, {"新/b.txt", "B"}}));
+}
+
+TEST(ZipArchive, AFailedReplaceLeavesTheArchiveWhole) {
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomic(dir / "not.zip", "not an archive"));
+    EXPECT_FALSE(ZipArchive::replaceEntry(dir / "not.zip", dir / "not.zip", "a", "x").ok);
+    EXPECT_EQ(contentOf(dir / "not.zip"), "not an archive");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+// Zip bombs are refused before anything of them lands on disk; small
+// entries of repeated text, which compress far beyond 1:200, still open.
+TEST(ZipArchive, ArchivesThatExpandPastTheLimitsAreRefused) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        ZipLimits limits;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"ratio over 1:200 beyond the floor", std::string(4 << 20, 'a'), {}, true},
+        {"repeated text under the floor", std::string(100000, ' '), {}, false},
+        {"past the total size", std::string(5000, 'x'), ZipLimits{.maxExpanded = 4096}, true},
+        {"ordinary text", "普通的文本\r\n", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::writeZip(dir / "z.zip", {{"a.txt", c.bytes}});
+        ZipResult r = ZipArchive::extractAll(dir / "z.zip", dir / "out", c.limits);
+        EXPECT_EQ(r.ok, !c.refused) << r.error;
+        EXPECT_EQ(r.limitExceeded, c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(fs::exists(dir / "out" / "a.txt"));
+        }
+    }
+}
+
+TEST(ZipArchive, ExtractionNamesTheEntriesInArchiveOrder) {
+    test::TempDir dir;
+    test::writeZip(dir / "a.zip", {{"z.txt", "1"}, {"d/", ""}, {"d/a.txt", "2"}});
+    ZipResult r = ZipArchive::extractAll(dir / "a.zip", dir / "out");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.names, (std::vector<std::string>{"z.txt", "d/a.txt"}));
+    EXPECT_EQ(r.files, (std::vector<fs::path>{dir / "out" / "z.txt", dir / "out" / "d" / "a.txt"}));
 }
 
 }  // namespace

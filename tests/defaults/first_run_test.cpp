@@ -54,15 +54,15 @@ TEST(FirstRun, UnpacksTheWholeDefaultFolder) {
     Tree shipped = readTree(kDefaults);
     Tree unpacked = readTree(root / "UserData");
     ASSERT_GT(shipped.files.size(), 50u);
-    EXPECT_EQ(unpacked.folders, shipped.folders) << "empty folders such as Wiki survive, Temp is gone";
+    EXPECT_EQ(unpacked.folders, shipped.folders) << "empty folders such as PlugIns/文本计算器 survive, Temp is gone";
     ASSERT_EQ(unpacked.files.size(), shipped.files.size());
     for (const auto& [name, bytes] : shipped.files) {
         auto it = unpacked.files.find(name);
         ASSERT_NE(it, unpacked.files.end()) << name;
         EXPECT_TRUE(it->second == bytes) << name << " differs from the shipped file";
     }
-    EXPECT_TRUE(fs::is_directory(root / "UserData" / "Wiki"));
-    EXPECT_TRUE(fs::is_empty(root / "UserData" / "Wiki"));
+    EXPECT_FALSE(fs::is_empty(root / "UserData" / "Wiki")) << "the knowledge base ships texts of its own";
+    EXPECT_TRUE(fs::is_empty(root / "UserData" / "PlugIns" / "文本计算器"));
     EXPECT_FALSE(fs::exists(root / "UserData" / "Temp"));
 }
 

@@ -3,22 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
+#include "codec/TextCodec.h"
 #include "support/ScriptedFileDialog.h"
 #include "support/ScriptedPrompt.h"
+#include "codec/TextCodec.h"
 #include "largefile/ChunkSet.h"
 #include "largefile/ChunkedLargeFiles.h"
 #include "document/DocumentBookkeeping.h"
+#include "recent/PathList.h"
 #include "base/ZipArchive.h"
 #include "editor/EditorTimeTree.h"
 #include "support/ScintillaTestSupport.h"
 #include "settings/HabitStore.h"
 #include "support/FileContent.h"
+#include "support/ZipFixture.h"
 #include "support/TempDir.h"
 #include "support/DataHome.h"
 #include "support/SessionRig.h"
@@ -51,10 +58,12 @@ std::string utf16Bytes(std::u16string_view units, bool bigEndian) {
 class DocumentSessionTest : public ::testing::Test, protected test::SessionRig {
 protected:
     DocumentSessionTest()
-        : SessionRig(DocumentHooks{.moveToTrash = [this](const fs::path& p) {
-              trashed.push_back(p);
-              return fs::remove(p);
-          }}) {}
+        : SessionRig(DocumentHooks{.moveToTrash =
+                                       [this](const fs::path& p) {
+                                           trashed.push_back(p);
+                                           return fs::remove(p);
+                                       },
+                                   .chooseEncoding = [this] { return chosenEncoding; }}) {}
 
     fs::path write(const std::string& name, const std::string& bytes) {
         fs::path p = dir / name;
@@ -65,6 +74,7 @@ protected:
 
     test::TempDir dir;
     std::vector<fs::path> trashed;
+    std::optional<TextEncoding> chosenEncoding;  // the answer of "选择其他编码"
 };
 
 TEST_F(DocumentSessionTest, OpeningSetsNameEncodingAndTextAndMarksSaved) {
@@ -89,11 +99,13 @@ TEST_F(DocumentSessionTest, SavingConvertsToTheBarEncodingWithOrWithoutMark) {
     EXPECT_EQ(contentOf(file), "\xEF\xBB\xBF中a");
     EXPECT_EQ(session.encoding(), TextEncoding::Utf8);
 
-    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    // "&W 使用 BOM 文件头标记" belongs to the document, not to the settings.
+    EXPECT_TRUE(session.byteOrderMark());
+    session.toggleByteOrderMark();
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(file), "中a");
+    EXPECT_FALSE(settings.flag(SettingKey::SaveWithoutBom));
 
-    settings.setFlag(SettingKey::SaveWithoutBom, false);
     session.selectSaveEncoding(TextEncoding::Ansi);
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(file), gbk("中a")) << "Ansi never has a mark";
@@ -102,26 +114,46 @@ TEST_F(DocumentSessionTest, SavingConvertsToTheBarEncodingWithOrWithoutMark) {
     EXPECT_EQ(contentOf(file), std::string("\xFE\xFF\x4E\x2D\x00\x61", 6));
 }
 
-TEST_F(DocumentSessionTest, Utf8WithoutMarkReadsAsAnsiUntilReopenedAsUtf8) {
+TEST_F(DocumentSessionTest, Utf8WithoutMarkIsToldByItsContent) {
     fs::path file = write("u.txt", "中文");
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    EXPECT_EQ(session.encoding(), TextEncoding::Ansi);
-    EXPECT_NE(editorText(), "中文");
-    ASSERT_TRUE(session.canReopenWithEncoding());
-    ASSERT_TRUE(session.open(file, static_cast<int>(TextEncoding::Utf8) + 1, OpenOrigin::User));
-    EXPECT_EQ(editorText(), "中文");
     EXPECT_EQ(session.encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(editorText(), "中文");
+    // GBK bytes are no UTF-8: Ansi.
+    file = write("g.txt", "\xD6\xD0\xCE\xC4");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    EXPECT_EQ(session.encoding(), TextEncoding::Ansi);
+    EXPECT_EQ(editorText(), "中文");
 }
 
-TEST_F(DocumentSessionTest, NormalLoadLosesCharactersOutsideGbkQuickLoadKeepsThem) {
+// Both loads go straight to the editor's UTF-8; a detour through GBK would
+// lose every character it lacks.
+TEST_F(DocumentSessionTest, BothLoadsKeepCharactersOutsideGbk) {
     fs::path file = write("e.txt", "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b");
-    settings.setFlag(SettingKey::QuickOpen, false);
-    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    // iconv reports the dropped character, so the fallback path answers with its replacement.
-    EXPECT_EQ(editorText(), "a?b");
-    settings.setFlag(SettingKey::QuickOpen, true);
-    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    EXPECT_EQ(editorText(), "a\xF0\x9F\x98\x80" "b");
+    for (const bool quick : {false, true}) {
+        settings.setFlag(SettingKey::QuickOpen, quick);
+        ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+        EXPECT_EQ(editorText(), "a\xF0\x9F\x98\x80" "b") << "quick " << quick;
+    }
+}
+
+TEST_F(DocumentSessionTest, NormalLoadNeverDropsCharactersOutsideGbk) {
+    // "表情😀文本" with a mark: the trip through Ansi would lose 😀 (or, strict
+    // and conservative, everything), so it loads as the quick load does.
+    const std::string bytes = "\xEF\xBB\xBF" "表情\xF0\x9F\x98\x80文本";
+    fs::path file = write("e.txt", bytes);
+    for (int strategy : {0, 1, 2})
+        for (bool conservative : {false, true})
+            for (bool quick : {false, true}) {
+                SCOPED_TRACE(std::to_string(strategy) + (conservative ? " conservative" : "") + (quick ? " quick" : ""));
+                settings.setInteger(SettingKey::EncodingStrategy, strategy);
+                settings.setFlag(SettingKey::ConservativeCodec, conservative);
+                settings.setFlag(SettingKey::QuickOpen, quick);
+                ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+                EXPECT_EQ(editorText(), "表情\xF0\x9F\x98\x80文本");
+                ASSERT_TRUE(session.save());
+                EXPECT_EQ(contentOf(file), bytes) << "an unedited save gives the file back";
+            }
 }
 
 TEST_F(DocumentSessionTest, MissingFiles) {
@@ -194,18 +226,25 @@ TEST_F(DocumentSessionTest, FailedSavesLeaveFileAndFlagAlone) {
     fs::path file = write("d.txt", "old");
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
     editor.replaceSelection(gbk("新"));
-    // A character GBK lacks, strict and conservative: the conversion yields nothing.
+    // A character GBK lacks: the save asks before "?" takes its place, and
+    // a cancel leaves the file as it was.
     widget.replaceSelectionUtf8("\xF0\x9F\x98\x80");
-    settings.setInteger(SettingKey::EncodingStrategy, 2);
-    settings.setFlag(SettingKey::ConservativeCodec, true);
     EXPECT_FALSE(session.save());
     ASSERT_FALSE(prompt.asked().empty());
-    EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
-    EXPECT_EQ(contentOf(file), "old") << "a failed conversion never empties the file";
+    EXPECT_EQ(lastQuestion().title, gbk("保存会改变文本"));
+    EXPECT_EQ(contentOf(file), "old");
     EXPECT_FALSE(session.saved());
 
-    settings.setInteger(SettingKey::EncodingStrategy, 0);
-    settings.setFlag(SettingKey::ConservativeCodec, false);
+    // A directory in the target's place makes the write itself fail.
+    fs::remove(file);
+    fs::create_directory(file);
+    editor.selectAll();
+    editor.replaceSelection(gbk("新"));
+    EXPECT_FALSE(session.save());
+    EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
+    EXPECT_FALSE(session.saved());
+    fs::remove(file);
+
     dialogs.answer(dir / "gone" / "e.txt");
     EXPECT_FALSE(session.saveAs());
     EXPECT_EQ(lastQuestion().title, gbk("保存失败了！"));
@@ -266,14 +305,33 @@ TEST_F(DocumentSessionTest, CompressToZipOpensTheArchiveAndTrashesTheFile) {
 TEST_F(DocumentSessionTest, ReadingPositionIsRestoredForTheSameNameAndSize) {
     std::string text;
     for (int i = 0; i < 50; ++i) text += "line " + std::to_string(i) + "\r\n";
-    fs::path file = write("p.txt", text);
-    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    editor.selectRange(editor.posFromLine(30), editor.posFromLine(30) + 4);
-    ASSERT_TRUE(session.pushReadingPosition(HabitStore::global().file()));
-    session.newDocument();
-    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(30));
-    EXPECT_EQ(editor.selectionEndPos(), editor.posFromLine(30) + 4);
+    // Names GBK lacks are told apart, not all cut down to ".txt".
+    for (const char* name : {"p.txt", "한.txt", "😀.txt"}) {
+        SCOPED_TRACE(name);
+        fs::path file = write(name, text);
+        ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+        EXPECT_EQ(DocumentSession::pathFromAnsi(session.titleName()), fs::path(name));
+        editor.selectRange(editor.posFromLine(30), editor.posFromLine(30) + 4);
+        ASSERT_TRUE(session.pushReadingPosition(HabitStore::global().file()));
+        session.newDocument();
+        ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+        EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(30));
+        EXPECT_EQ(editor.selectionEndPos(), editor.posFromLine(30) + 4);
+        editor.selectRange(editor.posFromLine(5), editor.posFromLine(5));
+        ASSERT_TRUE(session.pushReadingPosition(HabitStore::global().file()));
+    }
+    // The first file's position is its own, not the last one pushed under ".txt".
+    ASSERT_TRUE(session.open(dir / "한.txt", 0, OpenOrigin::User));
+    EXPECT_EQ(editor.selectionStartPos(), editor.posFromLine(5));
+}
+
+TEST_F(DocumentSessionTest, RecentFilesKeepPathsGbkLacks) {
+    RecentFiles recent(dir / "openlog.ini");
+    const std::vector<fs::path> paths = {dir / "é" / "한.txt", dir / "😀.txt", dir / "普通.txt"};
+    for (const fs::path& p : paths) ASSERT_TRUE(recent.add(DocumentSession::ansiFromPath(p)));
+    std::vector<fs::path> back;
+    for (const PathEntry& e : RecentFiles(dir / "openlog.ini").read()) back.push_back(DocumentSession::pathFromAnsi(e.path));
+    EXPECT_EQ(back, (std::vector<fs::path>{paths[2], paths[1], paths[0]}));
 }
 
 // Every encoding, with and without a mark, by both ways of loading: an
@@ -313,6 +371,121 @@ TEST_F(DocumentSessionTest, UnchangedDocumentsSaveBackByteForByte) {
             EXPECT_EQ(contentOf(path), c.file);
         }
     }
+}
+
+// UTF-8 of UTF-16 code units (no surrogates), written out here rather than by
+// the codec under test.
+std::string utf8Of(std::u16string_view units) {
+    std::string out;
+    for (const char16_t u : units) {
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Files of several pieces (the load converts about 1 MiB at a time into the
+// editor): every encoding by both ways of loading gives the same text as a
+// small file would. For the quick load a U+FEFF in the middle of the text
+// starts a piece, which must not lose it as a mark. The editor ends with a
+// plain document and no undo history.
+TEST_F(DocumentSessionTest, FilesOfManyPiecesLoadExactly) {
+    const std::size_t mib = std::size_t{1} << 20;
+    // Lines of mixed Chinese and ASCII (cuts fall between and inside
+    // characters), about 3 MiB; with `feffAt`, ASCII fills up to that byte of
+    // the file's encoding (UTF-8: 1 byte per unit, UTF-16: 2) and a U+FEFF
+    // follows there.
+    auto text = [&](std::size_t feffAt, std::size_t bytesPerAscii) {
+        std::u16string units;
+        std::size_t bytes = 0;
+        for (int i = 0; bytes < 3 * mib; ++i) {
+            const std::u16string line = std::u16string(u"中文") + static_cast<char16_t>('a' + i % 26) + u"汉字 text\r\n";
+            if (feffAt > 0 && bytes <= feffAt && bytes + 40 > feffAt) {
+                while (bytes < feffAt) {
+                    units += u'x';
+                    bytes += bytesPerAscii;
+                }
+                units += u"\uFEFF";
+                bytes += bytesPerAscii == 1 ? 3 : 2;
+                feffAt = 0;
+            }
+            units += line;
+            bytes += bytesPerAscii == 1 ? utf8Of(line).size() : line.size() * 2;
+        }
+        return units;
+    };
+    const std::u16string plain = text(0, 1);
+    const std::u16string markedUtf8 = text(mib, 1), markedUtf16 = text(mib, 2);
+    ASSERT_EQ(utf8Of(markedUtf8).substr(mib, 3), "\xEF\xBB\xBF");
+    ASSERT_EQ(utf16Bytes(markedUtf16, false).substr(mib, 2), "\xFF\xFE");
+    struct Case {
+        TextEncoding encoding;
+        bool quick;
+        std::string file;  // without a mark: the override names the encoding
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {TextEncoding::Ansi, true, gbk(utf8Of(plain)), utf8Of(plain)},
+        {TextEncoding::Ansi, false, gbk(utf8Of(plain)), utf8Of(plain)},
+        {TextEncoding::Utf8, true, utf8Of(markedUtf8), utf8Of(markedUtf8)},
+        {TextEncoding::Utf8, false, "\xEF\xBB\xBF" + utf8Of(plain), utf8Of(plain)},
+        {TextEncoding::Utf16Le, true, utf16Bytes(markedUtf16, false), utf8Of(markedUtf16)},
+        {TextEncoding::Utf16Le, false, utf16Bytes(plain, false), utf8Of(plain)},
+        {TextEncoding::Utf16Be, true, utf16Bytes(markedUtf16, true), utf8Of(markedUtf16)},
+        {TextEncoding::Utf16Be, false, "\xFE\xFF" + utf16Bytes(plain, true), utf8Of(plain)},
+    };
+    settings.setInteger(SettingKey::LargeFileThreshold, 1'000'000);  // no method question
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "encoding " << static_cast<int>(c.encoding) << ", quick " << c.quick);
+        settings.setFlag(SettingKey::QuickOpen, c.quick);
+        ASSERT_TRUE(session.open(write("pieces.txt", c.file), static_cast<int>(c.encoding) + 1, OpenOrigin::User));
+        const std::string text = editorText();
+        ASSERT_EQ(text.size(), c.expected.size());
+        EXPECT_TRUE(text == c.expected);
+        EXPECT_FALSE(widget.hasStyleBuffer());
+        EXPECT_FALSE(widget.canUndoEdit());
+        EXPECT_EQ(widget.caretPos(), 0);
+    }
+}
+
+// A piece that does not convert cleanly (a GBK lead byte without its
+// trail byte in the second piece) makes the load convert the whole file
+// in one go, so the result is what the codec makes of the whole text.
+TEST_F(DocumentSessionTest, AFaultyPieceMakesTheWholeFileConvertAtOnce) {
+    const std::string line = gbk("中文") + "ab\r\n";
+    std::string ansi;
+    while (ansi.size() < (std::size_t{3} << 20)) ansi += line;
+    ansi.insert(ansi.size() / 2, "\x81 ");
+    settings.setInteger(SettingKey::EncodingStrategy, 2);  // strict: iconv refuses the sequence
+    const ConvertResult whole = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, 936, 936,
+                                                   settings.codecPolicy());
+    ASSERT_FALSE(whole.ok) << "the fixture must hold a fault";
+    ASSERT_TRUE(session.open(write("faulty.txt", ansi), 0, OpenOrigin::User));
+    EXPECT_TRUE(editorText() == TextCodec::stripBom(whole.bytes));
+    EXPECT_FALSE(widget.canUndoEdit());
+}
+
+// Colouring asks the widget for a document with styles; the next file
+// opened goes back to a plain one, whose old styled document is gone.
+TEST_F(DocumentSessionTest, EveryOpenStartsAPlainDocument) {
+    fs::path code = write("a.cpp", "int main() {}\r\n");
+    settings.setFlag(SettingKey::QuickOpen, true);
+    ASSERT_TRUE(session.open(code, 0, OpenOrigin::User));
+    EXPECT_FALSE(widget.hasStyleBuffer());
+    widget.useStyledDocument();
+    EXPECT_TRUE(widget.hasStyleBuffer());
+    EXPECT_EQ(editorText(), "int main() {}\r\n");
+    ASSERT_TRUE(session.open(write("b.txt", "plain"), 0, OpenOrigin::User));
+    EXPECT_FALSE(widget.hasStyleBuffer());
+    EXPECT_EQ(editorText(), "plain");
 }
 
 // GBK "锘俊" starts with the bytes EF BB BF: a save without marks must not
@@ -406,6 +579,21 @@ TEST_F(DocumentSessionTest, LargeFilesCancelledOrOpenedAsChunks) {
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(bigFile), big.substr(0, 750) + gbk("编辑") + big.substr(750));
     EXPECT_TRUE(chunks.active()) << "saving keeps the chunks";
+
+    // Written chunk by chunk in another encoding: the whole text converted.
+    std::string utf8;
+    for (int i = 0; i < 666; ++i) {
+        utf8 += "中";
+        utf8 += static_cast<char>('a' + i % 26);
+        if (i == 249) utf8 += "编辑";
+    }
+    utf8 += "xy";
+    session.selectSaveEncoding(TextEncoding::Utf8);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(bigFile), "\xEF\xBB\xBF" + utf8);
+    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(bigFile), utf8);
 }
 
 // The time tree fed by the document's bookkeeping over the real widget, in
@@ -442,6 +630,299 @@ TEST_F(DocumentSessionTest, TimeTreeRingWrapsOverTheRealWidget) {
     EXPECT_EQ(timeTree.forward(timeTreeEditor), TimeTree::Step::Restored);
     EXPECT_EQ(timeTree.position(), 3);
     EXPECT_EQ(editorText(), "全新");
+}
+
+// ---------------------------------------------------------------- nothing lost
+
+namespace fixtures {
+
+// The fixtures of tests/data/roundtrip, with what each one is, worked out
+// from their bytes by hand. Files without a mark name their encoding by the
+// override, as the user does with "&Q 重新指定当前文档编码".
+struct RoundTrip {
+    const char* file;
+    int overridePlusOne;
+    TextEncoding encoding;
+    std::size_t badBytes;
+    bool looksBinary;
+};
+
+const RoundTrip kRoundTrips[] = {
+    {"utf8-mark-crlf.txt", 0, TextEncoding::Utf8, 0, false},
+    {"utf8-nomark-lf.txt", 2, TextEncoding::Utf8, 0, false},
+    {"utf8-nomark-cr.txt", 2, TextEncoding::Utf8, 0, false},
+    {"utf8-two-marks.txt", 0, TextEncoding::Utf8, 0, false},
+    {"utf8-mark-mixed.txt", 0, TextEncoding::Utf8, 0, false},
+    {"gbk-crlf.txt", 0, TextEncoding::Ansi, 0, false},
+    {"gbk-cr.txt", 0, TextEncoding::Ansi, 0, false},
+    {"gbk-lf-mixed.txt", 0, TextEncoding::Ansi, 0, false},
+    {"utf16le-mark.txt", 0, TextEncoding::Utf16Le, 0, false},
+    {"utf16be-mark.txt", 0, TextEncoding::Utf16Be, 0, false},
+    {"utf16le-odd-length.txt", 0, TextEncoding::Utf16Le, 1, false},
+    {"utf16le-lone-surrogate.txt", 0, TextEncoding::Utf16Le, 2, false},
+    {"utf16be-lone-surrogate.txt", 0, TextEncoding::Utf16Be, 2, false},
+    {"utf8-invalid-byte.txt", 0, TextEncoding::Utf8, 1, false},
+    {"gbk-nul.txt", 0, TextEncoding::Ansi, 0, true},
+    {"utf8-invalid-and-nul.txt", 0, TextEncoding::Utf8, 1, true},
+    {"empty.txt", 0, TextEncoding::Ansi, 0, false},
+};
+
+}  // namespace fixtures
+
+// Open and save without an edit gives the same bytes back, for every
+// encoding and line-break style. A file with bad bytes asks first; its
+// "cancel" leaves the file alone. A file that looks binary opens read-only
+// and is not saved over.
+TEST_F(DocumentSessionTest, EveryFixtureSavesBackByteForByteOrAsksFirst) {
+    for (const bool quick : {true, false}) {
+        settings.setFlag(SettingKey::QuickOpen, quick);
+        for (const fixtures::RoundTrip& c : fixtures::kRoundTrips) {
+            SCOPED_TRACE(::testing::Message() << c.file << ", quick " << quick);
+            const std::string original = contentOf(fs::path(QM_TEST_DATA_DIR) / "roundtrip" / c.file);
+            const fs::path path = write(c.file, original);
+            ASSERT_TRUE(session.open(path, c.overridePlusOne, OpenOrigin::User));
+            EXPECT_EQ(session.encoding(), c.encoding);
+            EXPECT_EQ(session.warning().badBytes, c.badBytes);
+            EXPECT_EQ(session.warning().looksBinary, c.looksBinary);
+            EXPECT_EQ(session.readOnly(), c.looksBinary);
+            EXPECT_EQ(session.warningText().empty(), c.badBytes == 0 && !c.looksBinary);
+            const size_t questions = prompt.asked().size();
+            const bool written = session.save();
+            EXPECT_EQ(contentOf(path), original);
+            if (c.badBytes > 0 && !c.looksBinary) {
+                EXPECT_FALSE(written);
+                ASSERT_EQ(prompt.asked().size(), questions + 1);
+                EXPECT_EQ(lastQuestion().title, gbk("保存会改变文本"));
+            } else {
+                EXPECT_EQ(written, !c.looksBinary) << "a file that looks binary is not saved over";
+                EXPECT_EQ(prompt.asked().size(), questions);
+            }
+            // Files of byte encodings: the widget's line ends are the file's.
+            if (c.encoding == TextEncoding::Utf8 && c.badBytes == 0) {
+                EXPECT_EQ(editorText(), std::string(TextCodec::stripBom(original)));
+            }
+        }
+    }
+}
+
+// Each bad byte is one replacement character and decoding goes on after it.
+TEST_F(DocumentSessionTest, BadBytesAreReplacedOneByOneAndTheSaveAsks) {
+    const fs::path path = write("bad.txt", std::string("\xEF\xBB\xBF" "ab\xFF\xFE" "cd\0ef\0", 13));
+    ASSERT_TRUE(session.open(path, 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), std::string("ab\xEF\xBF\xBD\xEF\xBF\xBD" "cd\0ef\0", 14));
+    EXPECT_EQ(session.warning().badBytes, 2u);
+
+    ASSERT_TRUE(session.readOnly()) << "a NUL in the first 8 KiB";
+    EXPECT_TRUE(editor.readOnly());
+    EXPECT_EQ(session.warningText(),
+              gbk("此文件的前 8 KiB 中有 NUL 字节，看起来是二进制文件。为免损坏，已以只读方式打开。"));
+    EXPECT_FALSE(session.save()) << "a read-only document is not written";
+    editor.replaceSelection("typed");
+    EXPECT_EQ(editorText().find("typed"), std::string::npos) << "nor edited";
+
+    session.allowEditing();
+    EXPECT_FALSE(editor.readOnly());
+    EXPECT_EQ(session.warningText(), gbk("此文件中有 2 个字节不是有效的 UTF-8 编码，已显示为替换字符。保存前会先询问。"));
+
+    prompt.answerConfirm(ConfirmResult::Yes);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(path), std::string("\xEF\xBB\xBF" "ab\xEF\xBF\xBD\xEF\xBF\xBD" "cd\0ef\0", 17))
+        << "the user agreed to the replacements; the NULs stay";
+    EXPECT_EQ(session.warning().badBytes, 0u);
+    EXPECT_TRUE(session.save()) << "asked once";
+}
+
+// "选择其他编码": the save goes into the chosen encoding instead.
+TEST_F(DocumentSessionTest, SavingIntoAnEncodingThatLacksACharacterOffersAnother) {
+    DocumentSession& chooser = session;
+    chosenEncoding = TextEncoding::Utf8;
+    const fs::path path = write("g.txt", gbk("中"));
+    ASSERT_TRUE(chooser.open(path, 0, OpenOrigin::User));
+    editor.selectAll();
+    widget.replaceSelectionUtf8("中😀");
+    prompt.answerConfirm(ConfirmResult::No);
+    ASSERT_TRUE(chooser.save());
+    ASSERT_FALSE(prompt.asked().empty());
+    EXPECT_EQ(lastQuestion().text.find(gbk("有 1 个字符无法用 ANSI (GBK) 保存")), 0u) << lastQuestion().text;
+    EXPECT_EQ(contentOf(path), "\xEF\xBB\xBF中😀");
+    EXPECT_EQ(chooser.encoding(), TextEncoding::Utf8);
+
+    chooser.selectSaveEncoding(TextEncoding::Ansi);
+    prompt.answerConfirm(ConfirmResult::Yes);
+    ASSERT_TRUE(chooser.save());
+    EXPECT_EQ(contentOf(path), gbk("中") + "?") << "only after the user agreed";
+}
+
+// A file's mark is kept as it was; "[保存无BOM的文件]" decides for new
+// documents and for encodings the user picks.
+TEST_F(DocumentSessionTest, TheMarkFollowsTheFileAndTheSettingOnlyForNewChoices) {
+    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    const fs::path marked = write("m.txt", "\xEF\xBB\xBF" "x");
+    ASSERT_TRUE(session.open(marked, 0, OpenOrigin::User));
+    EXPECT_TRUE(session.byteOrderMark());
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(marked), "\xEF\xBB\xBF" "x");
+    session.selectSaveEncoding(TextEncoding::Utf16Le);
+    EXPECT_FALSE(session.byteOrderMark());
+    session.selectSaveEncoding(TextEncoding::Utf8);
+    EXPECT_TRUE(session.byteOrderMark()) << "back to the file's encoding, back to its mark";
+    session.selectSaveEncoding(TextEncoding::Utf16Le);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(marked), std::string("x\0", 2));
+
+    settings.setFlag(SettingKey::SaveWithoutBom, false);
+    const fs::path bare = write("b.txt", "y");
+    ASSERT_TRUE(session.open(bare, 2, OpenOrigin::User));
+    EXPECT_FALSE(session.byteOrderMark());
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(contentOf(bare), "y");
+
+    ASSERT_TRUE(session.newDocument());
+    EXPECT_TRUE(session.byteOrderMark());
+    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    ASSERT_TRUE(session.newDocument());
+    EXPECT_FALSE(session.byteOrderMark());
+}
+
+TEST_F(DocumentSessionTest, PathsThatAreNotRegularFilesAreNamedNotCalledMissing) {
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(session.open(fifo, 0, OpenOrigin::User)) << "returns at once, without reading the FIFO";
+    EXPECT_NE(lastQuestion().text.find(gbk("命名管道")), std::string::npos);
+    EXPECT_FALSE(session.open("/dev/zero", 0, OpenOrigin::User));
+    EXPECT_NE(lastQuestion().text.find(gbk("字符设备")), std::string::npos);
+    EXPECT_FALSE(session.open(dir.path(), 0, OpenOrigin::User));
+    EXPECT_NE(lastQuestion().text.find(gbk("文件夹")), std::string::npos);
+    EXPECT_EQ(lastQuestion().text.find(gbk("不存在")), std::string::npos);
+}
+
+// A timer's save fired while the large-file question is open meets the old
+// document: it is refused, and neither file changes.
+TEST_F(DocumentSessionTest, SavesFiredInsideTheMethodWindowAreRefused) {
+    struct AskingHandler : LargeFileHandler {
+        std::function<void()> whileAsking = [] {};
+        LargeFileMethod answer = LargeFileMethod::Direct;
+        LargeFileMethod chooseMethod(std::uint64_t) override {
+            whileAsking();
+            return answer;
+        }
+        void loadChunks(std::string_view, TextEncoding) override {}
+        void reset() override {}
+        bool active() const override { return false; }
+        std::string joinedAnsi() override { return {}; }
+    } handler;
+    session.setLargeFileHandler(&handler);
+    settings.setInteger(SettingKey::LargeFileThreshold, 0);
+
+    const fs::path first = write("first.txt", "first");
+    const fs::path second = write("second.txt", "second");
+    ASSERT_TRUE(session.open(first, 0, OpenOrigin::User));
+    editor.selectAll();
+    editor.replaceSelection("edited first");
+    prompt.answerConfirm(ConfirmResult::Ok);
+
+    bool savedWhileAsking = true;
+    fs::path pathWhileAsking;
+    handler.whileAsking = [&] {
+        EXPECT_TRUE(session.opening());
+        pathWhileAsking = session.path();
+        savedWhileAsking = session.save();
+    };
+    ASSERT_TRUE(session.open(second, 0, OpenOrigin::User));
+    EXPECT_FALSE(savedWhileAsking);
+    EXPECT_EQ(pathWhileAsking, first) << "the new path takes effect only with the new text";
+    EXPECT_EQ(contentOf(second), "second");
+    EXPECT_EQ(contentOf(first), "first");
+    EXPECT_EQ(session.path(), second);
+    EXPECT_FALSE(session.opening());
+    EXPECT_TRUE(session.save()) << "saves work again after the open";
+}
+
+// An archive of three entries in two folders: the save rewrites only the
+// edited entry and keeps the others with their paths, folders and order.
+TEST_F(DocumentSessionTest, SavingAnArchiveKeepsItsOtherEntries) {
+    using test::ZipEntry;
+    test::writeZip(dir / "three.zip", {{"notes/", ""},
+                                       {"notes/a.txt", "first entry"},
+                                       {"b.txt", "second entry"},
+                                       {"notes/c.txt", "third entry"}});
+    ASSERT_TRUE(session.open(dir / "three.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "first entry");
+    editor.selectAll();
+    editor.replaceSelection("edited");
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(test::readZip(dir / "three.zip"), (std::vector<ZipEntry>{{"notes/", ""},
+                                                                       {"notes/a.txt", "edited"},
+                                                                       {"b.txt", "second entry"},
+                                                                       {"notes/c.txt", "third entry"}}));
+
+    // Saved under another name, the copy has them all too and the original stays.
+    dialogs.answer(dir / "copy.zip");
+    ASSERT_TRUE(session.saveAs());
+    EXPECT_EQ(test::readZip(dir / "copy.zip").size(), 4u);
+    EXPECT_EQ(test::readZip(dir / "copy.zip"), test::readZip(dir / "three.zip"));
+}
+
+TEST_F(DocumentSessionTest, AnArchiveWithoutFilesGetsTheTextAsAnEntry) {
+    using test::ZipEntry;
+    test::writeZip(dir / "folders.zip", {{"only/", ""}});
+    ASSERT_TRUE(session.open(dir / "folders.zip", 0, OpenOrigin::User));
+    editor.replaceSelection("text");
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(test::readZip(dir / "folders.zip"), (std::vector<ZipEntry>{{"only/", ""}, {"folders.txt", "text"}}));
+}
+
+TEST_F(DocumentSessionTest, ArchivesThatWouldExpandTooFarAreRefused) {
+    // 300 MB of one byte would pass the size limit but not the ratio.
+    std::string bomb(size_t{3} << 20, 'a');
+    test::writeZip(dir / "bomb.zip", {{"a.txt", bomb}});
+    EXPECT_FALSE(session.open(dir / "bomb.zip", 0, OpenOrigin::User));
+    EXPECT_NE(lastQuestion().text.find(gbk("解压后过大")), std::string::npos);
+    EXPECT_TRUE(session.path().empty());
+}
+
+// Work folders of earlier runs go at start; one that a running copy holds
+// (its lock file locked) stays, and so does anything that is not ours.
+TEST_F(DocumentSessionTest, StaleWorkFoldersAreRemovedAndHeldOnesKept) {
+    const fs::path base = dir / "base";
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    for (const char* name : {"Q_Z_TEMP_1", "Q_Z_TEMP_2", "other"}) {
+        fs::create_directories(base / name / "sub");
+        write(std::string("base/") + name + "/sub/x.txt", "x");
+    }
+    const int held = ::open((base / "Q_Z_TEMP_2.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    EXPECT_EQ(DocumentSession::removeStaleWorkFolders(base), 1);
+    EXPECT_FALSE(fs::exists(base / "Q_Z_TEMP_1"));
+    EXPECT_TRUE(fs::exists(base / "Q_Z_TEMP_2" / "sub" / "x.txt")) << "held by a running copy";
+    EXPECT_TRUE(fs::exists(base / "other" / "sub" / "x.txt"));
+    ::close(held);
+    EXPECT_EQ(DocumentSession::removeStaleWorkFolders(base), 1);
+    EXPECT_FALSE(fs::exists(base / "Q_Z_TEMP_2"));
+
+    // The folder of this run's open archive is held for as long as it runs.
+    test::writeZip(dir / "held.zip", {{"a.txt", "A"}});
+    ASSERT_TRUE(session.open(dir / "held.zip", 0, OpenOrigin::User));
+    DocumentSession::removeStaleWorkFolders();
+    EXPECT_TRUE(fs::exists(session.extractedFile()));
+}
+
+// A file without write permission is not replaced by a save: the save
+// failure message, and the file as it was.
+TEST_F(DocumentSessionTest, ReadOnlyFilesAreNotReplaced) {
+    const fs::path file = write("ro.txt", "protected");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    editor.selectAll();
+    editor.replaceSelection("changed");
+    EXPECT_FALSE(session.save());
+    EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
+    EXPECT_EQ(contentOf(file), "protected");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(session.saved());
 }
 
 }  // namespace

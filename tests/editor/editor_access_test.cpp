@@ -17,7 +17,7 @@ using namespace qm::test;
 namespace {
 
 // "Aé中😀b\r\n文": UTF-8 sequences of 1, 2, 3 and 4 bytes; 😀 is outside GBK
-// and becomes "?" in the Ansi text.
+// and becomes "?" in the Ansi text (the fixture's strategy is 1, look-alikes).
 //   editor bytes:  A 0 | é 1-2 | 中 3-5 | 😀 6-9 | b 10 | CR 11 | LF 12 | 文 13-15 | end 16
 //   Ansi bytes:    A 0 | é 1-2 | 中 3-4 | ?  5   | b 6  | CR 7  | LF 8  | 文 9-10  | end 11
 //   characters:    A 0 | é 1   | 中 2   | 😀 3   | b 4  | CR 5  | LF 6  | 文 7     | end 8
@@ -26,6 +26,7 @@ const char* const kMixed = "A\xC3\xA9中\xF0\x9F\x98\x80" "b\r\n文";
 class EditorAccessTest : public ::testing::Test {
 protected:
     EditorAccessTest() {
+        settings.setInteger(SettingKey::EncodingStrategy, 1);
         widget.resize(640, 400);
         widget.show();
         access.setChangeObserver(&observer);
@@ -111,8 +112,14 @@ TEST_F(EditorAccessTest, WholeTextRawAndAnsiFollowTheTextAndTheSettings) {
     EXPECT_EQ(access.wholeTextAnsi(), "?y" + gbk("中"));
     access.undo();
     EXPECT_EQ(access.wholeTextAnsi(), "?x" + gbk("中"));
-    // Conservative mode refuses the lossy fallback: nothing converts.
+    // The strategy decides, conservative or not: skipped, or nothing at all.
     settings.setFlag(SettingKey::ConservativeCodec, true);
+    EXPECT_EQ(access.wholeTextAnsi(), "?x" + gbk("中"));
+    settings.setInteger(SettingKey::EncodingStrategy, 0);
+    EXPECT_EQ(access.wholeTextAnsi(), "x" + gbk("中"));
+    settings.setFlag(SettingKey::ConservativeCodec, false);
+    EXPECT_EQ(access.wholeTextAnsi(), "x" + gbk("中"));
+    settings.setInteger(SettingKey::EncodingStrategy, 2);
     EXPECT_EQ(access.wholeTextAnsi(), "");
 }
 
@@ -196,19 +203,37 @@ TEST_F(EditorAccessTest, FindNextRegexOnChineseLines) {
     EXPECT_EQ(access.findNextRegex("[0-9]+", false).textAnsi, "345");
     EXPECT_EQ(access.findNextRegex("[0-9]+", false).start, -1);
 
-    r = access.findNextRegex(gbk("^末"), false);
+    r = access.findNextRegex("^末", false);
     EXPECT_EQ(selection(), "末");
     access.setFindPosition(1);
-    r = access.findNextRegex(gbk("行$"), false);
+    r = access.findNextRegex("行$", false);
     EXPECT_EQ(r.start, 6);
-    r = access.findNextRegex(gbk("行$"), false);
+    r = access.findNextRegex("行$", false);
     EXPECT_EQ(r.start, -1);
     access.setFindPosition(1);
-    r = access.findNextRegex(gbk("一行..数"), false);  // "." takes CR and LF
+    r = access.findNextRegex("一行..数", false);  // "." takes CR and LF
     EXPECT_EQ(selection(), "一行\r\n数");
     access.setFindPosition(1);
     r = access.findNextRegex("A", false);
     EXPECT_EQ(selection(), "a");  // never the second byte of 丄
+    access.setFindPosition(1);
+    r = access.findNextRegex("第.行", false);  // "." is one whole character
+    EXPECT_EQ(selection(), "第一行");
+    EXPECT_EQ(r.textAnsi, gbk("第一行"));
+}
+
+TEST_F(EditorAccessTest, RegexStepsScanTheTextOncePerChange) {
+    load("x1 😀 y22 z333");  // 😀 is not in GBK: positions stay the widget's
+    const std::uint64_t before = access.regexScans();
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 1);
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 9);
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 13);
+    EXPECT_EQ(access.regexScans(), before + 1);
+    widget.selectRange(0, 0);
+    widget.replaceSelectionUtf8("4");
+    access.setFindPosition(1);
+    EXPECT_EQ(access.findNextRegex("[0-9]+", true).start, 0);
+    EXPECT_EQ(access.regexScans(), before + 2);
 }
 
 TEST_F(EditorAccessTest, RegexThatDoesNotCompileFindsNothingAndSelectsNothing) {

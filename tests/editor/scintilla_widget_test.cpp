@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <Qsci/qscilexercpp.h>
 
 #include <string>
 #include <utility>
@@ -171,6 +174,145 @@ TEST(ScintillaWidgetText, ViewsOfItsOwnTextCanBeWrittenBack) {
     EXPECT_EQ(widget.textUtf8(), large.substr(0, 3) + large + large.substr(3));
     widget.replaceAllUtf8(widget.rangeUtf8(widget.textLength() - 6, widget.textLength()), UndoMode::Record);
     EXPECT_EQ(widget.textUtf8(), "中文");
+}
+
+// ---- documents: plain until colouring asks for styles
+
+// A keyword's style after colouring the whole text with the C++ lexer.
+int styleAfterColouring(ScintillaWidget& widget, EditorPos pos) {
+    widget.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    return static_cast<int>(widget.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+}
+
+TEST(ScintillaWidgetDocuments, PlainTextHasNoStyleBufferYetColouringWorksAfterTheSwitch) {
+    ScintillaWidget widget;
+    EXPECT_FALSE(widget.hasStyleBuffer());
+    // The per-document settings survive the widget's own document switch.
+    EXPECT_EQ(widget.SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), QsciScintillaBase::SC_CP_UTF8);
+    EXPECT_EQ(widget.lineBreakKind(), LineBreakKind::Windows);
+
+    const std::string code = "int x; // 注释\r\nreturn x;";
+    widget.replaceAllUtf8(code, UndoMode::Reset);
+    // A lexer set with raw messages on the plain document colours nothing.
+    widget.SendScintilla(QsciScintillaBase::SCI_SETLEXER, static_cast<unsigned long>(QsciScintillaBase::SCLEX_CPP));
+    widget.SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, 0UL, "int return");
+    EXPECT_EQ(styleAfterColouring(widget, 0), 0) << "the fault the switch avoids";
+
+    widget.setLineBreakKind(LineBreakKind::Unix, false);
+    widget.selectRange(4, 6);
+    widget.useStyledDocument();
+    ASSERT_TRUE(widget.hasStyleBuffer());
+    EXPECT_EQ(widget.textUtf8(), code);
+    EXPECT_EQ(widget.anchorPos(), 4);
+    EXPECT_EQ(widget.caretPos(), 6);
+    EXPECT_EQ(widget.lineBreakKind(), LineBreakKind::Unix);
+    widget.SendScintilla(QsciScintillaBase::SCI_SETLEXER, static_cast<unsigned long>(QsciScintillaBase::SCLEX_CPP));
+    widget.SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, 0UL, "int return");
+    EXPECT_EQ(styleAfterColouring(widget, 0), 5) << "SCE_C_WORD";
+    EXPECT_EQ(styleAfterColouring(widget, 7), 2) << "SCE_C_COMMENTLINE";
+
+    widget.useStyledDocument();  // nothing to do the second time
+    EXPECT_EQ(styleAfterColouring(widget, 0), 5);
+    widget.beginNewText(0);
+    widget.appendNewText("int y;");
+    widget.endNewText();
+    EXPECT_FALSE(widget.hasStyleBuffer()) << "a new text is plain again";
+    EXPECT_EQ(widget.lineBreakKind(), LineBreakKind::Unix);
+}
+
+TEST(ScintillaWidgetDocuments, QScintillaLexerGetsAStyledDocument) {
+    ScintillaWidget widget;
+    widget.replaceAllUtf8("int x;", UndoMode::Reset);
+    QsciLexerCPP lexer;
+    widget.setLexer(&lexer);
+    EXPECT_TRUE(widget.hasStyleBuffer());
+    EXPECT_EQ(styleAfterColouring(widget, 0), QsciLexerCPP::Keyword);
+    widget.setLexer(nullptr);
+}
+
+// The saved state belongs to the document the text came from: a text that
+// differs from its save point stays modified in the new document, and a
+// save point set there counts as usual.
+TEST(ScintillaWidgetDocuments, SwitchKeepsTheSavedState) {
+    ScintillaWidget widget;
+    int reached = 0;
+    QObject::connect(&widget, &ScintillaWidget::savePointReached, [&] { ++reached; });
+    widget.replaceAllUtf8("abc", UndoMode::Reset);
+    widget.markSavePoint();
+    reached = 0;
+    widget.placeCaret(3);
+    widget.replaceSelectionUtf8("d");
+    ASSERT_TRUE(widget.modifiedSinceSavePoint());
+    widget.useStyledDocument();
+    EXPECT_TRUE(widget.modifiedSinceSavePoint());
+    EXPECT_FALSE(widget.canUndoEdit()) << "the history starts afresh";
+    widget.replaceSelectionUtf8("e");
+    widget.undoEdit();
+    EXPECT_TRUE(widget.modifiedSinceSavePoint()) << "back at the switch is not back at a save";
+    EXPECT_EQ(reached, 0);
+    widget.markSavePoint();
+    EXPECT_FALSE(widget.modifiedSinceSavePoint());
+    reached = 0;
+    widget.replaceSelectionUtf8("f");
+    widget.undoEdit();
+    EXPECT_EQ(reached, 1) << "a real save point is reached again";
+    EXPECT_EQ(widget.textUtf8(), "abcd");
+
+    ScintillaWidget unchanged;
+    unchanged.replaceAllUtf8("abc", UndoMode::Reset);
+    unchanged.markSavePoint();
+    unchanged.useStyledDocument();
+    EXPECT_FALSE(unchanged.modifiedSinceSavePoint());
+}
+
+// Pieces may cut characters in two and hold NUL bytes: the text is their
+// bytes in order, with no undo history, and the previous text is gone.
+TEST(ScintillaWidgetDocuments, NewTextInPiecesKeepsEveryByte) {
+    ScintillaWidget widget;
+    widget.replaceAllUtf8("old text", UndoMode::Record);
+    widget.placeCaret(3);
+    const std::string whole = std::string("中文\0abc", 10) + std::string(100000, 'x') + "末";
+    widget.beginNewText(16);  // less room than the text needs: the buffer grows
+    for (std::size_t at = 0; at < whole.size(); at += 7) widget.appendNewText(std::string_view(whole).substr(at, 7));
+    widget.endNewText();
+    EXPECT_TRUE(widget.textUtf8() == whole);
+    EXPECT_EQ(widget.caretPos(), 0);
+    EXPECT_FALSE(widget.canUndoEdit());
+    widget.replaceSelectionUtf8("y");
+    EXPECT_TRUE(widget.canUndoEdit()) << "the user's edits are recorded again";
+}
+
+// Typing on a text that is one 5 MB line: a key press, an input-method
+// commit and a backspace change exactly the bytes they name.
+TEST(ScintillaWidgetText, TypingOnAFiveMegabyteLineKeepsTheTextExact) {
+    std::string line;
+    for (int i = 0; line.size() < 5'000'000; ++i) line += "汉字 mixed text " + std::to_string(i % 100) + "，";
+    ScintillaWidget widget;
+    widget.resize(400, 300);
+    widget.beginNewText(line.size());
+    widget.appendNewText(line);
+    widget.endNewText();
+    std::size_t at = line.size() / 2;  // the middle, moved onto a character's start
+    while ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+    const auto middle = static_cast<EditorPos>(at);
+    widget.placeCaret(middle);
+
+    auto key = [&](Qt::Key code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(&widget, &press);
+    };
+    key(Qt::Key_A, "a");
+    QInputMethodEvent commit;
+    commit.setCommitString(q("中"));
+    QApplication::sendEvent(&widget, &commit);
+    key(Qt::Key_Backspace, {});
+
+    // Each step lays the whole line out again (seconds on a busy machine), so
+    // the steps are few: one of each kind.
+    std::string expected = line;
+    expected.insert(static_cast<std::size_t>(middle), "a");
+    EXPECT_EQ(widget.textLength(), static_cast<EditorPos>(expected.size()));
+    EXPECT_TRUE(widget.textUtf8() == expected);
 }
 
 // ---- input method

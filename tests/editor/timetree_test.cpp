@@ -265,6 +265,30 @@ TEST_F(TimeTreeTest, AnEmptyRingRestoresNothing) {
     EXPECT_EQ(editor.focusCount, 0);
 }
 
+TEST_F(TimeTreeTest, StartUpTextIsTheFirstSnapshotWithoutSavePoints) {
+    // Start with no file: the empty start text, then typed text; back returns to the start.
+    bindBookkeeping();
+    tree.recordStart(editor);
+    EXPECT_EQ(tree.position(), 1);
+    editor.type("typed");
+    EXPECT_EQ(tree.back(editor), Step::Restored);
+    EXPECT_EQ(editor.utf8Text(), "");
+
+    // Only once, and only into an empty ring.
+    tree.recordStart(editor);
+    EXPECT_EQ(ring(), (Ring{"", "typed", "-"}));
+}
+
+TEST_F(TimeTreeTest, StartUpRecordsNothingInSavePointModeOrPaused) {
+    savePointMode = true;
+    tree.recordStart(editor);
+    EXPECT_EQ(tree.position(), 0);
+    savePointMode = false;
+    tree.setPaused(true);
+    tree.recordStart(editor);
+    EXPECT_EQ(tree.position(), 0);
+}
+
 TEST_F(TimeTreeTest, RestoringSetsCaretAndViewAndRecordsNothing) {
     bindBookkeeping();
     const std::string text = "第一行\n第二行中文在这里\n第三行\n第四行\n第五行";

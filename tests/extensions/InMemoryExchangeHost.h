@@ -53,12 +53,16 @@ public:
         saveEncoding_ = entry;
         return true;
     }
+    // Runs inside save() and saveAs(), as the window's dialogs would.
+    std::function<void()> whileSaving = [] {};
     bool save() override {
         calls.push_back("save");
+        whileSaving();
         return path_.empty() ? saveAs() : write(path_);
     }
     bool saveAs() override {
         calls.push_back("saveAs");
+        whileSaving();
         std::optional<std::filesystem::path> chosen = saveDialog.saveFile("", "");
         return chosen && write(*chosen);
     }

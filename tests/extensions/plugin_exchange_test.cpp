@@ -12,6 +12,7 @@
 #include "codec/TextCodec.h"
 #include "extensions/InMemoryExchangeHost.h"
 #include "extensions/PluginExchange.h"
+#include "settings/PathText.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
 #include "support/DataHome.h"
@@ -189,12 +190,13 @@ TEST_F(PluginExchangeTest, RequestsPresentAtOneTickAreServedInTableOrder) {
 
 TEST_F(PluginExchangeTest, PutInFrontAndAfterTogetherPutTheFrontFirst) {
     host.load(A("正文"));
-    request("put_z.fas", A("尾"));
-    request("put_a.fas", A("头"));
+    // (Alone, the GBK bytes of 头 or 尾 happen to be valid UTF-8 and would be read so.)
+    request("put_z.fas", A("尾部"));
+    request("put_a.fas", A("头部"));
     serve();
-    EXPECT_EQ(host.text(), A("头正文尾"));
-    EXPECT_EQ(answer("put_a.end"), A("头"));
-    EXPECT_EQ(answer("put_z.end"), A("尾"));
+    EXPECT_EQ(host.text(), A("头部正文尾部"));
+    EXPECT_EQ(answer("put_a.end"), A("头部"));
+    EXPECT_EQ(answer("put_z.end"), A("尾部"));
 }
 
 TEST_F(PluginExchangeTest, AGetBesideAPutSeesTheTextBeforeThePut) {
@@ -375,18 +377,61 @@ TEST(PluginExchangeNesting, ATickInsideARequestServesNothing) {
 
 TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
     SettingsStore settings = SettingsStore::withDefaults();
-    // A character GBK lacks: the platform fallback replaces it, unless
-    // "[保守防崩溃模式]" forbids the fallback.
-    const std::string lossy = "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b";
-    EXPECT_EQ(PluginExchange::decodePutRequest(lossy, settings), "a?b");
-    settings.setFlag(K::ConservativeCodec, true);
-    EXPECT_EQ(PluginExchange::decodePutRequest(lossy, settings), "");
-    // Without a mark the bytes are Ansi, kept as they are.
+    // Characters GBK lacks follow "[编码策略]", with or without the
+    // conservative mode: skipped, replaced by a look-alike, or nothing.
+    const std::string lossy = "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\xED\x95\x9C" "c";
+    const struct { int strategy; const char* text; } cases[] = {{0, "abc"}, {1, "a?b?c"}, {2, ""}};
+    for (bool conservative : {false, true})
+        for (const auto& c : cases) {
+            settings.setFlag(K::ConservativeCodec, conservative);
+            settings.setInteger(K::EncodingStrategy, c.strategy);
+            EXPECT_EQ(PluginExchange::decodePutRequest(lossy, settings), c.text) << c.strategy << conservative;
+        }
+    settings.setInteger(K::EncodingStrategy, 0);
+    // Without a mark: GBK bytes are Ansi, kept as they are; valid UTF-8 is
+    // UTF-8 unless the user keeps to the mark-only rule.
     EXPECT_EQ(PluginExchange::decodePutRequest("\xBC\xD7", settings), "\xBC\xD7");
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings), "\xD6\xD0");
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings, DetectRule::MarkOnly), "\xE4\xB8\xAD");
     // Ansi is the code page of the settings.
     settings.setInteger(K::AnsiCodePage, 10002);  // BIG5
     EXPECT_EQ(PluginExchange::decodePutRequest("\xEF\xBB\xBF" "\xE4\xB8\xAD", settings), "\xA4\xA4");
     EXPECT_EQ(PluginExchange::decodePutRequest("", settings), "");
+}
+
+// A request is gone before its action runs: an editor killed inside the
+// save-as dialog finds nothing to replay at its next start.
+TEST_F(PluginExchangeTest, RequestsAreRemovedBeforeTheyAreActedOn) {
+    openSampleDocument();
+    for (const char* name : {"Ex_save.fas", "Ex_savesa.fas"}) {
+        SCOPED_TRACE(name);
+        bool presentWhileSaving = true;
+        host.whileSaving = [&] { presentWhileSaving = fs::exists(fas(name)); };
+        request(name);
+        serve();
+        EXPECT_FALSE(presentWhileSaving);
+    }
+    bool putPresent = true;
+    host.onTextChanged = [&] {
+        putPresent = fs::exists(fas("put_txt.fas"));
+        exchange.textChanged();
+    };
+    request("put_txt.fas", A("新"));
+    serve();
+    EXPECT_FALSE(putPresent);
+    EXPECT_EQ(host.wholeTextAnsi(), A("新"));
+}
+
+// get_txtname answers a path GBK cannot hold in its reversible form, never
+// with the characters dropped.
+TEST_F(PluginExchangeTest, PathsGbkLacksAreAnsweredReversibly) {
+    const fs::path file = home / "한국어 😀.txt";
+    host.load(A("x"), file, TextEncoding::Utf8);
+    request("get_txtname.fas");
+    serve();
+    const std::optional<std::string> name = answer("txtname.txt");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(pathFromAnsiText(*name), file);
 }
 
 }  // namespace

@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/FileIO.h"
 #include "support/ScriptedPrompt.h"
 #include "largefile/ChunkSet.h"
 #include "largefile/ChunkWindowModel.h"
 #include "largefile/ChunkedLargeFiles.h"
 #include "support/ScintillaTestSupport.h"
 #include "editor/TimeTree.h"
+#include "support/TempDir.h"
 
 namespace qm {
 namespace {
@@ -105,6 +108,7 @@ protected:
     PauseRecorder recorder{timeTree};
     ChunkSet chunks{editor, timeTree, settings};
     int unsavedMarks = 0;
+    test::TempDir dir;
 };
 
 // ---- load
@@ -153,14 +157,63 @@ TEST_F(ChunkSetTest, PiecewiseLoadGivesTheWholeTextChunksInEveryEncoding) {
             {"UTF-16BE", convert(ansi, TextEncoding::Ansi, TextEncoding::Utf16Be).bytes, TextEncoding::Utf16Be},
         };
         for (const Case& c : cases) {
-            chunks.load(c.bytes, c.encoding);
             const std::vector<std::string> expected = wholeTextChunks(c.bytes, c.encoding, 128'000);
-            ASSERT_EQ(chunks.chunks().size(), expected.size()) << c.name << " shift " << shift;
-            for (size_t i = 0; i < expected.size(); ++i)
-                EXPECT_TRUE(sameText(chunks.chunks()[i], expected[i])) << c.name << " shift " << shift << " chunk " << i + 1;
-            EXPECT_TRUE(sameText(chunks.joined(), ansi)) << c.name << " shift " << shift;
+            // From memory, and from a file read piece by piece.
+            const std::filesystem::path file = dir.path() / "chunks.txt";
+            ASSERT_TRUE(writeFileAtomic(file, c.bytes));
+            for (const bool fromFile : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << c.name << " shift " << shift << (fromFile ? " file" : " memory"));
+                if (fromFile)
+                    ASSERT_TRUE(chunks.loadFile(file, c.encoding));
+                else
+                    chunks.load(c.bytes, c.encoding);
+                ASSERT_EQ(chunks.chunks().size(), expected.size());
+                for (size_t i = 0; i < expected.size(); ++i)
+                    EXPECT_TRUE(sameText(chunks.chunks()[i], expected[i])) << "chunk " << i + 1;
+                EXPECT_TRUE(sameText(chunks.joined(), ansi));
+            }
         }
     }
+}
+
+// The long steps report how far they came, up to the whole, and the joined
+// text can be written chunk by chunk: the same bytes as joined(), with the
+// editor's text stored first, and a refused piece stops the writing.
+TEST_F(ChunkSetTest, FileLoadAndChunkedWritingReportProgress) {
+    ASSERT_TRUE(chunks.setChunkSize(128'000));
+    const std::string ansi = largeGbkText(0);
+    const std::filesystem::path file = dir.path() / "progress.txt";
+    ASSERT_TRUE(writeFileAtomic(file, ansi));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    chunks.setProgress([&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); });
+    ASSERT_TRUE(chunks.loadFile(file, TextEncoding::Ansi));
+    ASSERT_GE(reports.size(), 3u) << "a report for every MiB piece";
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.back(), std::make_pair(std::uint64_t{ansi.size()}, std::uint64_t{ansi.size()}));
+
+    ASSERT_TRUE(chunks.switchTo(2));
+    editor.setCaretPos(0);
+    editor.replaceSelection(gbk("插入"));
+    reports.clear();
+    std::string written;
+    std::size_t pieces = 0;
+    EXPECT_TRUE(chunks.writeJoined([&](std::string_view piece) {
+        written += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(pieces, chunks.chunks().size());
+    const std::string expected = chunks.chunks()[0] + gbk("插入") + ansi.substr(chunks.chunks()[0].size());
+    EXPECT_TRUE(sameText(written, expected));
+    EXPECT_TRUE(sameText(chunks.joined(), expected));
+    ASSERT_EQ(reports.size(), chunks.chunks().size());
+    EXPECT_EQ(reports.back().first, expected.size());
+
+    pieces = 0;
+    EXPECT_FALSE(chunks.writeJoined([&](std::string_view) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2u);
+
+    EXPECT_FALSE(chunks.loadFile(dir.path() / "missing.txt", TextEncoding::Ansi));
 }
 
 TEST_F(ChunkSetTest, LoadEmptiesTheEditorWithoutBookkeepingAndReplacesEarlierChunks) {

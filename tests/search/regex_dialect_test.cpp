@@ -1,4 +1,5 @@
-// RegexDialect and the boundary-aware plain find on GBK bytes.
+// RegexDialect on UTF-8 text, the match cache, and the boundary-aware plain
+// find on GBK bytes.
 
 #include <gtest/gtest.h>
 
@@ -7,48 +8,69 @@
 
 #include "search/AnsiFind.h"
 #include "search/RegexDialect.h"
+#include "search/RegexMatchCache.h"
 
 using namespace qm;
 
 namespace {
 
-// GBK bytes of a few characters, spelled out so that the tests do not
-// depend on the codec.
-const std::string kZhong = "\xD6\xD0";     // 中
-const std::string kWen = "\xCE\xC4";       // 文
-const std::string kTrailA = "\x81\x41";    // 丄: second byte is 'A'
-const std::string kTrailLowA = "\x81\x61"; // 乤: second byte is 'a'
-const std::string kTrailBackslash = "\x81\x5C";  // 乗: second byte is '\'
-const std::string kTrailBar = "\x81\x7C";        // 亅: second byte is '|'
+using Spans = std::vector<RegexSpan>;
 
-std::vector<RegexSpan> all(std::string_view pattern, std::string_view text,
-                           RegexDialect::Case letterCase = RegexDialect::Case::Insensitive) {
+Spans all(std::string_view pattern, std::string_view text,
+          RegexDialect::Case letterCase = RegexDialect::Case::Insensitive) {
     return RegexDialect(pattern, letterCase).findAll(text);
 }
 
+// GBK bytes, spelled out so that the plain-find tests do not depend on the codec.
+const std::string kGbkZhong = "\xD6\xD0";   // 中
+const std::string kGbkTrailA = "\x81\x41";  // 丄: second byte is 'A'
+
 }  // namespace
 
-TEST(RegexDialect, LineAnchorsMatchAtEveryCrLfLine) {
-    const std::string text = "x\r\nabc\r\nabcd\r\nabc";
-    EXPECT_EQ(all("^abc$", text), (std::vector<RegexSpan>{{3, 3}, {14, 3}}));
-    EXPECT_EQ(all("^", "a\r\nb"), (std::vector<RegexSpan>{{0, 0}, {3, 0}}));
-    EXPECT_EQ(all("$", "a\r\nb"), (std::vector<RegexSpan>{{1, 0}, {4, 0}}));
+TEST(RegexDialect, LineAnchorsMatchAtEveryLineWhateverItsEnd) {
+    const std::string text = "x\r\nabc\r\nabcd\nabc\rabc";
+    EXPECT_EQ(all("^abc$", text), (Spans{{3, 3}, {13, 3}, {17, 3}}));
+    EXPECT_EQ(all("^", "a\r\nb\nc\rd"), (Spans{{0, 0}, {3, 0}, {5, 0}, {7, 0}}));
+    EXPECT_EQ(all("$", "a\r\nb"), (Spans{{1, 0}, {4, 0}}));
 }
 
 TEST(RegexDialect, DotMatchesLineBreaks) {
-    EXPECT_EQ(all("a.b", "a\nb"), (std::vector<RegexSpan>{{0, 3}}));
-    EXPECT_EQ(all("a..b", "a\r\nb"), (std::vector<RegexSpan>{{0, 4}}));
-    EXPECT_EQ(all("a.*b", "a\r\nxx\r\nb"), (std::vector<RegexSpan>{{0, 8}}));
+    EXPECT_EQ(all("a.b", "a\nb"), (Spans{{0, 3}}));
+    EXPECT_EQ(all("a..b", "a\r\nb"), (Spans{{0, 4}}));
+    EXPECT_EQ(all("a.*b", "a\r\nxx\r\nb"), (Spans{{0, 8}}));
+}
+
+// The faults of a byte-wise engine on Chinese text, one row each.
+TEST(RegexDialect, WorksOnCharactersNotBytes) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        Spans expected;
+    };
+    const Case cases[] = {
+        {"第.章", "第一章 第二章", {{0, 9}, {10, 9}}},               // "." is one whole character
+        {"[\\u4e00-\\u9fa5]+", "ab中文cd汉字", {{2, 6}, {10, 6}}},  // the wizard's 取中文单词
+        {"\\u4e2d", "中", {{0, 3}}},                                 // \uHHHH names a character
+        {"\\x{4e2d}", "中", {{0, 3}}},                            // and so does Perl's \x{HHHH}
+        {"\\Q\\x{\\E", "\\x{", {{0, 3}}},                          // except where quoted
+        {"中+", "中中文中", {{0, 6}, {9, 3}}},                       // quantifier on the whole character
+        {"[中文]", "文a中", {{0, 3}, {4, 3}}},
+        {"\\w+", "汉字ab，x", {{0, 8}, {11, 1}}},                   // \w knows Chinese letters
+        {"..", "中文", {{0, 6}}},
+        {"ａ", "Ａａ", {{0, 3}, {3, 3}}},                            // folding is Unicode's
+        {"x*", "中文", {{0, 0}, {3, 0}, {6, 0}}},                    // empty matches only between characters
+    };
+    for (const Case& c : cases) EXPECT_EQ(all(c.pattern, c.text), c.expected) << c.pattern << " in " << c.text;
 }
 
 TEST(RegexDialect, CaseInsensitiveUnlessAsked) {
-    EXPECT_EQ(all("abc", "xABCx"), (std::vector<RegexSpan>{{1, 3}}));
+    EXPECT_EQ(all("abc", "xABCx"), (Spans{{1, 3}}));
     EXPECT_TRUE(all("abc", "xABCx", RegexDialect::Case::Sensitive).empty());
-    EXPECT_EQ(all("abc", "xabcx", RegexDialect::Case::Sensitive), (std::vector<RegexSpan>{{1, 3}}));
+    EXPECT_EQ(all("abc", "xabcx", RegexDialect::Case::Sensitive), (Spans{{1, 3}}));
 }
 
 TEST(RegexDialect, PatternThatDoesNotCompileMatchesNothing) {
-    for (const char* pattern : {"(", "[a-", "a{2,1}", "*a", "(?<"}) {
+    for (const char* pattern : {"(", "[a-", "a{2,1}", "*a", "(?<", "\\x{110000}", "\xE4\xB8"}) {
         RegexDialect regex(pattern);
         EXPECT_FALSE(regex.valid()) << pattern;
         EXPECT_TRUE(regex.findAll("a(b[a-*a").empty()) << pattern;
@@ -56,38 +78,24 @@ TEST(RegexDialect, PatternThatDoesNotCompileMatchesNothing) {
     }
 }
 
-TEST(RegexDialect, MatchesNeverStartInsideADoubleByteCharacter) {
-    // 'A' and 'a' hide as second bytes; only the real letters count.
-    const std::string text = kTrailA + "A" + kTrailLowA + "xa";
-    EXPECT_EQ(all("a", text), (std::vector<RegexSpan>{{2, 1}, {6, 1}}));
-    EXPECT_EQ(all("[a-z]+", text), (std::vector<RegexSpan>{{2, 1}, {5, 2}}));
-    // An empty match may sit between characters, never between two bytes of one.
-    EXPECT_EQ(all("x*", kZhong + kWen), (std::vector<RegexSpan>{{0, 0}, {2, 0}, {4, 0}}));
-}
-
-TEST(RegexDialect, LeftmostBoundaryMatchIsFoundAfterARejectedOne) {
-    // "AB" first appears from the second byte of 丄; the real one follows.
-    const std::string text = kTrailA + "B" + "AB";
-    auto match = RegexDialect("AB").search(text, 0);
-    ASSERT_TRUE(match.has_value());
-    EXPECT_EQ(match->offset, 3u);
-}
-
-TEST(RegexDialect, ChineseCharactersInPatternsAndTexts) {
-    const std::string text = "a" + kZhong + kWen + "b" + kZhong;
-    EXPECT_EQ(all(kZhong + kWen, text), (std::vector<RegexSpan>{{1, 4}}));
-    EXPECT_EQ(all(kZhong + "+", text).size(), 2u);
-    // A character whose second byte is a metacharacter stays a literal.
-    const std::string tricky = "x" + kTrailBackslash + "d" + kTrailBar + "y";
-    EXPECT_EQ(all(kTrailBackslash + "d", tricky), (std::vector<RegexSpan>{{1, 3}}));
-    EXPECT_EQ(all(kTrailBar + "y", tricky), (std::vector<RegexSpan>{{4, 3}}));
-    EXPECT_TRUE(RegexDialect("[" + kTrailBar + "]").valid());
+TEST(RegexDialect, BytesThatAreNotUtf8AreNeverPartOfAMatch) {
+    // A lone continuation byte and a cut-off sequence among valid characters.
+    const std::string text = std::string("a\x80") + "b\xE4\xB8" + "中";
+    EXPECT_EQ(all(".", text), (Spans{{0, 1}, {2, 1}, {5, 3}}));
+    EXPECT_EQ(all("b.", text), Spans{});
 }
 
 TEST(RegexDialect, FindAllIsLeftToRightAndNonOverlapping) {
-    EXPECT_EQ(all("aa", "aaaaa"), (std::vector<RegexSpan>{{0, 2}, {2, 2}}));
-    EXPECT_EQ(all("\\+?[0-9]+", "a+12 b-3"), (std::vector<RegexSpan>{{1, 3}, {7, 1}}));
-    EXPECT_EQ(all("b*", "abb"), (std::vector<RegexSpan>{{0, 0}, {1, 2}, {3, 0}}));
+    EXPECT_EQ(all("aa", "aaaaa"), (Spans{{0, 2}, {2, 2}}));
+    EXPECT_EQ(all("\\+?[0-9]+", "a+12 b-3"), (Spans{{1, 3}, {7, 1}}));
+    EXPECT_EQ(all("b*", "abb"), (Spans{{0, 0}, {1, 2}, {3, 0}}));
+}
+
+TEST(RegexDialect, BacktrackingWithoutEndStopsYieldingMatches) {
+    const std::string text = std::string(40, 'a') + "!";
+    RegexDialect regex("(a+)+$");
+    EXPECT_TRUE(regex.valid());
+    EXPECT_TRUE(regex.findAll(text).empty());
 }
 
 TEST(RegexDialect, SearchFromAPositionSeesTheTextBeforeIt) {
@@ -96,15 +104,12 @@ TEST(RegexDialect, SearchFromAPositionSeesTheTextBeforeIt) {
     EXPECT_TRUE(startOfLine.search("a\nb", 2).has_value());
     EXPECT_FALSE(RegexDialect("\\Ab").search("ab", 1).has_value());
     EXPECT_FALSE(RegexDialect("\\bb").search("ab", 1).has_value());
-    // A start inside a character moves to the next boundary.
-    auto match = RegexDialect("A").search(kTrailA + "A", 1);
-    ASSERT_TRUE(match.has_value());
-    EXPECT_EQ(match->offset, 2u);
+    EXPECT_EQ(RegexDialect("(?<=中)b").search("中b", 3), (RegexSpan{3, 1}));
 }
 
 TEST(RegexDialect, CaptureGroups) {
     std::vector<RegexSpan> groups;
-    auto match = RegexDialect("(\\d+)-(x)?(\\d+)").search("tel 0511-2243421", 0, 0, &groups);
+    auto match = RegexDialect("(\\d+)-(x)?(\\d+)").search("tel 0511-2243421", 0, &groups);
     ASSERT_TRUE(match.has_value());
     EXPECT_EQ(*match, (RegexSpan{4, 12}));
     ASSERT_EQ(groups.size(), 3u);
@@ -113,8 +118,28 @@ TEST(RegexDialect, CaptureGroups) {
     EXPECT_EQ(groups[2], (RegexSpan{9, 7}));
 }
 
+TEST(RegexDialect, LengthsInCharactersAndUtf16Units) {
+    EXPECT_EQ(utf8CharCount("a中b"), 3u);
+    EXPECT_EQ(utf16Length("a中b"), 3u);
+    EXPECT_EQ(utf8CharCount("😀a"), 2u);
+    EXPECT_EQ(utf16Length("😀a"), 3u);
+    EXPECT_EQ(utf16Length(""), 0u);
+}
+
+TEST(RegexMatchCache, ScansOncePerStateOfTextAndExpression) {
+    RegexMatchCache cache;
+    const std::string text = "a1 b22 c333";
+    EXPECT_EQ(cache.matches(1, text, "[0-9]+").size(), 3u);
+    EXPECT_EQ(cache.matches(1, text, "[0-9]+").size(), 3u);
+    EXPECT_EQ(cache.scans(), 1u);
+    EXPECT_EQ(cache.matches(2, "x1", "[0-9]+").size(), 1u);  // a new revision
+    EXPECT_EQ(cache.matches(2, "x1", "[a-z]").size(), 1u);   // a new expression
+    EXPECT_EQ(cache.matches(2, "x1", "X", RegexDialect::Case::Sensitive).size(), 0u);
+    EXPECT_EQ(cache.scans(), 4u);
+}
+
 TEST(AnsiFind, FindsOnlyOnCharacterBoundaries) {
-    const std::string text = kTrailA + "A" + kZhong + "A";
+    const std::string text = kGbkTrailA + "A" + kGbkZhong + "A";
     EXPECT_EQ(findAnsiFrom(text, "A", 0), 2u);
     EXPECT_EQ(findAnsiFrom(text, "A", 3), 5u);
     EXPECT_EQ(findAnsiFrom(text, "A", 6), std::string_view::npos);

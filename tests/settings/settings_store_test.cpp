@@ -158,5 +158,62 @@ TEST(SettingsStore, CodecPolicyFollowsTheTwoKeys) {
     EXPECT_EQ(store.codecPolicy().strategy, EncodingStrategy::Ignore);
 }
 
+// A damaged file gives the default of every key it does not hold properly,
+// never 0 or black, and says that it was repaired.
+TEST(SettingsStore, DamagedFilesGetTheDefaultsOfWhatTheyLack) {
+    const std::string whole = SettingsStore::withDefaults().serialize();
+    std::string noisy = whole;
+    for (size_t i = 0; i < noisy.size(); i += 7) noisy[i] = static_cast<char>(noisy[i] ^ 0x5A);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool repaired;
+    };
+    const std::vector<Case> cases = {
+        {"whole", whole, false},
+        {"cut short", whole.substr(0, whole.size() / 3), true},
+        {"noise", noisy, true},
+        {"random bytes", std::string("\x01\xFF\x80 ]]][[\r\n\x00\x7F", 12), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        ASSERT_TRUE(writeFileAtomic(dir / "SetMe.txt", c.bytes));
+        SettingsStore store;
+        store.load(dir / "SetMe.txt");
+        EXPECT_FALSE(store.fileMissing());
+        EXPECT_EQ(store.fileRepaired(), c.repaired);
+        EXPECT_EQ(store.integer(K::AnsiCodePage), 936);
+        EXPECT_EQ(store.integer(K::TextColour), 8623510);
+        EXPECT_EQ(store.integer(K::LargeFileThreshold), SettingsStore::withDefaults().integer(K::LargeFileThreshold));
+        EXPECT_EQ(store.text(K::FontFace), A("微软雅黑"));
+        if (!c.repaired) {
+            EXPECT_EQ(store, SettingsStore::withDefaults());
+        }
+    }
+}
+
+TEST(SettingsStore, KeysTheFileHoldsWinOverDefaults) {
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomic(dir / "SetMe.txt", A("\r\n[ANSI代码页]950\r\n[实时备份]T")));
+    SettingsStore store;
+    store.load(dir / "SetMe.txt");
+    EXPECT_TRUE(store.fileRepaired());
+    EXPECT_EQ(store.integer(K::AnsiCodePage), 950);
+    EXPECT_TRUE(store.flag(K::LiveBackup));
+    EXPECT_EQ(store.integer(K::TextColour), 8623510);
+    EXPECT_TRUE(store.flag(K::SafetyCheck)) << "a default that is not false";
+}
+
+TEST(SettingsStore, AFolderInTheFilesPlaceIsReportedAndDefaultsUsed) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "SetMe.txt");
+    SettingsStore store;
+    store.load(dir / "SetMe.txt");
+    EXPECT_TRUE(store.fileIsFolder());
+    EXPECT_FALSE(store.fileMissing());
+    EXPECT_EQ(store.integer(K::AnsiCodePage), 936);
+}
+
 }  // namespace
 }  // namespace qm

@@ -137,6 +137,55 @@ TEST_F(SettingsWindowModelTest, ConfirmWritesSchemeAndSettingsThenTellsTheProgra
     EXPECT_EQ(calls.back(), "timer 0") << "the exchange stops";
 }
 
+TEST_F(SettingsWindowModelTest, ContentDetectionSwitchLivesInHabitsAndFollowsConfirm) {
+    writeCustomSetMe();
+    HabitStore habits(home.path() / "Habit.ini");
+    SettingsWindowModel model(store, prompt, files, hooks, &habits);
+    model.open();
+    EXPECT_TRUE(model.contentDetection()) << "on unless turned off";
+    EXPECT_EQ(SettingsWindowModel::contentDetectionCaption(), A("按内容识别编码"));
+
+    model.setContentDetection(false);
+    model.back();  // "返回" keeps nothing
+    EXPECT_TRUE(contentDetection(habits));
+
+    model.open();
+    model.form().setText(K::ColourSchemeName, A("方案"));
+    model.setContentDetection(false);
+    EXPECT_EQ(model.confirm(), SettingsOutcome::Close);
+    EXPECT_FALSE(contentDetection(habits));
+    EXPECT_EQ(detectRule(habits), DetectRule::MarkOnly);
+    EXPECT_EQ(habits.read(A("QUILLMERE"), A("按内容识别编码")), "0");
+    // SetMe.txt keeps its layout: the switch is not one of its lines.
+    EXPECT_EQ(fileBytes(setMe()).find(A("按内容识别编码")), std::string::npos);
+
+    model.open();
+    EXPECT_FALSE(model.contentDetection());
+}
+
+TEST_F(SettingsWindowModelTest, DocumentCodePageNeverChangesTheProgramsOwnFiles) {
+    // "10002 BIG5" chosen for documents: SetMe.txt, scheme file names and
+    // everything else the program writes for itself stay GBK.
+    writeCustomSetMe();
+    TextCodec::setSystemCodePage(10002);
+    SettingsWindowModel model(store, prompt, files, hooks);
+    model.open();
+    model.chooseCodePage(CodePageList::indexOf(10002));
+    model.form().setText(K::UserName, utf8ToAnsi("張三"));
+    model.form().setText(K::ColourSchemeName, utf8ToAnsi("简体方案"));
+    EXPECT_EQ(model.confirm(), SettingsOutcome::Close);
+    TextCodec::setSystemCodePage(936);
+
+    const std::string gbkName = "\x8F\x88\xC8\xFD";  // 張三 in GBK
+    EXPECT_NE(fileBytes(setMe()).find(A("[你的名字]") + gbkName), std::string::npos);
+    EXPECT_TRUE(fs::exists(DataRoot::userPath("Skins") / "简体方案.color"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(DataRoot::userPath("Skins")), fs::directory_iterator()), 1);
+    SettingsStore onDisk;
+    onDisk.load(setMe());
+    EXPECT_EQ(onDisk.integer(K::AnsiCodePage), 10002);
+    EXPECT_EQ(ansiToUtf8(onDisk.text(K::UserName)), "張三");
+}
+
 TEST_F(SettingsWindowModelTest, ConfirmWithoutASchemeNameStaysOpen) {
     writeCustomSetMe();
     const std::string before = fileBytes(setMe());

@@ -331,7 +331,7 @@ TEST(TextTransformsChineseScript, KeepsByteLengthOfEveryGbkCharacter) {
 
 TEST(TextTransformsMartian, FixedRowsAndPassThrough) {
     const std::vector<Case> cases = {
-        {"字他它新叶在多合或部分用", "芓彵咜噺旪茬哆匼戓蔀汾鼡"},
+        {"字他它新叶在多合或部分用化", "芓彵咜噺旪茬哆匼戓蔀汾鼡囮"},
         {"A多\r\n,。", "A哆\r\n,。"},  // ASCII, line breaks and characters without a row pass
         {"", ""},
     };
@@ -339,6 +339,9 @@ TEST(TextTransformsMartian, FixedRowsAndPassThrough) {
         EXPECT_EQ(tt::SimplifiedToMartian(A(c.input)), A(c.expected)) << c.input;
         EXPECT_EQ(tt::MartianToSimplified(A(c.expected)), A(c.input)) << c.input;
     }
+    // The named repeat: 化 and 华 both become 囮, which reads back as 化 (first occurrence).
+    EXPECT_EQ(tt::SimplifiedToMartian(A("化华")), A("囮囮"));
+    EXPECT_EQ(tt::MartianToSimplified(A("囮")), A("化"));
 }
 
 TEST(TextTransformsMartian, TableShapeAndRoundTrip) {
@@ -354,14 +357,19 @@ TEST(TextTransformsMartian, TableShapeAndRoundTrip) {
             ASSERT_EQ(qm::utf8ToAnsi(utf8), table.substr(p, 2)) << p;
         }
     }
-    // Every Martian character is used once and never as a simplified one, so
-    // the whole table goes to Martian and back unchanged.
+    // Every Martian character but 囮 is used once and never as a simplified
+    // one, so the whole table goes to Martian and back unchanged except
+    // for 华, whose 囮 reads back as 化.
     std::set<std::string> martianChars;
     for (size_t p = 0; p < martian.size(); p += 2) martianChars.insert(std::string(martian.substr(p, 2)));
-    EXPECT_EQ(martianChars.size(), qm::MartianTable::kRows);
+    EXPECT_EQ(martianChars.size(), qm::MartianTable::kRows - 1);
     const std::string there = tt::SimplifiedToMartian(simplified);
     EXPECT_EQ(there, martian);
-    EXPECT_EQ(tt::MartianToSimplified(there), simplified);
+    std::string back = simplified.data() ? std::string(simplified) : std::string();
+    const size_t hua = back.find(A("华"));
+    ASSERT_EQ(hua % 2, 0u);
+    back.replace(hua, 2, A("化"));
+    EXPECT_EQ(tt::MartianToSimplified(there), back);
 }
 
 TEST(TextTransformsMartian, FirstOccurrenceWins) {

@@ -92,16 +92,17 @@ TEST_F(MainWindowExchangeTest, AnOutsideClientReadsAndChangesTheEditedText) {
         EXPECT_EQ(code, 0) << put.text;
         EXPECT_EQ(text(), put.text);
     }
-    ask("put_a", utf8ToAnsi("前"));
+    // 前 alone (GBK C7 B0) is valid UTF-8 as well and would be read as such.
+    ask("put_a", utf8ToAnsi("前面"));
     ask("put_z", utf8ToAnsi("后"));
-    EXPECT_EQ(text(), "前大端文字后");
+    EXPECT_EQ(text(), "前面大端文字后");
     EXPECT_FALSE(window->document().saved());
 
     std::tie(code, answer) = ask("Ex_save");
     EXPECT_EQ(code, 0);
     std::string saved;
     ASSERT_TRUE(readFile(document, saved));
-    EXPECT_EQ(saved, encode("前大端文字后", TextEncoding::Utf16Le));
+    EXPECT_EQ(saved, encode("前面大端文字后", TextEncoding::Utf16Le));
     EXPECT_TRUE(fs::exists(DataRoot::userPath("fas") / "open.end")) << "the open left its marker";
 }
 

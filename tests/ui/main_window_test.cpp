@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLayout>
+
+#include <algorithm>
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QTest>
 
@@ -13,7 +21,11 @@
 #include "ui/EditorKeyMap.h"
 #include <QComboBox>
 #include <QLabel>
+#include "ui/DocumentWarningBar.h"
 #include "ui/MainWindow.h"
+#include <QPushButton>
+#include "ui/RegexWizardWindow.h"
+#include "ui/ReplaceWindow.h"
 #include "ui/SettingsWindow.h"
 #include "support/TestApplication.h"
 #include "support/DataHome.h"
@@ -147,6 +159,29 @@ TEST_F(MainWindowTest, EncodingShortcutsAndStatisticsLine) {
               QString::fromUtf8("字数(选中)：9(2) ， 字节数：14(4) ， 行数：2(1)"));
 }
 
+TEST_F(MainWindowTest, StatisticsLineNeverWidensTheWindow) {
+    window.document().newDocument();
+    window.show();
+    QCoreApplication::processEvents();
+    const int barBefore = window.bottomBar().minimumSizeHint().width();
+    const int windowBefore = window.minimumSizeHint().width();
+    QCheckBox* statistics = nullptr;
+    for (QCheckBox* box : window.bottomBar().findChildren<QCheckBox*>())
+        if (box->text() == QString::fromUtf8("统计")) statistics = box;
+    ASSERT_NE(statistics, nullptr);
+    // Large numbers make the longest line.
+    window.editor().setText(std::string(200000, 'x') + "\r\n" + std::string(100000, 'y'), true);
+    statistics->setChecked(true);
+    window.bottomBar().refreshStatistics();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.bottomBar().statisticsText().isEmpty());
+    // The shown line costs one gap of the bar's layout, never its text's width.
+    const int gap = std::max(0, window.bottomBar().layout()->spacing());
+    EXPECT_LE(window.bottomBar().minimumSizeHint().width(), barBefore + gap);
+    EXPECT_LE(window.minimumSizeHint().width(), windowBefore + gap);
+    statistics->setChecked(false);
+}
+
 TEST_F(MainWindowTest, DroppedFileNamesShowTheHintWithItsLink) {
     window.document().newDocument();
     window.dropFiles({"/tmp/some.bin"});
@@ -178,6 +213,92 @@ TEST_F(MainWindowTest, SavingMakesTheConfiguredCopyAndRealTimeModeSavesTypedText
     std::string saved;
     ASSERT_TRUE(readFile(file, saved));
     EXPECT_EQ(saved, "xyz") << "real-time edit saves each typed character";
+}
+
+// A file with a NUL opens read-only under a warning bar; "仍要编辑" lets the
+// keys through. A file with bad bytes names its encoding and their count.
+TEST_F(MainWindowTest, WarningBarForBinaryFilesAndBadBytes) {
+    auto* bar = window.findChild<DocumentWarningBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+
+    const std::filesystem::path binary = home / "image.png";
+    ASSERT_TRUE(writeFileAtomic(binary, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    ASSERT_TRUE(window.document().open(binary, 0, OpenOrigin::User));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->editAnyway()->isVisible());
+    const std::string before = text();
+    type("x");
+    EXPECT_EQ(text(), before) << "read-only";
+    QTest::mouseClick(bar->editAnyway(), Qt::LeftButton);
+    EXPECT_FALSE(bar->editAnyway()->isVisible());
+    type("x");
+    EXPECT_NE(text(), before);
+
+    const std::filesystem::path bad = home / "bad.txt";
+    ASSERT_TRUE(writeFileAtomic(bad, "\xEF\xBB\xBF" "ok\xFF\xFE\xFD"));
+    window.document().markSaved();  // no question about the typed "x"
+    ASSERT_TRUE(window.document().open(bad, 0, OpenOrigin::User));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->message()->text().contains(QString::fromUtf8("3 个字节不是有效的 UTF-8")))
+        << bar->message()->text().toStdString();
+    EXPECT_FALSE(bar->editAnyway()->isVisible());
+
+    window.document().newDocument();
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(MainWindowTest, SearchFeatureOpensItsWindowsFromTheChromeAndTheLibrary) {
+    auto toolWindow = [&](const QString& title) -> QWidget* {
+        for (QWidget* w : window.findChildren<QWidget*>())
+            if (w->isWindow() && w->windowTitle() == title) return w;
+        return nullptr;
+    };
+    window.document().newDocument();
+    type("abc");
+    ASSERT_TRUE(window.provides(FeatureCommand::Search));
+    key(Qt::Key_F, Qt::ControlModifier);
+    QWidget* search = toolWindow(QString::fromUtf8("搜索文本"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->isVisible());
+    window.runCommand(FeatureCommand::Search);  // the toolbar button closes an open window
+    EXPECT_FALSE(search->isVisible());
+
+    EXPECT_TRUE(window.extensions().isBound(1007));
+    EXPECT_TRUE(window.extensions().isBound(1014));
+    window.extensions().run(1014);
+    ASSERT_NE(toolWindow(QString::fromUtf8("正则提取窗口")), nullptr);
+    window.editor().selectRange(1, 2);
+    window.extensions().run(1007);
+    auto* wizard = qobject_cast<RegexWizardWindow*>(toolWindow(QString::fromUtf8("正则表达式向导")));
+    ASSERT_NE(wizard, nullptr);
+    wizard->setResult(QString::fromUtf8("[\\u4e00-\\u9fa5]+"));
+    wizard->exportResult();  // into the editor's selection
+    EXPECT_EQ(text(), "a[\\u4e00-\\u9fa5]+c");
+}
+
+TEST_F(MainWindowTest, ReplaceAllIsOneTimeStepBack) {
+    auto toolWindow = [&](const QString& title) -> QWidget* {
+        for (QWidget* w : window.findChildren<QWidget*>())
+            if (w->isWindow() && w->windowTitle() == title) return w;
+        return nullptr;
+    };
+    window.document().newDocument();
+    type("a1 b2 c3");
+    const std::string before = text();
+    key(Qt::Key_H, Qt::ControlModifier);
+    auto* replace = qobject_cast<ReplaceWindow*>(toolWindow(QString::fromUtf8("替换")));
+    ASSERT_NE(replace, nullptr);
+    EXPECT_TRUE(replace->isVisible());
+    replace->findBox()->setText(QStringLiteral("[0-9]"));
+    replace->replacementBox()->setText(QStringLiteral("#"));
+    replace->regexBox()->setChecked(true);
+    replace->start();
+    EXPECT_EQ(text(), "a# b# c#");
+    key(Qt::Key_Left, Qt::AltModifier);  // one time-tree step back
+    EXPECT_EQ(text(), before);
+    window.runCommand(FeatureCommand::Replace);
+    EXPECT_FALSE(replace->isVisible());
 }
 
 }  // namespace

@@ -18,22 +18,14 @@
 #include "preview/MarkdownFolder.h"
 #include "support/TempDir.h"
 #include "ui/web/WebPageView.h"
+#include "support/TestApplication.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "markdown_web_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        prepareWebPageView();
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+using test::application;
 
 std::string evaluate(QWebEnginePage& page, const QString& script) {
     std::string answer;

@@ -142,14 +142,15 @@ TEST_F(PluginExchangeClientTest, EveryRequestThroughAnOutsideClient) {
         {"put_txt", encode("UTF-8文字", TextEncoding::Utf8), A("UTF-8文字"), A("UTF-8文字")},
         {"put_txt", encode("小端文字", TextEncoding::Utf16Le), A("小端文字"), A("小端文字")},
         {"put_txt", encode("大端文字", TextEncoding::Utf16Be), A("大端文字"), A("大端文字")},
-        {"put_a", A("前"), A("前"), A("前大端文字")},
-        {"put_z", A("后"), A("后"), A("前大端文字后")},
-        {"put_code", "1", "", A("前大端文字后")},
-        {"Ex_all", "", "", A("前大端文字后")},
-        {"Ex_copy", "", "", A("前大端文字后")},
-        {"Ex_put", "", "", A("前大端文字后")},
-        {"Ex_save", "", "", A("前大端文字后")},
-        {"Ex_savesa", "", "", A("前大端文字后")},
+        // 前 alone (GBK C7 B0) is valid UTF-8 as well and would be read as such.
+        {"put_a", A("前面"), A("前面"), A("前面大端文字")},
+        {"put_z", A("后"), A("后"), A("前面大端文字后")},
+        {"put_code", "1", "", A("前面大端文字后")},
+        {"Ex_all", "", "", A("前面大端文字后")},
+        {"Ex_copy", "", "", A("前面大端文字后")},
+        {"Ex_put", "", "", A("前面大端文字后")},
+        {"Ex_save", "", "", A("前面大端文字后")},
+        {"Ex_savesa", "", "", A("前面大端文字后")},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.request);
@@ -159,10 +160,10 @@ TEST_F(PluginExchangeClientTest, EveryRequestThroughAnOutsideClient) {
         EXPECT_EQ(run.answer, step.answer);
         EXPECT_EQ(host.text(), step.textAfter);
     }
-    EXPECT_EQ(host.clipboard, A("前大端文字后"));
+    EXPECT_EQ(host.clipboard, A("前面大端文字后"));
     // Saved in the encoding put_code chose (UTF-8), then saved as.
-    EXPECT_EQ(fileText(document), encode("前大端文字后", TextEncoding::Utf8));
-    EXPECT_EQ(fileText(home / "另存.txt"), encode("前大端文字后", TextEncoding::Utf8));
+    EXPECT_EQ(fileText(document), encode("前面大端文字后", TextEncoding::Utf8));
+    EXPECT_EQ(fileText(home / "另存.txt"), encode("前面大端文字后", TextEncoding::Utf8));
     // Every answer was taken by the client; the changes left their marker.
     for (const auto& entry : fs::directory_iterator(fas()))
         EXPECT_EQ(entry.path().filename(), "do.end") << entry.path();
@@ -179,11 +180,12 @@ TEST_F(PluginExchangeClientTest, ACopyOfADocumentWithoutAFileIsNeverAnswered) {
 
 TEST_F(PluginExchangeClientTest, PutInFrontAndAfterFromTwoClientsAtOnce) {
     host.load(A("正文"));
-    std::vector<ClientRun> runs =
-        runProcesses({client("put_a", contentFile("a", A("头"))), client("put_z", contentFile("z", A("尾")))});
-    EXPECT_EQ(runs[0].answer, A("头"));
-    EXPECT_EQ(runs[1].answer, A("尾"));
-    EXPECT_EQ(host.text(), A("头正文尾"));
+    // (头 or 尾 alone is valid UTF-8 as well and would be read as such.)
+    std::vector<ClientRun> runs = runProcesses(
+        {client("put_a", contentFile("a", A("头部"))), client("put_z", contentFile("z", A("尾部")))});
+    EXPECT_EQ(runs[0].answer, A("头部"));
+    EXPECT_EQ(runs[1].answer, A("尾部"));
+    EXPECT_EQ(host.text(), A("头部正文尾部"));
 }
 
 TEST_F(PluginExchangeClientTest, RequestsWrittenBeforeTheSwitchIsOnWait) {

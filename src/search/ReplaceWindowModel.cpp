@@ -1,0 +1,205 @@
+#include "search/ReplaceWindowModel.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "base/FileIO.h"
+#include "base/UserPrompt.h"
+#include "codec/TextCodec.h"
+#include "settings/HabitStore.h"
+
+namespace qm {
+namespace {
+
+const std::string& findSection() { return ansiLiteral("替换历史_把"); }
+const std::string& replacementSection() { return ansiLiteral("替换历史_替换为"); }
+
+std::vector<std::string> readHistory(const IniFile& habits, const std::string& section, int size) {
+    std::vector<std::string> entries = HistoryList::read(habits, section, size);
+    for (std::string& entry : entries) entry = ansiToUtf8(entry);
+    return entries;
+}
+
+bool isTxt(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".txt";
+}
+
+// The table's file: the one whose extension is txt in any case, else name.txt.
+std::filesystem::path tableFile(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().stem().string() == name && isTxt(entry.path())) return entry.path();
+    return folder / (name + ".txt");
+}
+
+}  // namespace
+
+ReplaceWindowModel::ReplaceWindowModel(ReplaceTarget& target, const IniFile& habits, UserPrompt& prompt,
+                                       std::filesystem::path tablesFolder)
+    : target_(target), habits_(habits), prompt_(prompt), tablesFolder_(std::move(tablesFolder)) {}
+
+void ReplaceWindowModel::open() {
+    find = target_.selectedTextUtf8();
+    target_.setFindPosition(1);
+}
+
+void ReplaceWindowModel::setFill(bool on) {
+    fill_ = on;
+    if (on) oneByOne_ = false;
+}
+
+bool ReplaceWindowModel::search() {
+    bool found = false;
+    if (regex)
+        found = !find.empty() && target_.findNext(find, true, true);
+    else if (find.empty())
+        target_.select(0, 0), found = true;
+    else
+        found = target_.findNext(find, false, !matchCase);
+    pushHistories();
+    return found;
+}
+
+std::optional<std::string> ReplaceWindowModel::replaceAsked(std::string_view text, std::string_view findText,
+                                                            std::string_view by, const ReplaceOptions& options) {
+    if (options.regex && !options.fill) {
+        const size_t count = ReplaceEngine::countMatches(text, findText);
+        if (count > kQuestionAbove) {
+            const std::string question = "找到 " + std::to_string(count) +
+                                         " 个目标 ，替换时可能需要一些时间，请耐心等待\r\n如要中止操作，请选择取消";
+            if (prompt_.confirm(utf8ToAnsi(question), ConfirmLayout::OkCancel, ansiLiteral("提示")) !=
+                ConfirmResult::Ok)
+                return std::nullopt;
+        }
+    }
+    return ReplaceEngine::replaceAll(text, findText, by, options);
+}
+
+bool ReplaceWindowModel::start() {
+    if (find.empty()) return false;
+    bool changed = false;
+    if (fill_) {
+        oneByOne_ = false;
+        const std::string text(target_.textUtf8());
+        const std::string result = ReplaceEngine::fillReplace(text, find, replacement, matchCase, regex);
+        if (result != text) {
+            target_.setWholeTextUtf8(result);
+            changed = true;
+        }
+    } else if (oneByOne_) {
+        if (target_.hasSelection()) {
+            target_.replaceSelectionUtf8(replacement);
+            changed = true;
+        }
+    } else {
+        const std::string text(target_.textUtf8());
+        ReplaceOptions options;
+        options.regex = regex;
+        options.matchCase = matchCase;
+        if (auto result = replaceAsked(text, find, replacement, options); result && *result != text) {
+            target_.setWholeTextUtf8(*result);
+            changed = true;
+        }
+    }
+    pushHistories();
+    return changed;
+}
+
+bool ReplaceWindowModel::startList() {
+    const std::vector<std::string> finds = splitLines(findList);
+    const std::vector<std::string> replacements = splitLines(replacementList);
+    const std::string text(target_.textUtf8());
+    std::string working = text;
+    ReplaceOptions options;
+    options.regex = listRegex;
+    options.matchCase = listMatchCase;
+    options.variables = listVariables;
+    options.now = localDateTimeNow();
+    for (size_t i = 0; i < finds.size(); ++i) {
+        if (finds[i].empty()) continue;
+        const std::string& by = replacements.empty()          ? std::string()
+                                : i < replacements.size()     ? replacements[i]
+                                                              : replacements.back();
+        auto result = replaceAsked(working, finds[i], by, options);
+        if (!result) return false;  // cancelled: the document stays as it was
+        working = std::move(*result);
+    }
+    if (working == text) return false;
+    target_.setWholeTextUtf8(working);
+    return true;
+}
+
+std::vector<std::string> ReplaceWindowModel::tableEntries() {
+    std::vector<std::string> entries = {"[新建......]", "[保存当前]", "[删除当前]"};
+    std::error_code ec;
+    std::filesystem::create_directories(tablesFolder_, ec);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tablesFolder_, ec)) {
+        if (entry.is_regular_file(ec) && isTxt(entry.path())) names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    entries.insert(entries.end(), names.begin(), names.end());
+    return entries;
+}
+
+void ReplaceWindowModel::chooseTable(std::string_view entry) {
+    if (entry == "[新建......]") {
+        findList.clear();
+        replacementList.clear();
+        tableName.clear();
+        return;
+    }
+    if (entry == "[保存当前]") {
+        if (tableName.empty()) {
+            prompt_.message(ansiLiteral("请输入常用替换表的名称"), ansiLiteral("错误"));
+            return;
+        }
+        const std::string bytes = utf8ToAnsi(formatReplaceTable({findList, replacementList}));
+        // A name is a file name in the tables folder, never a path elsewhere.
+        const bool plainName = tableName.find('/') == std::string::npos && tableName != "." && tableName != "..";
+        std::error_code ec;
+        std::filesystem::create_directories(tablesFolder_, ec);
+        if (!plainName || !writeFileAtomic(tableFile(tablesFolder_, tableName), bytes))
+            prompt_.message(utf8ToAnsi("检查文件名是否有特殊字符:\r\n\"\\/?*|<> 等"), ansiLiteral("保存错误"));
+        return;
+    }
+    if (entry == "[删除当前]") {
+        if (tableName.empty()) return;
+        if (prompt_.confirm(utf8ToAnsi("确认删除 " + tableName + " 吗？"), ConfirmLayout::OkCancel,
+                            ansiLiteral("确认")) != ConfirmResult::Ok)
+            return;
+        std::error_code ec;
+        if (std::filesystem::remove(tableFile(tablesFolder_, tableName), ec)) {
+            findList.clear();
+            replacementList.clear();
+            tableName.clear();
+        }
+        return;
+    }
+    // A name without a path: never a file outside the tables folder.
+    if (entry.find('/') != std::string_view::npos || entry == "." || entry == "..") return;
+    tableName.assign(entry);
+    std::string bytes;
+    if (!readFile(tableFile(tablesFolder_, tableName), bytes) || bytes.empty()) return;
+    const ReplaceTable table = parseReplaceTable(ansiToUtf8(bytes));
+    findList = table.findList;
+    replacementList = table.replacementList;
+}
+
+std::vector<std::string> ReplaceWindowModel::findHistory() const {
+    return readHistory(habits_, findSection(), kHistorySize);
+}
+
+std::vector<std::string> ReplaceWindowModel::replacementHistory() const {
+    return readHistory(habits_, replacementSection(), kHistorySize);
+}
+
+void ReplaceWindowModel::pushHistories() {
+    if (!find.empty()) HistoryList::push(habits_, findSection(), kHistorySize, utf8ToAnsi(find));
+    if (!replacement.empty()) HistoryList::push(habits_, replacementSection(), kHistorySize, utf8ToAnsi(replacement));
+}
+
+}  // namespace qm

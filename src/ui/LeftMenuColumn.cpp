@@ -1,0 +1,63 @@
+#include "ui/LeftMenuColumn.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+#include "platform/QtText.h"
+
+namespace qm {
+namespace {
+
+
+const QColor kGlyphColour(0x6b, 0x5b, 0x8c);
+
+}  // namespace
+
+LeftMenuColumn::LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget* parent)
+    : QWidget(parent), commands_(std::move(commands)) {
+    setObjectName(QStringLiteral("leftMenuColumn"));
+    setAccessibleName(uiText("左侧菜单栏"));
+    entries_ = {
+        {"保存", actions.save, FeatureCommand::Search, "Ctrl+S"},
+        {"另存", actions.saveAs, FeatureCommand::Search, "Ctrl+W"},
+        {"打开", actions.open, FeatureCommand::Search, ""},
+        {"Zerva 库", {}, FeatureCommand::Archive, ""},
+        {"帮助", {}, FeatureCommand::Knowledge, ""},
+        {"关于", actions.about, FeatureCommand::Search, ""},
+    };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(0);
+    for (Entry& entry : entries_) {
+        auto* button = new QToolButton(this);
+        entry.button = button;
+        button->setObjectName(uiText(entry.caption));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setIcon(glyphIcon(uiText(entry.caption), kGlyphColour));
+        if (entry.action) {
+            connect(button, &QToolButton::clicked, this, entry.action);
+        } else {
+            const FeatureCommand command = entry.command;
+            connect(button, &QToolButton::clicked, this, [this, command] { commands_.run(command); });
+        }
+        column->addWidget(button);
+    }
+    refreshAvailability();
+}
+
+void LeftMenuColumn::refreshAvailability() {
+    for (Entry& entry : entries_) {
+        const bool available = entry.action || (commands_.provides && commands_.provides(entry.command));
+        showAvailability(*entry.button, available, uiText(entry.caption), uiText(entry.key));
+    }
+}
+
+QToolButton* LeftMenuColumn::button(const QString& caption) const {
+    for (const Entry& entry : entries_)
+        if (uiText(entry.caption) == caption) return entry.button;
+    return nullptr;
+}
+
+}  // namespace qm

@@ -1,0 +1,44 @@
+#pragma once
+// The left menu column that 主菜单 opens: 保存, 另存, 打开, Zerva 库, 帮助,
+// 关于, above the quick directory and the recent files.
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "ui/ChromeButtons.h"
+
+class QToolButton;
+
+namespace qm {
+
+class LeftMenuColumn : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> save;    // 保存
+        std::function<void()> saveAs;  // 另存
+        std::function<void()> open;    // 打开
+        std::function<void()> about;   // 关于
+    };
+
+    LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget* parent = nullptr);
+
+    void refreshAvailability();
+    QToolButton* button(const QString& caption) const;
+
+private:
+    struct Entry {
+        const char* caption;
+        std::function<void()> action;  // empty: a feature command
+        FeatureCommand command;
+        const char* key;
+        QToolButton* button = nullptr;
+    };
+
+    ChromeCommands commands_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace qm

@@ -1,0 +1,13 @@
+#pragma once
+// Tool windows open inside the screen of their main window, however small
+// the screen (1024 x 600 netbooks) and wherever the main window stands.
+
+class QWidget;
+
+namespace qm {
+
+// Shrinks the window to the available screen area and moves it inside; a
+// tool window not yet shown is centred on its main window first.
+void placeInsideScreen(QWidget& window);
+
+}  // namespace qm

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "document/DocumentText.h"
+
+namespace qm {
+namespace {
+
+// Every GBK double-byte code that decodes cleanly encodes back to itself:
+// the premise of an unedited GBK file saving back byte for byte.
+TEST(DocumentText, EveryValidGbkPairRoundTrips) {
+    int valid = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            const DecodedDocument decoded = decodeDocument(pair, TextEncoding::Ansi, 936);
+            if (decoded.badBytes != 0) continue;
+            ++valid;
+            const EncodedDocument encoded = encodeDocument(decoded.utf8, TextEncoding::Ansi, 936);
+            EXPECT_EQ(encoded.lostCharacters, 0u) << std::hex << lead << " " << trail;
+            EXPECT_EQ(encoded.bytes, pair) << std::hex << lead << " " << trail;
+        }
+    }
+    EXPECT_GT(valid, 21000) << "GBK has 21886 double-byte codes";
+}
+
+// One replacement per bad byte (per code unit in UTF-16), and the text after
+// it decodes as if the bad byte were not there.
+TEST(DocumentText, BadBytesCostOneReplacementEach) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        TextEncoding encoding;
+        std::string bytes;
+        std::string utf8;
+        size_t bad;
+    };
+    const std::vector<Case> cases = {
+        {TextEncoding::Utf8,
+         "a\xFF"
+         "b",
+         "a" + fffd + "b", 1},
+        {TextEncoding::Utf8,
+         "\xE4\xB8"
+         "x\xE4\xB8\xAD",
+         fffd + fffd + "x中", 2},
+        {TextEncoding::Utf8, std::string("a\0b", 3), std::string("a\0b", 3), 0},
+        {TextEncoding::Ansi, "\xD6\xD0\xFF\xD6\xD0", "中" + fffd + "中", 1},
+        {TextEncoding::Utf16Le,
+         std::string("a\0\0\xD8"
+                     "b\0",
+                     6),
+         "a" + fffd + "b", 2},
+        {TextEncoding::Utf16Be, std::string("\0a\0", 3), "a" + fffd, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.encoding) << " " << c.utf8);
+        const DecodedDocument decoded = decodeDocument(c.bytes, c.encoding, 936);
+        EXPECT_EQ(decoded.utf8, c.utf8);
+        EXPECT_EQ(decoded.badBytes, c.bad);
+    }
+}
+
+TEST(DocumentText, CharactersTheTargetLacksAreCountedAndMarked) {
+    const EncodedDocument gbk = encodeDocument("中😀한a", TextEncoding::Ansi, 936);
+    EXPECT_EQ(gbk.lostCharacters, 2u);
+    EXPECT_EQ(gbk.bytes, "\xD6\xD0??a");
+    const EncodedDocument le = encodeDocument("😀", TextEncoding::Utf16Le, 936);
+    EXPECT_EQ(le.lostCharacters, 0u);
+    EXPECT_EQ(le.bytes, std::string("\x3D\xD8\x00\xDE", 4));
+}
+
+TEST(DocumentText, NulsInTheFirst8KiBLookBinary) {
+    EXPECT_TRUE(looksBinary(std::string("ab\0", 3), TextEncoding::Ansi));
+    EXPECT_FALSE(looksBinary(std::string(8192, 'a') + '\0', TextEncoding::Utf8));
+    EXPECT_FALSE(looksBinary(std::string("a\0b\0", 4), TextEncoding::Utf16Le)) << "NUL bytes are UTF-16's own";
+    EXPECT_TRUE(looksBinary(std::string("a\0\0\0", 4), TextEncoding::Utf16Le));
+    EXPECT_FALSE(looksBinary(std::string("\xEF\xBB\xBF"
+                                         "abc"),
+                             TextEncoding::Utf8));
+}
+
+}  // namespace
+}  // namespace qm
