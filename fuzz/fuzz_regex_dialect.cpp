@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "search/RegexDialect.h"
 

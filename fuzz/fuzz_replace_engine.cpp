@@ -10,8 +10,12 @@
 
 namespace {
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-char fold(char c, bool matchCase) { return !matchCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+bool continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+char fold(char c, bool matchCase) {
+    return !matchCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 // Left to right, non-overlapping, never starting on a continuation byte.
 std::string reference(std::string_view text, std::string_view find, std::string_view by, bool matchCase) {
@@ -51,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.fill = flags & 8;
     options.now = qm::LocalDateTime{2020, 1, 2, 3, 4, 5};
     const std::string result = qm::ReplaceEngine::replaceAll(text, find, by, options);
-    if (!options.regex && !options.variables && !options.fill &&
-        result != reference(text, find, by, options.matchCase))
+    if (!options.regex && !options.variables && !options.fill && result != reference(text, find, by, options.matchCase))
         __builtin_trap();
     (void)qm::ReplaceEngine::replaceList(text, {std::string(find), std::string(by)}, {std::string(by)}, options);
     return 0;

@@ -30,14 +30,14 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
-                                                  : std::filesystem::temp_directory_path() / "qm_live_backup_bench";
+    const std::filesystem::path folder =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "qm_live_backup_bench";
     std::filesystem::create_directories(folder);
 
     const std::string line = "青篁笺实时备份的测试文字，一行大约六十个字节。\r\n";
     std::printf("%12s %16s %16s %12s %8s\n", "text bytes", "first copy ms", "copy ms (UI)", "write ms", "MiB/s");
-    for (std::size_t size : {std::size_t{16} << 10, std::size_t{256} << 10, std::size_t{1} << 20,
-                             std::size_t{10} << 20, std::size_t{100} << 20}) {
+    for (std::size_t size : {std::size_t{16} << 10, std::size_t{256} << 10, std::size_t{1} << 20, std::size_t{10} << 20,
+                             std::size_t{100} << 20}) {
         std::string text;
         text.reserve(size + line.size());
         while (text.size() < size) text += line;

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::printf("input: %.1f MiB GBK, best of %d\n", gbk.size() / 1048576.0, repeats);
     std::printf("GBK->UTF-8  TextCodec %.0f MiB/s   iconv command %.0f MiB/s   ratio %.2f\n", ours, theirs,
                 ours / theirs);
-    std::printf("UTF-8->GBK  TextCodec %.0f MiB/s   iconv command %.0f MiB/s   ratio %.2f\n", oursBack,
-                theirsBack, oursBack / theirsBack);
+    std::printf("UTF-8->GBK  TextCodec %.0f MiB/s   iconv command %.0f MiB/s   ratio %.2f\n", oursBack, theirsBack,
+                oursBack / theirsBack);
     return 0;
 }

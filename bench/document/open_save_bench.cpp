@@ -12,9 +12,9 @@
 //
 //   open_save_bench <perf-data folder>
 
-#include <QApplication>
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,8 +25,6 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditorAccess.h"
@@ -35,6 +33,8 @@
 #include "platform/ScintillaWidget.h"
 #include "settings/SettingsStore.h"
 #include "support/BenchSupport.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 
 using namespace qm;
 namespace fs = std::filesystem;
@@ -42,7 +42,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point start) { return bench::secondsSince(start) * 1000.0; }
+double msSince(Clock::time_point start) {
+    return bench::secondsSince(start) * 1000.0;
+}
 
 // A private folder for the data root and the written files, removed at the end.
 struct ScratchFolder {
@@ -142,8 +144,8 @@ int main(int argc, char** argv) {
         }
         const double openMs = msSince(start);
         if (peakKnown)
-            std::printf("open: memory added %.0f MiB at the peak, %.0f MiB held after\n",
-                        statusMib("VmHWM") - before, statusMib("VmRSS") - before);
+            std::printf("open: memory added %.0f MiB at the peak, %.0f MiB held after\n", statusMib("VmHWM") - before,
+                        statusMib("VmRSS") - before);
         session.selectSaveEncoding(TextEncoding::Utf8);
         dialogs.answer(saved);
         start = Clock::now();
@@ -173,9 +175,10 @@ int main(int argc, char** argv) {
             ownMs = setTextMs(fresh, utf8);
         }
 
-        std::printf("run %d: open %5.0f ms + save %5.0f ms = %5.0f ms | iconv %5.0f ms + SCI_SETTEXT %5.0f ms = %5.0f ms"
-                    " | SCI_SETTEXT into ScintillaWidget %5.0f ms\n",
-                    run, openMs, saveMs, openMs + saveMs, iconvMs, stockMs, iconvMs + stockMs, ownMs);
+        std::printf(
+            "run %d: open %5.0f ms + save %5.0f ms = %5.0f ms | iconv %5.0f ms + SCI_SETTEXT %5.0f ms = %5.0f ms"
+            " | SCI_SETTEXT into ScintillaWidget %5.0f ms\n",
+            run, openMs, saveMs, openMs + saveMs, iconvMs, stockMs, iconvMs + stockMs, ownMs);
         open.take(openMs);
         save.take(saveMs);
         ours.take(openMs + saveMs);
@@ -192,8 +195,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("best:  open %6.0f ms, save %6.0f ms, open+save %6.0f ms\n", open.best, save.best, ours.best);
-    std::printf("       iconv %6.0f ms, SCI_SETTEXT %6.0f ms, iconv+SCI_SETTEXT %6.0f ms\n", iconv.best,
-                setText.best, reference.best);
+    std::printf("       iconv %6.0f ms, SCI_SETTEXT %6.0f ms, iconv+SCI_SETTEXT %6.0f ms\n", iconv.best, setText.best,
+                reference.best);
     std::printf("ratio (open+save) / (iconv+SCI_SETTEXT) = %.2f  (goal <= 1.50)\n", ours.best / reference.best);
     std::printf("for scale: (open+save) / (iconv+SCI_SETTEXT into ScintillaWidget) = %.2f\n",
                 ours.best / ownSetText.best);

@@ -17,7 +17,6 @@
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,7 +39,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point start) { return bench::secondsSince(start) * 1000.0; }
+double msSince(Clock::time_point start) {
+    return bench::secondsSince(start) * 1000.0;
+}
 
 double best(int runs, const std::function<double()>& run) {
     double result = 1e18;
@@ -205,14 +206,16 @@ void typing(QsciScintilla& widget, const std::string& label, int runs, bool full
         const char* name;
         long line;
     };
-    std::printf("\n== %s, %.1f MiB: ms per operation, %d runs: median of the operation alone / median with\n"
-                "   repaint and input-method query / worst with them (the first edit at a place moves the\n"
-                "   buffer gap there)\n",
-                label.c_str(), length / 1048576.0, runs);
+    std::printf(
+        "\n== %s, %.1f MiB: ms per operation, %d runs: median of the operation alone / median with\n"
+        "   repaint and input-method query / worst with them (the first edit at a place moves the\n"
+        "   buffer gap there)\n",
+        label.c_str(), length / 1048576.0, runs);
     std::printf("%-7s %22s %22s %22s %22s\n", "place", "caret right", "key \"x\"", "Backspace", "commit \"中\"");
     auto show = [](const Timing& t) { std::printf(" %6.2f / %6.2f / %6.2f", t.operation, t.total, t.worst); };
     for (const Place& place : {Place{"start", 0}, Place{"middle", lines / 2}, Place{"end", lines - 2}}) {
-        const long pos = widget.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(place.line));
+        const long pos =
+            widget.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(place.line));
         widget.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(pos));
         widget.viewport()->repaint();
         auto after = [&] {
@@ -220,15 +223,21 @@ void typing(QsciScintilla& widget, const std::string& label, int runs, bool full
             imQuery(widget);
         };
         std::printf("%-7s", place.name);
-        show(measure(runs, [&] { key(widget, Qt::Key_Right); }, after));
+        show(measure(
+            runs, [&] { key(widget, Qt::Key_Right); }, after));
         if (full) {
-            show(measure(runs, [&] { key(widget, Qt::Key_X, "x"); }, after));
-            show(measure(runs, [&] { key(widget, Qt::Key_Backspace); }, after));
-            show(measure(runs, [&] {
-                QInputMethodEvent event;
-                event.setCommitString(QString::fromUtf8("中"));
-                QApplication::sendEvent(&widget, &event);
-            }, after));
+            show(measure(
+                runs, [&] { key(widget, Qt::Key_X, "x"); }, after));
+            show(measure(
+                runs, [&] { key(widget, Qt::Key_Backspace); }, after));
+            show(measure(
+                runs,
+                [&] {
+                    QInputMethodEvent event;
+                    event.setCommitString(QString::fromUtf8("中"));
+                    QApplication::sendEvent(&widget, &event);
+                },
+                after));
         }
         std::printf("\n");
     }

@@ -136,9 +136,10 @@ int main(int argc, char** argv) {
     std::printf("heap held by the ring: %.1f MiB = %.2f x the text (whole copies: %.1f MiB)\n", heapUsed / kMiB,
                 static_cast<double>(heapUsed) / static_cast<double>(text.size()), kSnapshots * text.size() / kMiB);
     std::printf("distinct text bytes held: %.1f MiB\n", tree.storedBytes() / kMiB);
-    std::printf("resident memory: %.1f MiB before the pushes (the text), %.1f MiB after "
-                "(+%.1f MiB); process peak (ru_maxrss) %.1f MiB\n",
-                rssBefore / kMiB, rssAfter / kMiB, (rssAfter - rssBefore) / kMiB, peakRss() / kMiB);
+    std::printf(
+        "resident memory: %.1f MiB before the pushes (the text), %.1f MiB after "
+        "(+%.1f MiB); process peak (ru_maxrss) %.1f MiB\n",
+        rssBefore / kMiB, rssAfter / kMiB, (rssAfter - rssBefore) / kMiB, peakRss() / kMiB);
 
     // For scale: what one plain copy of the text costs on this machine
     // (fresh pages included), the least a whole-text snapshot can cost.
@@ -152,7 +153,9 @@ int main(int argc, char** argv) {
     tree.back(editor);  // from slot 1 back to the end of the lap: slot 50
     const double restoreMs = millisecondsSince(start);
     const bool exact = editor.text == text;
-    std::printf("restore one snapshot (joins the pieces, the editor copies them): %.2f ms; "
-                "restored text byte-identical: %s\n", restoreMs, exact ? "yes" : "NO");
+    std::printf(
+        "restore one snapshot (joins the pieces, the editor copies them): %.2f ms; "
+        "restored text byte-identical: %s\n",
+        restoreMs, exact ? "yes" : "NO");
     return exact ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 //   chunks_bench <perf-data folder>
 
 #include <QApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,9 +16,9 @@
 #include <string>
 
 #include "base/FileIO.h"
-#include "largefile/ChunkSet.h"
 #include "editor/EditorAccess.h"
 #include "editor/TimeTree.h"
+#include "largefile/ChunkSet.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/SettingsStore.h"
 #include "support/BenchSupport.h"
@@ -29,9 +28,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point start) { return bench::secondsSince(start) * 1000.0; }
+double msSince(Clock::time_point start) {
+    return bench::secondsSince(start) * 1000.0;
+}
 
-double mib(long long bytes) { return bytes / (1024.0 * 1024.0); }
+double mib(long long bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
 
 // Resident and peak resident memory of this process, in bytes.
 long long statusBytes(const char* field) {

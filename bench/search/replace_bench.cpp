@@ -55,8 +55,8 @@ std::pair<double, double> runTool(const std::vector<std::string>& argv, const st
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     const double wall = bench::secondsSince(start);
-    const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                       usage.ru_stime.tv_usec / 1e6;
+    const double cpu =
+        usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     return {wall, cpu};
 }
 
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("LC_ALL", "C.UTF-8", 1);
-    std::printf("%-18s %5s %9s | %-12s %-12s %-12s (ms wall / ms cpu, best of 5)\n", "file", "MiB", "matches",
-                "ours", "perl", "sed -E");
+    std::printf("%-18s %5s %9s | %-12s %-12s %-12s (ms wall / ms cpu, best of 5)\n", "file", "MiB", "matches", "ours",
+                "perl", "sed -E");
     for (int i = 1; i < argc; ++i) {
         std::string text;
         if (!readFile(argv[i], text)) return 1;

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
     setenv("LC_ALL", "C.UTF-8", 1);
     // Wall time and CPU time (user + system), best of 5 each: on a busy
     // machine the CPU time is the steadier figure.
-    std::printf("%-18s %-10s %5s %8s %9s %9s %11s %11s %9s\n", "file", "pattern", "MiB", "hits", "core ms",
-                "core cpu", "grep|wc ms", "grep|wc cpu", "grep hits");
+    std::printf("%-18s %-10s %5s %8s %9s %9s %11s %11s %9s\n", "file", "pattern", "MiB", "hits", "core ms", "core cpu",
+                "grep|wc ms", "grep|wc cpu", "grep hits");
     for (int i = 1; i < argc; ++i) {
         std::string text;
         if (!readFile(argv[i], text)) {
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
         }
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);
-        for (const auto& [pattern, regex] : std::vector<std::pair<std::string, bool>>{
-                 {"天", false}, {"天", true}, {"[0-9]+", true}}) {
+        for (const auto& [pattern, regex] :
+             std::vector<std::pair<std::string, bool>>{{"天", false}, {"天", true}, {"[0-9]+", true}}) {
             CoreRun best{1e9, 1e9};
             ToolRun grepBest{1e9, 1e9};
             size_t grepHits = 0;

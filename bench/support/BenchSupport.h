@@ -40,6 +40,8 @@ inline double timeCommand(const std::vector<std::string>& argv, const std::strin
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-inline double mibPerSecond(size_t bytes, double seconds) { return bytes / (1024.0 * 1024.0) / seconds; }
+inline double mibPerSecond(size_t bytes, double seconds) {
+    return bytes / (1024.0 * 1024.0) / seconds;
+}
 
 }  // namespace qm::bench

@@ -147,7 +147,8 @@ void benchAnalysis(const char* name, const std::string& text) {
         const auto rows = qm::SequenceCheck::run(text, {});
         lineCount = rows.size();
         const auto report = qm::SequenceCheck::report(rows);
-        numbered = static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](auto& r) { return r.sequence >= 0; }));
+        numbered =
+            static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](auto& r) { return r.sequence >= 0; }));
         (void)report;
     });
     qm::TextSizes sizes;

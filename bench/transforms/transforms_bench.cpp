@@ -32,7 +32,9 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kTargetBytes = 10u * 1024 * 1024;
 constexpr int kRuns = 3;
 
-double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Best of kRuns, so that a busy shared machine disturbs the figure less.
 double bestOf(const std::function<void()>& work) {

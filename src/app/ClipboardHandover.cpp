@@ -8,7 +8,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-
 #include <cerrno>
 #include <string>
 

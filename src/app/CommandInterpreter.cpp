@@ -40,16 +40,24 @@ std::optional<StartTarget> startTarget(std::string_view lowerTarget) {
 CommandInterpreter::CommandInterpreter(const SettingsStore& settings, CommandHost& host, const HabitStore* habits)
     : settings_(settings), host_(host), habits_(habits) {}
 
-int CommandInterpreter::execute(std::string_view commandAnsi) { return executeUtf8(ansiToUtf8(commandAnsi)); }
+int CommandInterpreter::execute(std::string_view commandAnsi) {
+    return executeUtf8(ansiToUtf8(commandAnsi));
+}
 
 int CommandInterpreter::executeUtf8(std::string_view command) {
     problem_.clear();
     const ParsedCommand parsed = parseCommand(command);
     switch (parsed.kind) {
-        case ParsedCommand::Kind::NotCommand: return kNothingDone;
-        case ParsedCommand::Kind::ToggleQuiet: quiet_ = !quiet_; return kDone;
-        case ParsedCommand::Kind::Exit: endRequested_ = true; return kNothingDone;
-        case ParsedCommand::Kind::Verb: break;
+        case ParsedCommand::Kind::NotCommand:
+            return kNothingDone;
+        case ParsedCommand::Kind::ToggleQuiet:
+            quiet_ = !quiet_;
+            return kDone;
+        case ParsedCommand::Kind::Exit:
+            endRequested_ = true;
+            return kNothingDone;
+        case ParsedCommand::Kind::Verb:
+            break;
     }
     if (parsed.quietPrefix) quiet_ = !quiet_;
     return run(parsed);
@@ -82,12 +90,14 @@ int CommandInterpreter::run(const ParsedCommand& command) {
             if (command.exitAfter) endRequested_ = true;
             return kNothingDone;
         }
-        case Verb::Start: return start(command.argument, command.exitAfter);
+        case Verb::Start:
+            return start(command.argument, command.exitAfter);
         case Verb::Id:
             // "/end" is not honoured here: the extension may need the program.
             host_.runExtension(static_cast<int>(ansi::leadingNumber(command.argument)));
             return kDone;
-        default: return runFileVerb(command);
+        default:
+            return runFileVerb(command);
     }
 }
 
@@ -166,23 +176,56 @@ int CommandInterpreter::runFileVerb(const ParsedCommand& command) {
         case Verb::CodeIs:
             if (first && second) result = verbs.codeIs(bytes, *first, *second);
             break;
-        case Verb::Empt: result = verbs.empty(bytes); break;
-        case Verb::Dbom: result = FileVerbs::withoutMark(bytes); break;
-        case Verb::Bmu8: result = FileVerbs::withMark(bytes, TextEncoding::Utf8); break;
-        case Verb::Bmun: result = FileVerbs::withMark(bytes, TextEncoding::Utf16Le); break;
-        case Verb::Bmub: result = FileVerbs::withMark(bytes, TextEncoding::Utf16Be); break;
-        case Verb::Tosi: result = verbs.transformText(bytes, TextTransforms::TraditionalToSimplified); break;
-        case Verb::Totw: result = verbs.transformText(bytes, TextTransforms::SimplifiedToTraditional); break;
-        case Verb::Ba64: result = verbs.transformText(bytes, TextTransforms::Base64Encode); break;
-        case Verb::Ex64: result = verbs.base64Decoded(bytes); break;
-        case Verb::Gtob: result = verbs.recharset(bytes, ChineseCharset::Gbk, ChineseCharset::Big5); break;
-        case Verb::Btog: result = verbs.recharset(bytes, ChineseCharset::Big5, ChineseCharset::Gbk); break;
-        case Verb::Gtos: result = verbs.recharset(bytes, ChineseCharset::Gbk, ChineseCharset::ShiftJis); break;
-        case Verb::Stog: result = verbs.recharset(bytes, ChineseCharset::ShiftJis, ChineseCharset::Gbk); break;
-        case Verb::Past: result = verbs.pasted(bytes, host_.clipboardText()); break;
-        case Verb::Paed: result = verbs.appended(bytes, host_.clipboardText()); break;
-        case Verb::Parw: result = verbs.merged(bytes, host_.clipboardText()); break;
-        default: break;
+        case Verb::Empt:
+            result = verbs.empty(bytes);
+            break;
+        case Verb::Dbom:
+            result = FileVerbs::withoutMark(bytes);
+            break;
+        case Verb::Bmu8:
+            result = FileVerbs::withMark(bytes, TextEncoding::Utf8);
+            break;
+        case Verb::Bmun:
+            result = FileVerbs::withMark(bytes, TextEncoding::Utf16Le);
+            break;
+        case Verb::Bmub:
+            result = FileVerbs::withMark(bytes, TextEncoding::Utf16Be);
+            break;
+        case Verb::Tosi:
+            result = verbs.transformText(bytes, TextTransforms::TraditionalToSimplified);
+            break;
+        case Verb::Totw:
+            result = verbs.transformText(bytes, TextTransforms::SimplifiedToTraditional);
+            break;
+        case Verb::Ba64:
+            result = verbs.transformText(bytes, TextTransforms::Base64Encode);
+            break;
+        case Verb::Ex64:
+            result = verbs.base64Decoded(bytes);
+            break;
+        case Verb::Gtob:
+            result = verbs.recharset(bytes, ChineseCharset::Gbk, ChineseCharset::Big5);
+            break;
+        case Verb::Btog:
+            result = verbs.recharset(bytes, ChineseCharset::Big5, ChineseCharset::Gbk);
+            break;
+        case Verb::Gtos:
+            result = verbs.recharset(bytes, ChineseCharset::Gbk, ChineseCharset::ShiftJis);
+            break;
+        case Verb::Stog:
+            result = verbs.recharset(bytes, ChineseCharset::ShiftJis, ChineseCharset::Gbk);
+            break;
+        case Verb::Past:
+            result = verbs.pasted(bytes, host_.clipboardText());
+            break;
+        case Verb::Paed:
+            result = verbs.appended(bytes, host_.clipboardText());
+            break;
+        case Verb::Parw:
+            result = verbs.merged(bytes, host_.clipboardText());
+            break;
+        default:
+            break;
     }
     // No result (a bad encoding digit, a conversion that lost text) leaves
     // the file as it was and counts as a failed write.

@@ -7,12 +7,11 @@ namespace qm {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Verb>, 24> kVerbs{{
-    {"open", Verb::Open}, {"what", Verb::What}, {"start", Verb::Start}, {"id", Verb::Id},
-    {"code", Verb::Code}, {"codeis", Verb::CodeIs}, {"copy", Verb::Copy}, {"copp", Verb::Copp},
-    {"empt", Verb::Empt}, {"dbom", Verb::Dbom}, {"bmu8", Verb::Bmu8}, {"bmun", Verb::Bmun},
-    {"bmub", Verb::Bmub}, {"tosi", Verb::Tosi}, {"totw", Verb::Totw}, {"gtob", Verb::Gtob},
-    {"btog", Verb::Btog}, {"gtos", Verb::Gtos}, {"stog", Verb::Stog}, {"ba64", Verb::Ba64},
-    {"ex64", Verb::Ex64}, {"past", Verb::Past}, {"paed", Verb::Paed}, {"parw", Verb::Parw},
+    {"open", Verb::Open},     {"what", Verb::What}, {"start", Verb::Start}, {"id", Verb::Id},     {"code", Verb::Code},
+    {"codeis", Verb::CodeIs}, {"copy", Verb::Copy}, {"copp", Verb::Copp},   {"empt", Verb::Empt}, {"dbom", Verb::Dbom},
+    {"bmu8", Verb::Bmu8},     {"bmun", Verb::Bmun}, {"bmub", Verb::Bmub},   {"tosi", Verb::Tosi}, {"totw", Verb::Totw},
+    {"gtob", Verb::Gtob},     {"btog", Verb::Btog}, {"gtos", Verb::Gtos},   {"stog", Verb::Stog}, {"ba64", Verb::Ba64},
+    {"ex64", Verb::Ex64},     {"past", Verb::Past}, {"paed", Verb::Paed},   {"parw", Verb::Parw},
 }};
 
 // Length of the UTF-8 sequence starting with `lead` (1 for a stray byte).
@@ -23,7 +22,9 @@ size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -39,8 +40,7 @@ std::string_view dropUtf16Units(std::string_view utf8, size_t units) {
     while (units > 0 && pos < utf8.size()) {
         size_t length = sequenceLength(static_cast<unsigned char>(utf8[pos]));
         bool whole = pos + length <= utf8.size();
-        for (size_t i = 1; whole && i < length; ++i)
-            whole = isContinuation(static_cast<unsigned char>(utf8[pos + i]));
+        for (size_t i = 1; whole && i < length; ++i) whole = isContinuation(static_cast<unsigned char>(utf8[pos + i]));
         if (!whole) length = 1;
         const size_t codeUnits = length == 4 ? 2 : 1;
         pos += length;
@@ -97,12 +97,15 @@ DisplayNeed displayNeed(const ParsedCommand& command) {
         case Verb::Copp:
         case Verb::Past:
         case Verb::Paed:
-        case Verb::Parw: return DisplayNeed::Clipboard;
+        case Verb::Parw:
+            return DisplayNeed::Clipboard;
         case Verb::Open:
         case Verb::What:
         case Verb::Start:
-        case Verb::Id: return DisplayNeed::Windows;
-        default: return DisplayNeed::None;
+        case Verb::Id:
+            return DisplayNeed::Windows;
+        default:
+            return DisplayNeed::None;
     }
 }
 

@@ -11,10 +11,30 @@ namespace qm {
 
 enum class Verb {
     Unknown,
-    Open, What, Start, Id,
-    Code, CodeIs, Copy, Copp, Empt, Dbom, Bmu8, Bmun, Bmub,
-    Tosi, Totw, Gtob, Btog, Gtos, Stog, Ba64, Ex64,
-    Past, Paed, Parw,
+    Open,
+    What,
+    Start,
+    Id,
+    Code,
+    CodeIs,
+    Copy,
+    Copp,
+    Empt,
+    Dbom,
+    Bmu8,
+    Bmun,
+    Bmub,
+    Tosi,
+    Totw,
+    Gtob,
+    Btog,
+    Gtos,
+    Stog,
+    Ba64,
+    Ex64,
+    Past,
+    Paed,
+    Parw,
 };
 
 // What a command needs from the desktop to run.
@@ -33,8 +53,8 @@ struct ParsedCommand {
     };
     Kind kind = Kind::NotCommand;
     Verb verb = Verb::Unknown;
-    std::string verbText;   // lower-cased, without the "ne" prefix
-    std::string argument;   // case kept, without the "/end" suffix
+    std::string verbText;      // lower-cased, without the "ne" prefix
+    std::string argument;      // case kept, without the "/end" suffix
     bool quietPrefix = false;  // the verb began with "ne"
     bool exitAfter = false;    // the argument ended in "/end"
 };

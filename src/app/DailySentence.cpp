@@ -109,7 +109,8 @@ std::string DailySentence::textFor(const LocalDate& date, const RandomBelow& ran
     return text + "\r\n" + ansiLiteral("\\\\这是日行一句 设置中可以关闭\\\\");
 }
 
-void DailySentence::show(EditorAccess& editor, DocumentSession& document, const LocalDate& date, const RandomBelow& random) {
+void DailySentence::show(EditorAccess& editor, DocumentSession& document, const LocalDate& date,
+                         const RandomBelow& random) {
     editor.setText(textFor(date, random), false);
     document.markSaved();
 }

@@ -14,9 +14,12 @@ namespace {
 // with the vendor extensions that Windows files carry).
 const char* charsetName(ChineseCharset charset) {
     switch (charset) {
-        case ChineseCharset::Gbk: return "GBK";
-        case ChineseCharset::Big5: return "CP950";
-        case ChineseCharset::ShiftJis: return "CP932";
+        case ChineseCharset::Gbk:
+            return "GBK";
+        case ChineseCharset::Big5:
+            return "CP950";
+        case ChineseCharset::ShiftJis:
+            return "CP932";
     }
     return "GBK";
 }
@@ -62,13 +65,16 @@ bool isBase64Space(std::string_view text, size_t pos) {
 
 }  // namespace
 
-TextEncoding FileVerbs::detectedEncoding(std::string_view bytes) const { return TextCodec::detect(bytes, rule_); }
+TextEncoding FileVerbs::detectedEncoding(std::string_view bytes) const {
+    return TextCodec::detect(bytes, rule_);
+}
 
 VerbResult FileVerbs::convertFile(std::string_view input, TextEncoding from, TextEncoding to) const {
     ConvertResult result = TextCodec::convert(input, from, to, codePage_, codePage_, policy_);
     // The same encoding on both sides keeps the bytes (only the mark is set).
     if (from == to) return std::move(result.bytes);
-    if (!result.decode.valid) return VerbResult::refused(invalidText(encodingName(from, codePage_), result.decode.badBytes));
+    if (!result.decode.valid)
+        return VerbResult::refused(invalidText(encodingName(from, codePage_), result.decode.badBytes));
     if (!result.ok) return VerbResult::refused(cannotHold(encodingName(to, codePage_)));
     // Nothing out of something would empty the file: refuse instead.
     if (!TextCodec::stripBom(input).empty() && TextCodec::stripBom(result.bytes).empty())
@@ -108,7 +114,9 @@ std::string FileVerbs::empty(std::string_view bytes) const {
     return std::string(byteOrderMark(detectedEncoding(bytes)));
 }
 
-std::string FileVerbs::withoutMark(std::string_view bytes) { return std::string(TextCodec::stripBom(bytes)); }
+std::string FileVerbs::withoutMark(std::string_view bytes) {
+    return std::string(TextCodec::stripBom(bytes));
+}
 
 std::string FileVerbs::withMark(std::string_view bytes, TextEncoding markOf) {
     std::string out(byteOrderMark(markOf));
@@ -181,8 +189,8 @@ bool isBase64Text(std::string_view text) {
             ++padding;
             continue;
         }
-        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                              c == '+' || c == '/';
+        const bool alphabet =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (!alphabet || padding > 0) return false;  // nothing after the padding
         ++characters;
     }

@@ -8,8 +8,12 @@
 namespace qm {
 namespace {
 
-const std::string& section() { return ansiLiteral("QUILLMERE"); }
-const std::string& dateKey() { return ansiLiteral("检查更新时间"); }
+const std::string& section() {
+    return ansiLiteral("QUILLMERE");
+}
+const std::string& dateKey() {
+    return ansiLiteral("检查更新时间");
+}
 
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

@@ -28,8 +28,10 @@ CommandWindows WindowCommands::bindings() {
     return CommandWindows{
         .openDocument = [this](const std::filesystem::path& file,
                                bool reportErrors) { return openDocument(file, reportErrors); },
-        .encodingReport = [this](std::string_view fileNameAnsi,
-                                 TextEncoding encoding) { EncodingReportWindow::report(fileNameAnsi, encoding, &window_); },
+        .encodingReport =
+            [this](std::string_view fileNameAnsi, TextEncoding encoding) {
+                EncodingReportWindow::report(fileNameAnsi, encoding, &window_);
+            },
         .start = [this](StartTarget target, bool waitUntilClosed) { return start(target, waitUntilClosed); },
         .runExtension = [this](int id) { window_.extensions().run(id); },
     };
@@ -54,9 +56,13 @@ bool WindowCommands::start(StartTarget target, bool waitUntilClosed) {
             window_.openExtensionLibrary();
             opened = window_.findChild<ExtensionLibraryWindow*>();
             break;
-        case StartTarget::Archive: return window_.runCommand(FeatureCommand::Archive);
-        case StartTarget::Knowledge: return window_.runCommand(FeatureCommand::Knowledge);
-        case StartTarget::Toolbar: window_.toolBarStrip().toggle(); return true;
+        case StartTarget::Archive:
+            return window_.runCommand(FeatureCommand::Archive);
+        case StartTarget::Knowledge:
+            return window_.runCommand(FeatureCommand::Knowledge);
+        case StartTarget::Toolbar:
+            window_.toolBarStrip().toggle();
+            return true;
     }
     if (waitUntilClosed) waitForClose(opened);
     return true;

@@ -9,30 +9,29 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
-
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ClipboardHandover.h"
-#include "app/CommandLineHelp.h"
 #include "app/CommandInterpreter.h"
+#include "app/CommandLineHelp.h"
 #include "app/DailySentence.h"
 #include "app/LocalDate.h"
 #include "app/QtCommandHost.h"
 #include "app/StartCommands.h"
 #include "app/UpdateCheck.h"
 #include "app/WindowCommands.h"
+#include "backup/LiveBackup.h"
 #include "base/DataRoot.h"
 #include "base/HeadlessPrompt.h"
+#include "codec/TextCodec.h"
 #include "defaults/FirstRun.h"
-#include "backup/LiveBackup.h"
 #include "document/DocumentSession.h"
 #include "editor/EditorTimeTree.h"
-#include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 #include "ui/MainWindow.h"
@@ -115,13 +114,11 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
                          ansiLiteral("检查"), MessageIcon::Warning);
     if (settings.fileIsFolder())
         messages.message(ansiLiteral("配置文件的位置是一个文件夹，无法读取或保存设置：\r\n") +
-                             utf8ToAnsi(SettingsStore::defaultPath().string()) +
-                             ansiLiteral("\r\n本次使用默认设置。"),
+                             utf8ToAnsi(SettingsStore::defaultPath().string()) + ansiLiteral("\r\n本次使用默认设置。"),
                          ansiLiteral("检查"), MessageIcon::Warning);
     if (settingsFileMissing) {
         // After a first run the shipped file is there; a missing one was deleted.
-        if (!firstRun)
-            messages.message(ansiLiteral("没有配置文件\r\n将创建新的配置文件"), ansiLiteral("检查"));
+        if (!firstRun) messages.message(ansiLiteral("没有配置文件\r\n将创建新的配置文件"), ansiLiteral("检查"));
         settings.save();
     }
     window.timeTree().resize(settings.integer(SettingKey::TimeTreeSize));
@@ -146,7 +143,8 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
         // would overwrite it: the restored text is kept first, and the user
         // told where. If it cannot be kept, the file is not opened over it.
         std::optional<std::filesystem::path> kept;
-        if (restored) kept = LiveBackup::keepDatedCopy(LiveBackup::defaultPath(), DataRoot::userData(), std::time(nullptr));
+        if (restored)
+            kept = LiveBackup::keepDatedCopy(LiveBackup::defaultPath(), DataRoot::userData(), std::time(nullptr));
         if (!restored || kept) window.openAtFirstActivation(*file);
         if (restored) {
             const std::string text =
@@ -154,8 +152,9 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
                      : ansiLiteral("上次运行未正常结束，恢复的文本无法另存，因此没有打开命令行中的文件：\r\n") +
                            utf8ToAnsi(file->string());
             // Not modal: the window and the exchange keep running behind it.
-            auto* notice = new QMessageBox(QMessageBox::Information, QString::fromStdString(ansiToUtf8(ansiLiteral("恢复的文本"))),
-                                           QString::fromStdString(ansiToUtf8(text)), QMessageBox::Ok, &window);
+            auto* notice =
+                new QMessageBox(QMessageBox::Information, QString::fromStdString(ansiToUtf8(ansiLiteral("恢复的文本"))),
+                                QString::fromStdString(ansiToUtf8(text)), QMessageBox::Ok, &window);
             notice->setAttribute(Qt::WA_DeleteOnClose);
             notice->setModal(false);
             QTimer::singleShot(0, notice, &QWidget::show);

@@ -16,7 +16,7 @@ namespace qm {
 class IniDocument;
 
 struct SkinButton {
-    int width = 0;   // 0: the default size
+    int width = 0;  // 0: the default size
     int height = 0;
     // Normal, hover, pressed; empty path: no picture.
     std::array<std::filesystem::path, 3> pictures;

@@ -3,9 +3,9 @@
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
+#include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
 #include "document/DocumentSession.h"
-#include "base/ZipArchive.h"
 #include "settings/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -13,9 +13,13 @@ namespace fs = std::filesystem;
 namespace qm {
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
-fs::path withSuffix(const fs::path& file, const char* suffix) { return fs::path(file.string() + suffix); }
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    return fs::path(file.string() + suffix);
+}
 
 // The copies folder may be shared: a link planted there is replaced, never followed.
 bool copyTo(const std::string& bytes, const fs::path& target) {
@@ -23,8 +27,7 @@ bool copyTo(const std::string& bytes, const fs::path& target) {
 }
 
 void tellFailure(UserPrompt& prompt, const char* whatUtf8, const fs::path& shown) {
-    prompt.confirm(A(whatUtf8) + DocumentSession::ansiFromPath(shown) +
-                       A("\r\n确认目标文件没有被其他程序占用（打开）"),
+    prompt.confirm(A(whatUtf8) + DocumentSession::ansiFromPath(shown) + A("\r\n确认目标文件没有被其他程序占用（打开）"),
                    ConfirmLayout::Ok, A("保存副本"));
 }
 
@@ -33,7 +36,9 @@ void tellFailure(UserPrompt& prompt, const char* whatUtf8, const fs::path& shown
 CopyStore::CopyStore(const SettingsStore& settings, UserPrompt& prompt, LocalClock clock)
     : settings_(settings), prompt_(prompt), clock_(std::move(clock)) {}
 
-fs::path CopyStore::defaultFolder() { return DataRoot::userPath("副本"); }
+fs::path CopyStore::defaultFolder() {
+    return DataRoot::userPath("副本");
+}
 
 fs::path CopyStore::folder() const {
     const std::string& setting = settings_.text(SettingKey::CopiesFolder);
@@ -68,7 +73,8 @@ std::optional<fs::path> CopyStore::afterSave(const fs::path& saved, bool fromArc
     fs::path copy;
     bool copied = false;
     if (settings_.flag(SettingKey::SeparateCopies)) {
-        const std::string name = "副本_" + saved.stem().string() + "_" + timeStamp(clock_()) + saved.extension().string();
+        const std::string name =
+            "副本_" + saved.stem().string() + "_" + timeStamp(clock_()) + saved.extension().string();
         copy = into / name;
         copied = readable && copyTo(bytes, copy);
     } else {

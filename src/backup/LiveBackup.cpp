@@ -11,11 +11,15 @@ namespace fs = std::filesystem;
 
 namespace qm {
 
-fs::path LiveBackup::defaultPath() { return DataRoot::userPath("Live_backup_实时备份.txt"); }
+fs::path LiveBackup::defaultPath() {
+    return DataRoot::userPath("Live_backup_实时备份.txt");
+}
 
 LiveBackup::LiveBackup(const SettingsStore& settings, fs::path file) : settings_(settings), file_(std::move(file)) {}
 
-bool LiveBackup::enabled() const { return settings_.flag(SettingKey::LiveBackup); }
+bool LiveBackup::enabled() const {
+    return settings_.flag(SettingKey::LiveBackup);
+}
 
 void LiveBackup::fillContent(std::string& buffer, std::string_view utf8Text) {
     static constexpr std::string_view mark = "\xEF\xBB\xBF";

@@ -1,7 +1,7 @@
 #include "backup/LiveBackupWriter.h"
 
-#include "base/FileIO.h"
 #include "backup/LiveBackup.h"
+#include "base/FileIO.h"
 
 namespace qm {
 

@@ -10,18 +10,36 @@
 namespace qm {
 namespace {
 
-const std::string& historySection() { return ansiLiteral("文件监视历史"); }
-const std::string& periodSection() { return ansiLiteral("文件监视"); }
-const std::string& periodKey() { return ansiLiteral("刷新时间"); }
+const std::string& historySection() {
+    return ansiLiteral("文件监视历史");
+}
+const std::string& periodSection() {
+    return ansiLiteral("文件监视");
+}
+const std::string& periodKey() {
+    return ansiLiteral("刷新时间");
+}
 
 }  // namespace
 
-const std::string& MonitorWindowModel::title() { return ansiLiteral("监视模式"); }
-const std::string& MonitorWindowModel::fileOption() { return ansiLiteral("监视文件"); }
-const std::string& MonitorWindowModel::clipboardOption() { return ansiLiteral("监视剪切板"); }
-const std::string& MonitorWindowModel::syncText() { return ansiLiteral("同步修改"); }
-const std::string& MonitorWindowModel::syncHint() { return ansiLiteral("在青篁笺编辑后立刻反映到剪切板中去"); }
-const std::string& MonitorWindowModel::chooseTitle() { return ansiLiteral("选择一个要监视的文本文件"); }
+const std::string& MonitorWindowModel::title() {
+    return ansiLiteral("监视模式");
+}
+const std::string& MonitorWindowModel::fileOption() {
+    return ansiLiteral("监视文件");
+}
+const std::string& MonitorWindowModel::clipboardOption() {
+    return ansiLiteral("监视剪切板");
+}
+const std::string& MonitorWindowModel::syncText() {
+    return ansiLiteral("同步修改");
+}
+const std::string& MonitorWindowModel::syncHint() {
+    return ansiLiteral("在青篁笺编辑后立刻反映到剪切板中去");
+}
+const std::string& MonitorWindowModel::chooseTitle() {
+    return ansiLiteral("选择一个要监视的文本文件");
+}
 
 const std::vector<std::string>& MonitorWindowModel::periods() {
     static const std::vector<std::string> list{"0.5", "1.0"};

@@ -24,12 +24,12 @@ public:
         : monitor_(monitor), habits_(habits), dialogs_(dialogs) {}
 
     // Ansi texts of the window.
-    static const std::string& title();         // "监视模式"
-    static const std::string& fileOption();    // "监视文件"
-    static const std::string& clipboardOption();  // "监视剪切板"
-    static const std::string& syncText();      // "同步修改"
-    static const std::string& syncHint();      // "在青篁笺编辑后立刻反映到剪切板中去"
-    static const std::string& chooseTitle();   // "选择一个要监视的文本文件"
+    static const std::string& title();                 // "监视模式"
+    static const std::string& fileOption();            // "监视文件"
+    static const std::string& clipboardOption();       // "监视剪切板"
+    static const std::string& syncText();              // "同步修改"
+    static const std::string& syncHint();              // "在青篁笺编辑后立刻反映到剪切板中去"
+    static const std::string& chooseTitle();           // "选择一个要监视的文本文件"
     static const std::vector<std::string>& periods();  // "0.5", "1.0"
 
     // The window opened: the fields show the monitor's state, the history

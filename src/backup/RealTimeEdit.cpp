@@ -5,15 +5,21 @@
 
 namespace qm {
 
-const std::string& RealTimeEdit::menuText() { return ansiLiteral("&A 实时编辑模式"); }
+const std::string& RealTimeEdit::menuText() {
+    return ansiLiteral("&A 实时编辑模式");
+}
 
-const std::string& RealTimeEdit::modeLabelText() { return ansiLiteral("实时编辑模式"); }
+const std::string& RealTimeEdit::modeLabelText() {
+    return ansiLiteral("实时编辑模式");
+}
 
 const std::string& RealTimeEdit::tooltip(bool on) {
     return on ? ansiLiteral("实时编辑模式 内容改变后立即自动保存") : ansiLiteral("内容已被修改且尚未保存");
 }
 
-bool RealTimeEdit::on() const { return settings_.flag(SettingKey::RealTimeEdit); }
+bool RealTimeEdit::on() const {
+    return settings_.flag(SettingKey::RealTimeEdit);
+}
 
 bool RealTimeEdit::toggle() {
     const bool now = !on();

@@ -21,7 +21,9 @@ int MonitorSetup::periodMilliseconds() const {
     return static_cast<int>(std::clamp(ms, 100.0, 24.0 * 3600 * 1000));
 }
 
-const std::string& TextMonitor::modeLabelText() { return ansiLiteral("监视模式"); }
+const std::string& TextMonitor::modeLabelText() {
+    return ansiLiteral("监视模式");
+}
 
 void TextMonitor::start(const MonitorSetup& setup) {
     setup_ = setup;

@@ -14,17 +14,25 @@ constexpr long long kLongestInterval = 7LL * 24 * 3600;
 
 }  // namespace
 
-const std::string& TimedSaveModel::title() { return ansiLiteral("定时保存"); }
-const std::string& TimedSaveModel::intervalLabel() { return ansiLiteral("保存间隔"); }
-const std::string& TimedSaveModel::remainingLabel() { return ansiLiteral("离下一次保存还有"); }
+const std::string& TimedSaveModel::title() {
+    return ansiLiteral("定时保存");
+}
+const std::string& TimedSaveModel::intervalLabel() {
+    return ansiLiteral("保存间隔");
+}
+const std::string& TimedSaveModel::remainingLabel() {
+    return ansiLiteral("离下一次保存还有");
+}
 
 const std::string& TimedSaveModel::buttonText() const {
     return started_ ? ansiLiteral("停止") : ansiLiteral("开始");
 }
 
 void TimedSaveModel::startOrStop() {
-    if (started_) stop();
-    else start();
+    if (started_)
+        stop();
+    else
+        start();
 }
 
 void TimedSaveModel::start() {

@@ -9,7 +9,9 @@
 
 namespace qm::ansi {
 
-inline bool isLeadByte(unsigned char c) { return c >= 0x80; }
+inline bool isLeadByte(unsigned char c) {
+    return c >= 0x80;
+}
 
 // Length in bytes of the character starting at text[pos] (1 or 2; 1 for a
 // lead byte cut off by the end of the text).

@@ -55,7 +55,9 @@ const fs::path& DataRoot::root() {
     return *cached;
 }
 
-fs::path DataRoot::userData() { return root() / "UserData"; }
+fs::path DataRoot::userData() {
+    return root() / "UserData";
+}
 
 fs::path DataRoot::nativeRelative(std::string_view stored) {
     fs::path out;
@@ -82,6 +84,8 @@ fs::path DataRoot::userPath(std::string_view stored) {
     return userData() / rel;
 }
 
-void DataRoot::reset() { cachedRoot().reset(); }
+void DataRoot::reset() {
+    cachedRoot().reset();
+}
 
 }  // namespace qm

@@ -17,11 +17,18 @@ namespace {
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    int release() { int fd = fd_; fd_ = -1; return fd; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
 private:
     int fd_;
 };
@@ -55,7 +62,9 @@ std::string randomSuffix() {
 
 ChownFunction gChown = nullptr;
 
-int giveOwner(int fd, uid_t owner, gid_t group) { return gChown ? gChown(fd, owner, group) : ::fchown(fd, owner, group); }
+int giveOwner(int fd, uid_t owner, gid_t group) {
+    return gChown ? gChown(fd, owner, group) : ::fchown(fd, owner, group);
+}
 
 FileKind kindOf(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::Regular;
@@ -123,7 +132,9 @@ bool copyInto(const fs::path& temp, const fs::path& target, std::string& error) 
 
 }  // namespace
 
-void setChownFunctionForTests(ChownFunction function) { gChown = function; }
+void setChownFunctionForTests(ChownFunction function) {
+    gChown = function;
+}
 
 FileKind fileKind(const fs::path& path) {
     struct stat st {};
@@ -134,13 +145,20 @@ FileKind fileKind(const fs::path& path) {
 std::string_view fileKindName(FileKind kind) {
     switch (kind) {
         case FileKind::Missing:
-        case FileKind::Regular: return {};
-        case FileKind::Folder: return "文件夹";
-        case FileKind::Fifo: return "命名管道 (FIFO)";
-        case FileKind::CharacterDevice: return "字符设备";
-        case FileKind::BlockDevice: return "块设备";
-        case FileKind::Socket: return "套接字";
-        case FileKind::Other: return "特殊文件";
+        case FileKind::Regular:
+            return {};
+        case FileKind::Folder:
+            return "文件夹";
+        case FileKind::Fifo:
+            return "命名管道 (FIFO)";
+        case FileKind::CharacterDevice:
+            return "字符设备";
+        case FileKind::BlockDevice:
+            return "块设备";
+        case FileKind::Socket:
+            return "套接字";
+        case FileKind::Other:
+            return "特殊文件";
     }
     return {};
 }
@@ -203,7 +221,8 @@ bool readFileAt(int directoryFd, const char* relativePath, std::string& bytes) {
 }
 
 WriteResult writeFileAtomic(const fs::path& requested, std::string_view bytes, const WriteOptions& options) {
-    return writeFileAtomic(requested, [bytes](const WritePiece& write) { return write(bytes); }, options);
+    return writeFileAtomic(
+        requested, [bytes](const WritePiece& write) { return write(bytes); }, options);
 }
 
 WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(const WritePiece&)>& produce,
@@ -257,8 +276,10 @@ WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(
         }
         return !failed;
     });
-    if (failed) errno = writeErrno;
-    else if (!produced) errno = ECANCELED;
+    if (failed)
+        errno = writeErrno;
+    else if (!produced)
+        errno = ECANCELED;
     bool written = produced && !failed && ::fsync(fd.get()) == 0;
     bool inPlace = false;
     if (written) {

@@ -103,7 +103,9 @@ bool writeAll(zipFile zip, std::string_view bytes) {
 }
 
 // Entries of 4 GiB or more need the zip64 extension to record their length.
-int zip64For(std::uint64_t size) { return size >= 0xFFFFFFFFull ? 1 : 0; }
+int zip64For(std::uint64_t size) {
+    return size >= 0xFFFFFFFFull ? 1 : 0;
+}
 
 // minizip writes through stdio and closes without syncing: the archive's
 // bytes reach the disk here, before the rename makes them the target.
@@ -191,8 +193,8 @@ ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, con
         }
         zip_fileinfo info = infoFor(file);
         if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                    0, 63 << 8 /* made by Unix */, kUtf8NameFlag, zip64For(bytes.size())) != ZIP_OK ||
+                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                    63 << 8 /* made by Unix */, kUtf8NameFlag, zip64For(bytes.size())) != ZIP_OK ||
             !writeAll(zip, bytes) || zipCloseFileInZip(zip) != ZIP_OK) {
             result.error = "cannot write " + name + " into " + target.string();
             ok = false;
@@ -249,8 +251,8 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
         if (read != ReadOutcome::Ok) {
             ok = false;
             result.limitExceeded = read == ReadOutcome::TooLarge;
-            result.error = (read == ReadOutcome::TooLarge ? "entry expands past the limits: " : "cannot read ") +
-                           name + " from " + zipFile.string();
+            result.error = (read == ReadOutcome::TooLarge ? "entry expands past the limits: " : "cannot read ") + name +
+                           " from " + zipFile.string();
             break;
         }
         expanded += bytes.size();
@@ -286,9 +288,8 @@ ZipResult ZipArchive::replaceEntry(const fs::path& source, const fs::path& targe
     bool ok = true, replaced = false;
     const auto writeNew = [&](const std::string& rawName, unsigned long flags, const zip_fileinfo& info) {
         return zipOpenNewFileInZip4_64(out, rawName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                       Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                       nullptr, 0, 63 << 8, flags & kUtf8NameFlag, zip64For(bytes.size())) ==
-                   ZIP_OK &&
+                                       Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                       0, 63 << 8, flags & kUtf8NameFlag, zip64For(bytes.size())) == ZIP_OK &&
                writeAll(out, bytes) && zipCloseFileInZip(out) == ZIP_OK;
     };
     for (int rc = unzGoToFirstFile(in); ok && rc == UNZ_OK; rc = unzGoToNextFile(in)) {

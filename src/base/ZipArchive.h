@@ -26,7 +26,7 @@ struct ZipResult {
 // is refused before it fills the disk or the memory.
 struct ZipLimits {
     std::uint64_t maxExpanded = std::uint64_t{1} << 30;  // 1 GiB, all entries together
-    std::uint64_t maxRatio = 200;                         // expanded : compressed
+    std::uint64_t maxRatio = 200;                        // expanded : compressed
     // Small entries of repeated text compress far better than 1:200; the
     // ratio counts only once this much has been expanded.
     std::uint64_t ratioFloor = std::uint64_t{1} << 20;

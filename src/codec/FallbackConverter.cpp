@@ -22,7 +22,9 @@ std::string toWide(std::string_view input, const std::string& charset) {
     return out;
 }
 
-std::string_view evenPrefix(std::string_view utf16le) { return utf16le.substr(0, utf16le.size() & ~size_t{1}); }
+std::string_view evenPrefix(std::string_view utf16le) {
+    return utf16le.substr(0, utf16le.size() & ~size_t{1});
+}
 
 std::string fromWide(std::string_view utf16le, const std::string& charset, std::string_view replacement) {
     std::string_view units = evenPrefix(utf16le);
@@ -33,11 +35,17 @@ std::string fromWide(std::string_view utf16le, const std::string& charset, std::
 
 }  // namespace
 
-std::string ansiToWide(std::string_view input, const std::string& charset) { return toWide(input, charset); }
+std::string ansiToWide(std::string_view input, const std::string& charset) {
+    return toWide(input, charset);
+}
 
-std::string utf8ToWide(std::string_view input) { return toWide(input, "UTF-8"); }
+std::string utf8ToWide(std::string_view input) {
+    return toWide(input, "UTF-8");
+}
 
-std::string wideToUtf8(std::string_view utf16le) { return fromWide(utf16le, "UTF-8", "\xEF\xBF\xBD"); }
+std::string wideToUtf8(std::string_view utf16le) {
+    return fromWide(utf16le, "UTF-8", "\xEF\xBF\xBD");
+}
 
 std::string wideToCharset(std::string_view utf16le, const std::string& charset) {
     return fromWide(utf16le, charset, "?");

@@ -26,7 +26,9 @@ private:
 
 // Initial guess for the output size: CJK to UTF-8 grows by half, to UTF-16
 // at most doubles; growth below covers every other case.
-size_t initialCapacity(size_t inputSize) { return inputSize + inputSize / 2 + 16; }
+size_t initialCapacity(size_t inputSize) {
+    return inputSize + inputSize / 2 + 16;
+}
 
 // Runs iconv over the input (or flushes when input is null). Returns 0 on
 // success or the errno that stopped it; `in`/`inLeft` tell how far it got.
@@ -78,9 +80,13 @@ namespace {
 
 const std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
-bool isUtf16(const std::string& charset) { return charset == "UTF-16LE" || charset == "UTF-16BE"; }
+bool isUtf16(const std::string& charset) {
+    return charset == "UTF-16LE" || charset == "UTF-16BE";
+}
 
 // Converts what the descriptor can, appending to out[0, used); returns the
 // errno that stopped it (0: all of it) with `pos` at the stop.
@@ -107,15 +113,24 @@ size_t utf8SequenceLength(std::string_view input, size_t pos) {
     if (c < 0x80) return 1;
     size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) length = 2;
-    else if (c == 0xE0) length = 3, low = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) length = 3;
-    else if (c == 0xED) length = 3, high = 0x9F;  // no surrogates
-    else if (c >= 0xEE && c <= 0xEF) length = 3;
-    else if (c == 0xF0) length = 4, low = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) length = 4;
-    else if (c == 0xF4) length = 4, high = 0x8F;  // nothing past U+10FFFF
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        length = 2;
+    else if (c == 0xE0)
+        length = 3, low = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC)
+        length = 3;
+    else if (c == 0xED)
+        length = 3, high = 0x9F;  // no surrogates
+    else if (c >= 0xEE && c <= 0xEF)
+        length = 3;
+    else if (c == 0xF0)
+        length = 4, low = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3)
+        length = 4;
+    else if (c == 0xF4)
+        length = 4, high = 0x8F;  // nothing past U+10FFFF
+    else
+        return 0;
     if (left < length || at(1) < low || at(1) > high) return 0;
     for (size_t i = 2; i < length; ++i)
         if (!isContinuation(at(i))) return 0;

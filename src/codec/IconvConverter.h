@@ -44,7 +44,7 @@ enum class LossRule {
 // target cannot hold, or a byte of `utf8` that is not valid UTF-8, is
 // handled by `rule` and counted in `lost`. False when iconv cannot open the
 // charset or `rule` is Fail and something was lost; `out` is then left as it was.
-bool encodeFromUtf8(const std::string& toCharset, std::string_view utf8, LossRule rule, std::string& out,
-                    size_t& lost, std::string_view replacement = {});
+bool encodeFromUtf8(const std::string& toCharset, std::string_view utf8, LossRule rule, std::string& out, size_t& lost,
+                    std::string_view replacement = {});
 
 }  // namespace qm::codec

@@ -21,9 +21,12 @@ std::atomic<int> gSystemCodePage{kDefaultAnsiCodePage};
 
 codec::LossRule lossRule(EncodingStrategy strategy) {
     switch (strategy) {
-        case EncodingStrategy::Ignore: return codec::LossRule::Drop;
-        case EncodingStrategy::Translit: return codec::LossRule::LookAlike;
-        case EncodingStrategy::Strict: return codec::LossRule::Fail;
+        case EncodingStrategy::Ignore:
+            return codec::LossRule::Drop;
+        case EncodingStrategy::Translit:
+            return codec::LossRule::LookAlike;
+        case EncodingStrategy::Strict:
+            return codec::LossRule::Fail;
     }
     return codec::LossRule::Drop;
 }
@@ -41,10 +44,14 @@ std::string resolvedCharset(int codePage) {
 
 std::string charsetOf(TextEncoding encoding, int codePage) {
     switch (encoding) {
-        case TextEncoding::Ansi: return resolvedCharset(codePage);
-        case TextEncoding::Utf8: return "UTF-8";
-        case TextEncoding::Utf16Le: return "UTF-16LE";
-        case TextEncoding::Utf16Be: return "UTF-16BE";
+        case TextEncoding::Ansi:
+            return resolvedCharset(codePage);
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf16Le:
+            return "UTF-16LE";
+        case TextEncoding::Utf16Be:
+            return "UTF-16BE";
     }
     return {};
 }
@@ -52,10 +59,14 @@ std::string charsetOf(TextEncoding encoding, int codePage) {
 // Input (without mark) to UTF-16LE by the fallback path.
 std::string fallbackToWide(std::string_view input, TextEncoding from) {
     switch (from) {
-        case TextEncoding::Ansi: return codec::ansiToWide(input, resolvedCharset(TextCodec::systemCodePage()));
-        case TextEncoding::Utf8: return codec::utf8ToWide(input);
-        case TextEncoding::Utf16Le: return std::string(input.substr(0, input.size() & ~size_t{1}));
-        case TextEncoding::Utf16Be: return codec::byteSwap(input);
+        case TextEncoding::Ansi:
+            return codec::ansiToWide(input, resolvedCharset(TextCodec::systemCodePage()));
+        case TextEncoding::Utf8:
+            return codec::utf8ToWide(input);
+        case TextEncoding::Utf16Le:
+            return std::string(input.substr(0, input.size() & ~size_t{1}));
+        case TextEncoding::Utf16Be:
+            return codec::byteSwap(input);
     }
     return {};
 }
@@ -67,10 +78,14 @@ std::string fallbackConvert(std::string_view input, TextEncoding from, TextEncod
         return codec::byteSwap(input);
     std::string wide = fallbackToWide(input, from);
     switch (to) {
-        case TextEncoding::Ansi: return codec::wideToCharset(wide, resolvedCharset(toCodePage));
-        case TextEncoding::Utf8: return codec::wideToUtf8(wide);
-        case TextEncoding::Utf16Le: return wide;
-        case TextEncoding::Utf16Be: return codec::byteSwap(wide);
+        case TextEncoding::Ansi:
+            return codec::wideToCharset(wide, resolvedCharset(toCodePage));
+        case TextEncoding::Utf8:
+            return codec::wideToUtf8(wide);
+        case TextEncoding::Utf16Le:
+            return wide;
+        case TextEncoding::Utf16Be:
+            return codec::byteSwap(wide);
     }
     return {};
 }
@@ -165,7 +180,8 @@ TextEncoding TextCodec::detect(std::string_view bytes, DetectRule rule, bool pre
     if (bytes.starts_with("\xFF\xFE")) return TextEncoding::Utf16Le;
     if (bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16Be;
     if (rule == DetectRule::MarkOnly) return TextEncoding::Ansi;
-    const auto high = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto high =
+        std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (high == bytes.end()) return TextEncoding::Ansi;
     std::string_view checked = bytes;
     if (prefix) {
@@ -182,7 +198,8 @@ DecodedText TextCodec::decode(std::string_view bytes, TextEncoding from, int cod
     DecodedText decoded;
     if (!isValidEncoding(static_cast<int>(from))) return decoded;
     std::string_view body = bytes;
-    if (from != TextEncoding::Ansi && body.starts_with(byteOrderMark(from))) body.remove_prefix(byteOrderMark(from).size());
+    if (from != TextEncoding::Ansi && body.starts_with(byteOrderMark(from)))
+        body.remove_prefix(byteOrderMark(from).size());
     decoded.ok = codec::decodeToUtf8(charsetOf(from, codePage > 0 ? codePage : kDefaultAnsiCodePage), body,
                                      decoded.utf8, decoded.report.badBytes);
     decoded.report.valid = decoded.report.badBytes == 0;
@@ -224,9 +241,13 @@ std::string TextCodec::charsetName(int codePage) {
     return {};
 }
 
-void TextCodec::setSystemCodePage(int codePage) { gSystemCodePage = codePage > 0 ? codePage : kDefaultAnsiCodePage; }
+void TextCodec::setSystemCodePage(int codePage) {
+    gSystemCodePage = codePage > 0 ? codePage : kDefaultAnsiCodePage;
+}
 
-int TextCodec::systemCodePage() { return gSystemCodePage; }
+int TextCodec::systemCodePage() {
+    return gSystemCodePage;
+}
 
 std::string ansiToUtf8(std::string_view ansi) {
     std::string out;

@@ -39,8 +39,8 @@ struct DecodedText {
 // UTF-8 written in an encoding, without a mark.
 struct EncodedText {
     std::string bytes;
-    bool ok = false;              // false: unknown charset, or strict and something was lost
-    size_t lostCharacters = 0;    // characters the target could not hold
+    bool ok = false;            // false: unknown charset, or strict and something was lost
+    size_t lostCharacters = 0;  // characters the target could not hold
     bool lossless() const { return ok && lostCharacters == 0; }
 };
 
@@ -64,8 +64,8 @@ public:
     // with that target's byte-order mark; an Ansi result never has one.
     // fromCodePage matters for an Ansi source (936 when not positive),
     // toCodePage for an Ansi target (the source code page when not positive).
-    static ConvertResult convert(std::string_view input, TextEncoding from, TextEncoding to,
-                                 int fromCodePage, int toCodePage, const CodecPolicy& policy);
+    static ConvertResult convert(std::string_view input, TextEncoding from, TextEncoding to, int fromCodePage,
+                                 int toCodePage, const CodecPolicy& policy);
 
     // The byte-order mark decides first. Without one, MarkThenContent takes
     // valid UTF-8 holding at least one byte >= 0x80 for UTF-8 (plain ASCII

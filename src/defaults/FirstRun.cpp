@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "base/FileIO.h"
-#include "defaults/DefaultDataArchive.h"
 #include "base/ZipArchive.h"
+#include "defaults/DefaultDataArchive.h"
 
 namespace fs = std::filesystem;
 

@@ -11,19 +11,21 @@
 #include "base/FileDialogPort.h"
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
-#include "codec/TextCodec.h"
 #include "base/ZipArchive.h"
+#include "codec/TextCodec.h"
 #include "document/DocumentText.h"
 #include "settings/HabitStore.h"
-#include "settings/SettingsStore.h"
 #include "settings/PathText.h"
+#include "settings/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
 namespace qm {
 namespace {
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 std::string lowerAscii(std::string s) {
     for (char& c : s)
@@ -55,13 +57,21 @@ DocumentSession::DocumentSession(EditorAccess& editor, SettingsStore& settings, 
 
 // Reversible: a path with characters GBK lacks must come back whole from
 // the recent list, the favourites, the reading positions and the exchange.
-std::string DocumentSession::ansiFromPath(const fs::path& path) { return pathToAnsiText(path); }
+std::string DocumentSession::ansiFromPath(const fs::path& path) {
+    return pathToAnsiText(path);
+}
 
-fs::path DocumentSession::pathFromAnsi(std::string_view ansi) { return pathFromAnsiText(ansi); }
+fs::path DocumentSession::pathFromAnsi(std::string_view ansi) {
+    return pathFromAnsiText(ansi);
+}
 
-std::string DocumentSession::fileNameOf(const fs::path& file) { return ansiFromPath(file.filename()); }
+std::string DocumentSession::fileNameOf(const fs::path& file) {
+    return ansiFromPath(file.filename());
+}
 
-std::string DocumentSession::baseNameOf(const fs::path& file) { return ansiFromPath(file.stem()); }
+std::string DocumentSession::baseNameOf(const fs::path& file) {
+    return ansiFromPath(file.stem());
+}
 
 bool DocumentSession::isCompressedDocument(const fs::path& file) {
     std::string ext = extensionOf(file);
@@ -82,7 +92,9 @@ void DocumentSession::setSaved(bool saved) {
     changed();
 }
 
-void DocumentSession::markUnsaved() { setSaved(false); }
+void DocumentSession::markUnsaved() {
+    setSaved(false);
+}
 
 void DocumentSession::linkArchiveEntry(int id, std::string_view name, std::string_view titleName) {
     archiveEntryId_ = id;
@@ -191,7 +203,9 @@ fs::path DocumentSession::workFolderBase() {
 
 namespace {
 
-fs::path lockFileOf(const fs::path& folder) { return fs::path(folder.string() + ".lock"); }
+fs::path lockFileOf(const fs::path& folder) {
+    return fs::path(folder.string() + ".lock");
+}
 
 // A work folder is in use while its lock file is locked; the lock goes with
 // the process that holds it, however that process ends.
@@ -264,8 +278,9 @@ bool DocumentSession::readDocumentBytes(const fs::path& file, LoadedFile& loaded
     if (!unpacked.ok) {
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
-        loaded.error = unpacked.limitExceeded ? A("压缩包中的文件解压后过大（超过 1 GiB 或压缩比超过 1:200），已拒绝打开")
-                                              : A("无法解压");
+        loaded.error = unpacked.limitExceeded
+                           ? A("压缩包中的文件解压后过大（超过 1 GiB 或压缩比超过 1:200），已拒绝打开")
+                           : A("无法解压");
         return false;
     }
     if (unpacked.files.empty()) return true;
@@ -352,7 +367,8 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     const bool mark = startsWithMark(bytes, encoding);
     const bool binary = looksBinary(bytes, encoding);
 
-    const std::uint64_t threshold = static_cast<std::uint64_t>(std::max(0, settings_.integer(SettingKey::LargeFileThreshold)));
+    const std::uint64_t threshold =
+        static_cast<std::uint64_t>(std::max(0, settings_.integer(SettingKey::LargeFileThreshold)));
     const std::uint64_t size = bytes.size();
     LargeFileMethod method = settings_.flag(SettingKey::QuickOpen) ? LargeFileMethod::Quick : LargeFileMethod::Direct;
     if (largeFiles_ && size >= threshold * 1000) {
@@ -362,8 +378,10 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
             return false;
         }
     } else if (origin == OpenOrigin::Command) {
-        if (size >= threshold * 500) letEventsRun(450);
-        else if (size >= threshold * 300) letEventsRun(250);
+        if (size >= threshold * 500)
+            letEventsRun(450);
+        else if (size >= threshold * 300)
+            letEventsRun(250);
     }
 
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
@@ -426,8 +444,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
 }
 
 std::string DocumentSession::warningText() const {
-    if (readOnly_)
-        return A("此文件的前 8 KiB 中有 NUL 字节，看起来是二进制文件。为免损坏，已以只读方式打开。");
+    if (readOnly_) return A("此文件的前 8 KiB 中有 NUL 字节，看起来是二进制文件。为免损坏，已以只读方式打开。");
     if (warning_.badBytes > 0)
         return A("此文件中有 ") + std::to_string(warning_.badBytes) + A(" 个字节不是有效的 ") +
                encodingName(warning_.encoding, settings_.integer(SettingKey::AnsiCodePage)) +
@@ -580,8 +597,10 @@ bool DocumentSession::save() {
     }
     saved_ = true;
     recordCleanText();
-    if (!settings_.flag(SettingKey::RealTimeEdit)) setIcon(DocumentIcon::Saved, "文件已保存");
-    else changed();
+    if (!settings_.flag(SettingKey::RealTimeEdit))
+        setIcon(DocumentIcon::Saved, "文件已保存");
+    else
+        changed();
     if (hooks_.hideAuxiliaryPanels) hooks_.hideAuxiliaryPanels();
     return true;
 }
@@ -689,8 +708,7 @@ void DocumentSession::redoDropInOtherForm() {
 
 bool DocumentSession::rename() {
     if (!pathActionsEnabled()) return false;
-    std::optional<std::string> answer =
-        prompt_.input(A("重命名当前编辑的文件，"), A("重命名"), fileNameOf(path_));
+    std::optional<std::string> answer = prompt_.input(A("重命名当前编辑的文件，"), A("重命名"), fileNameOf(path_));
     if (!answer || answer->empty()) return false;
     const fs::path folder = path_.parent_path();
     const fs::path wanted = pathFromAnsi(*answer);

@@ -196,7 +196,7 @@ private:
         bool fromArchive = false;
         std::filesystem::path extractedFile;
         std::string entryName;  // of extractedFile in the archive
-        std::string error;  // Ansi, for the message when reading failed
+        std::string error;      // Ansi, for the message when reading failed
     };
     bool readDocumentBytes(const std::filesystem::path& file, LoadedFile& loaded);
     void reportOpenFailure(const std::filesystem::path& file, std::string_view reason, OpenOrigin origin);

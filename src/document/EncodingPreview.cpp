@@ -79,7 +79,9 @@ EncodingPreview EncodingPreview::fromFile(const std::filesystem::path& file, con
                            settings.codecPolicy(), initial);
 }
 
-const std::string& EncodingPreview::title() { return ansiLiteral("编码选择窗口"); }
+const std::string& EncodingPreview::title() {
+    return ansiLiteral("编码选择窗口");
+}
 
 const std::string& EncodingPreview::prompt() {
     return ansiLiteral("根据预览指定一个编码，编辑中的文件将以指定编码重新打开");
@@ -97,6 +99,8 @@ std::string encodingReportText(std::string_view fileNameAnsi, TextEncoding encod
     return std::string(fileNameAnsi) + ansiLiteral(" 的文件编码是:") + std::string(encodingLabel(encoding));
 }
 
-const std::string& encodingReportTitle() { return ansiLiteral("Quillmere 识别文本编码"); }
+const std::string& encodingReportTitle() {
+    return ansiLiteral("Quillmere 识别文本编码");
+}
 
 }  // namespace qm

@@ -42,7 +42,7 @@ public:
     static EncodingPreview fromFile(const std::filesystem::path& file, const SettingsStore& settings,
                                     TextEncoding initial);
 
-    static const std::string& title();   // "编码选择窗口"
+    static const std::string& title();  // "编码选择窗口"
     static const std::string& prompt();  // "根据预览指定一个编码，编辑中的文件将以指定编码重新打开"
 
     const std::array<EncodingPreviewEntry, 4>& entries() const { return entries_; }

@@ -17,7 +17,9 @@ namespace {
 // walks the piece instead.
 constexpr std::size_t kAnsiLookBack = 64 * 1024;
 
-unsigned byteAt(std::string_view text, std::size_t pos) { return static_cast<unsigned char>(text[pos]); }
+unsigned byteAt(std::string_view text, std::size_t pos) {
+    return static_cast<unsigned char>(text[pos]);
+}
 
 std::size_t ansiBoundary(std::string_view text, std::size_t wanted) {
     const std::size_t stop = wanted > kAnsiLookBack ? wanted - kAnsiLookBack : 0;
@@ -51,9 +53,12 @@ std::size_t utf8Boundary(std::string_view text, std::size_t wanted) {
 std::string_view guardCharacter(TextEncoding encoding) {
     using namespace std::string_view_literals;
     switch (encoding) {
-        case TextEncoding::Utf16Le: return " \0"sv;
-        case TextEncoding::Utf16Be: return "\0 "sv;
-        default: return " "sv;
+        case TextEncoding::Utf16Le:
+            return " \0"sv;
+        case TextEncoding::Utf16Be:
+            return "\0 "sv;
+        default:
+            return " "sv;
     }
 }
 
@@ -62,10 +67,14 @@ std::string_view guardCharacter(TextEncoding encoding) {
 std::size_t characterBoundary(std::string_view text, std::size_t wanted, TextEncoding encoding) {
     if (wanted >= text.size()) return text.size();
     switch (encoding) {
-        case TextEncoding::Utf8: return utf8Boundary(text, wanted);
-        case TextEncoding::Utf16Le: return utf16Boundary(text, wanted, true);
-        case TextEncoding::Utf16Be: return utf16Boundary(text, wanted, false);
-        case TextEncoding::Ansi: break;
+        case TextEncoding::Utf8:
+            return utf8Boundary(text, wanted);
+        case TextEncoding::Utf16Le:
+            return utf16Boundary(text, wanted, true);
+        case TextEncoding::Utf16Be:
+            return utf16Boundary(text, wanted, false);
+        case TextEncoding::Ansi:
+            break;
     }
     return ansiBoundary(text, wanted);
 }
@@ -99,8 +108,8 @@ std::string convertPiece(std::string_view piece, TextEncoding from, TextEncoding
     return convertGuarded(piece, from, to, codePage, policy).bytes;
 }
 
-std::optional<std::string> convertPieceCleanly(std::string_view piece, TextEncoding from, TextEncoding to,
-                                               int codePage, const CodecPolicy& policy) {
+std::optional<std::string> convertPieceCleanly(std::string_view piece, TextEncoding from, TextEncoding to, int codePage,
+                                               const CodecPolicy& policy) {
     ConvertResult converted = convertGuarded(piece, from, to, codePage, policy);
     if (!converted.ok || (!piece.empty() && converted.bytes.empty())) return std::nullopt;
     return std::move(converted.bytes);
@@ -117,11 +126,15 @@ constexpr std::size_t kLookAhead = 4;
 }  // namespace
 
 PieceSource::PieceSource(std::string_view text, TextEncoding encoding, std::size_t pieceSize)
-    : encoding_(encoding), pieceSize_(std::max<std::size_t>(pieceSize, 2 * kLookAhead)), memory_(text),
-      atEnd_(true), total_(text.size()) {}
+    : encoding_(encoding),
+      pieceSize_(std::max<std::size_t>(pieceSize, 2 * kLookAhead)),
+      memory_(text),
+      atEnd_(true),
+      total_(text.size()) {}
 
 PieceSource::PieceSource(const std::filesystem::path& file, TextEncoding encoding, std::size_t pieceSize)
-    : encoding_(encoding), pieceSize_(std::max<std::size_t>(pieceSize, 2 * kLookAhead)),
+    : encoding_(encoding),
+      pieceSize_(std::max<std::size_t>(pieceSize, 2 * kLookAhead)),
       fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {

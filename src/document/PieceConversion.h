@@ -71,7 +71,7 @@ private:
 // nothing of a piece that holds text: such a piece might convert otherwise
 // inside the whole text (the codec's fallback looks at all of it), so the
 // caller converts the whole text in one go instead.
-std::optional<std::string> convertPieceCleanly(std::string_view piece, TextEncoding from, TextEncoding to,
-                                               int codePage, const CodecPolicy& policy);
+std::optional<std::string> convertPieceCleanly(std::string_view piece, TextEncoding from, TextEncoding to, int codePage,
+                                               const CodecPolicy& policy);
 
 }  // namespace qm

@@ -21,15 +21,16 @@ bool isNumber(std::string_view s) {
 
 }  // namespace
 
-const std::string& ReadingPositions::section() { return ansiLiteral("阅读位置"); }
+const std::string& ReadingPositions::section() {
+    return ansiLiteral("阅读位置");
+}
 
-std::string ReadingPositions::entryText(std::string_view ansiName, std::uint64_t fileSize,
-                                        const ReadingPosition& p) {
+std::string ReadingPositions::entryText(std::string_view ansiName, std::uint64_t fileSize, const ReadingPosition& p) {
     std::string out(ansiName);
     out += std::to_string(fileSize);
     out += kSeparator;
-    out += std::to_string(p.caretLine) + "|" + std::to_string(p.selectionStart) + "|" +
-           std::to_string(p.selectionEnd) + "|" + std::to_string(p.firstVisibleLine);
+    out += std::to_string(p.caretLine) + "|" + std::to_string(p.selectionStart) + "|" + std::to_string(p.selectionEnd) +
+           "|" + std::to_string(p.firstVisibleLine);
     return out;
 }
 

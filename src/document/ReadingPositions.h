@@ -13,8 +13,8 @@
 namespace qm {
 
 struct ReadingPosition {
-    long long caretLine = 0;         // 0-based
-    long long selectionStart = 0;    // editor byte positions
+    long long caretLine = 0;       // 0-based
+    long long selectionStart = 0;  // editor byte positions
     long long selectionEnd = 0;
     long long firstVisibleLine = 0;  // stored, not used on restore
     bool operator==(const ReadingPosition&) const = default;

@@ -10,12 +10,12 @@ namespace qm {
 class EditorAccess;
 
 struct StatusLineStatistics {
-    std::int64_t characters = 0;          // UTF-8 sequences of the document
-    std::int64_t selectionUtf16 = 0;      // the selection's UTF-16 code units
-    std::int64_t ansiBytes = 0;           // the document's length as Ansi text
+    std::int64_t characters = 0;      // UTF-8 sequences of the document
+    std::int64_t selectionUtf16 = 0;  // the selection's UTF-16 code units
+    std::int64_t ansiBytes = 0;       // the document's length as Ansi text
     std::int64_t selectionAnsiBytes = 0;
     std::int64_t lines = 0;
-    std::int64_t selectionLines = 0;      // CR LF in the selection + 1
+    std::int64_t selectionLines = 0;  // CR LF in the selection + 1
     bool operator==(const StatusLineStatistics&) const = default;
 
     // "字数(选中)：…(…) ， 字节数：…(…) ， 行数：…(…)" as program text.

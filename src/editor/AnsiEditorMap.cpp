@@ -18,9 +18,12 @@ constexpr size_t kCheckpointSpacing = 4096;
 long decode(const unsigned char* bytes, size_t size, size_t at, int& length) {
     const unsigned char lead = bytes[at];
     int need = -1;
-    if (lead >= 0xC2 && lead <= 0xDF) need = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF) need = 2;
-    else if (lead >= 0xF0 && lead <= 0xF4) need = 3;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        need = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        need = 3;
     if (need < 0) {
         length = 1;
         return -1;

@@ -10,7 +10,9 @@
 
 namespace qm {
 
-inline bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+inline bool isUtf8Continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Bytes of the sequence that starts with `lead` (1 to 4).
 inline int utf8SequenceLength(unsigned char lead) {

@@ -44,8 +44,7 @@ size_t nextCut(std::string_view bytes, size_t start) {
 }
 
 bool sameBytes(std::string_view text, size_t offset, const std::string& piece) {
-    return offset + piece.size() <= text.size() &&
-           std::memcmp(text.data() + offset, piece.data(), piece.size()) == 0;
+    return offset + piece.size() <= text.size() && std::memcmp(text.data() + offset, piece.data(), piece.size()) == 0;
 }
 
 // Old pieces of the changed stretch by content, so that the parts of it the

@@ -16,20 +16,30 @@ void ClipboardCommands::copy() {
     if (!selection.empty()) clipboard_.setText(selection);
 }
 
-void ClipboardCommands::deleteSelection() { editor_.replaceSelection({}); }
+void ClipboardCommands::deleteSelection() {
+    editor_.replaceSelection({});
+}
 
 void ClipboardCommands::cutToSlot(int n) {
     slots_.set(n, editor_.selectedText());
     editor_.replaceSelection({});
 }
 
-void ClipboardCommands::copyToSlot(int n) { slots_.set(n, editor_.selectedText()); }
+void ClipboardCommands::copyToSlot(int n) {
+    slots_.set(n, editor_.selectedText());
+}
 
-void ClipboardCommands::pasteSlot(int n) { editor_.replaceSelection(slots_.slot(n)); }
+void ClipboardCommands::pasteSlot(int n) {
+    editor_.replaceSelection(slots_.slot(n));
+}
 
-void ClipboardCommands::slotToSystem(int n) { clipboard_.setText(slots_.slot(n)); }
+void ClipboardCommands::slotToSystem(int n) {
+    clipboard_.setText(slots_.slot(n));
+}
 
-void ClipboardCommands::systemToSlot(int n) { slots_.set(n, clipboard_.text()); }
+void ClipboardCommands::systemToSlot(int n) {
+    slots_.set(n, clipboard_.text());
+}
 
 void ClipboardCommands::lineMergePasteBefore() {
     editor_.replaceSelection(LineMerge(clipboard_.text(), editor_.selectedText()));
@@ -39,6 +49,8 @@ void ClipboardCommands::lineMergePasteAfter() {
     editor_.replaceSelection(LineMerge(editor_.selectedText(), clipboard_.text()));
 }
 
-void ClipboardCommands::importAsPlainText() { editor_.replaceSelection(clipboard_.contentAsPlainText()); }
+void ClipboardCommands::importAsPlainText() {
+    editor_.replaceSelection(clipboard_.contentAsPlainText());
+}
 
 }  // namespace qm

@@ -3,17 +3,25 @@
 namespace qm {
 
 void EditCommands::timeBack() {
-    if (timeTree_.paused()) editor_.undo();
-    else timeTree_.back(timeTreeEditor_);
+    if (timeTree_.paused())
+        editor_.undo();
+    else
+        timeTree_.back(timeTreeEditor_);
 }
 
 void EditCommands::timeForward() {
-    if (timeTree_.paused()) editor_.redo();
-    else timeTree_.forward(timeTreeEditor_);
+    if (timeTree_.paused())
+        editor_.redo();
+    else
+        timeTree_.forward(timeTreeEditor_);
 }
 
-void EditCommands::moveSelectionRight() { moveSelection(+1); }
-void EditCommands::moveSelectionLeft() { moveSelection(-1); }
+void EditCommands::moveSelectionRight() {
+    moveSelection(+1);
+}
+void EditCommands::moveSelectionLeft() {
+    moveSelection(-1);
+}
 
 void EditCommands::moveSelection(int direction) {
     CharIndex start = editor_.selectionStartChar();

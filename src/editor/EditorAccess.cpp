@@ -25,9 +25,13 @@ void EditorAccess::bookkeeping() {
     if (observer_) observer_->textChanged();
 }
 
-void EditorAccess::characterTyped() { bookkeeping(); }
+void EditorAccess::characterTyped() {
+    bookkeeping();
+}
 
-void EditorAccess::refreshCache() { cache_.refresh(widget_, settings_.codecPolicy()); }
+void EditorAccess::refreshCache() {
+    cache_.refresh(widget_, settings_.codecPolicy());
+}
 
 // ---- whole text
 
@@ -35,7 +39,9 @@ std::string EditorAccess::wholeText(bool raw) {
     return raw ? std::string(wholeTextUtf8()) : wholeTextAnsi();
 }
 
-std::string_view EditorAccess::wholeTextUtf8() const { return widget_.textUtf8(); }
+std::string_view EditorAccess::wholeTextUtf8() const {
+    return widget_.textUtf8();
+}
 
 const std::string& EditorAccess::wholeTextAnsi() {
     refreshCache();
@@ -58,7 +64,9 @@ void EditorAccess::setText(std::string_view ansi, bool useSetting, UndoMode undo
     replaceKeepingView(TextCodec::stripBom(utf8.bytes), undo);
 }
 
-void EditorAccess::setTextUtf8(std::string_view utf8, UndoMode undo) { replaceKeepingView(utf8, undo); }
+void EditorAccess::setTextUtf8(std::string_view utf8, UndoMode undo) {
+    replaceKeepingView(utf8, undo);
+}
 
 void EditorAccess::replaceTextWithoutBookkeeping(std::string_view utf8, UndoMode undo) {
     widget_.replaceAllUtf8(utf8, undo);
@@ -69,9 +77,13 @@ void EditorAccess::beginNewText(std::size_t expectedBytes) {
     widget_.beginNewText(expectedBytes);
 }
 
-void EditorAccess::appendNewText(std::string_view utf8) { widget_.appendNewText(utf8); }
+void EditorAccess::appendNewText(std::string_view utf8) {
+    widget_.appendNewText(utf8);
+}
 
-void EditorAccess::endNewText() { widget_.endNewText(); }
+void EditorAccess::endNewText() {
+    widget_.endNewText();
+}
 
 // ---- selection
 
@@ -85,8 +97,8 @@ std::string EditorAccess::selectedText() {
 }
 
 void EditorAccess::replaceSelection(std::string_view ansi, int caretOffsetAnsi) {
-    const ConvertResult utf8 = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, kDocumentCodePage, 0,
-                                                  settings_.codecPolicy());
+    const ConvertResult utf8 =
+        TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, kDocumentCodePage, 0, settings_.codecPolicy());
     widget_.replaceSelectionUtf8(TextCodec::stripBom(utf8.bytes));
     if (caretOffsetAnsi != 0) {
         const EditorPos end = widget_.caretPos();
@@ -144,13 +156,15 @@ EditorPos EditorAccess::ansiToEditorPosition(AnsiPos position) {
 
 // ---- finds
 
-void EditorAccess::setFindPosition(AnsiPos position) { findPosition_ = std::max<AnsiPos>(position, 1); }
+void EditorAccess::setFindPosition(AnsiPos position) {
+    findPosition_ = std::max<AnsiPos>(position, 1);
+}
 
 FindResult EditorAccess::finish(size_t ansiOffset, size_t ansiLength, std::string textAnsi, bool noSelect) {
     FindResult result;
     result.start = cache_.editorOffset(widget_, ansiOffset, AnsiEditorMap::Side::Start);
-    result.end = std::max(result.start,
-                          cache_.editorOffset(widget_, ansiOffset + ansiLength, AnsiEditorMap::Side::End));
+    result.end =
+        std::max(result.start, cache_.editorOffset(widget_, ansiOffset + ansiLength, AnsiEditorMap::Side::End));
     result.textAnsi = std::move(textAnsi);
     if (!noSelect) {
         widget_.takeFocus();
@@ -200,10 +214,10 @@ FindResult EditorAccess::findNextRegex(std::string_view patternUtf8, bool noSele
     FindResult result;
     result.start = static_cast<EditorPos>(match.offset);
     result.end = static_cast<EditorPos>(match.end());
-    result.textAnsi = TextCodec::convert(text.substr(match.offset, match.length), TextEncoding::Utf8,
-                                         TextEncoding::Ansi, kDocumentCodePage, kDocumentCodePage,
-                                         settings_.codecPolicy())
-                          .bytes;
+    result.textAnsi =
+        TextCodec::convert(text.substr(match.offset, match.length), TextEncoding::Utf8, TextEncoding::Ansi,
+                           kDocumentCodePage, kDocumentCodePage, settings_.codecPolicy())
+            .bytes;
     if (!noSelect) {
         widget_.takeFocus();
         widget_.selectRange(result.start, result.end);
@@ -213,35 +227,81 @@ FindResult EditorAccess::findNextRegex(std::string_view patternUtf8, bool noSele
 
 // ---- appearance
 
-void EditorAccess::applyStyle(const SettingsStore& settings) { widget_.applyStyle(editorStyleFromSettings(settings)); }
+void EditorAccess::applyStyle(const SettingsStore& settings) {
+    widget_.applyStyle(editorStyleFromSettings(settings));
+}
 
 // ---- the widget's own operations
 
-EditorPos EditorAccess::textLength() const { return widget_.textLength(); }
-EditorPos EditorAccess::caretPos() const { return widget_.caretPos(); }
-void EditorAccess::setCaretPos(EditorPos pos) { widget_.placeCaret(pos); }
-EditorPos EditorAccess::selectionStartPos() const { return widget_.selectionStartPos(); }
-EditorPos EditorAccess::selectionEndPos() const { return widget_.selectionEndPos(); }
-void EditorAccess::selectRange(EditorPos anchor, EditorPos caret) { widget_.selectRange(anchor, caret); }
+EditorPos EditorAccess::textLength() const {
+    return widget_.textLength();
+}
+EditorPos EditorAccess::caretPos() const {
+    return widget_.caretPos();
+}
+void EditorAccess::setCaretPos(EditorPos pos) {
+    widget_.placeCaret(pos);
+}
+EditorPos EditorAccess::selectionStartPos() const {
+    return widget_.selectionStartPos();
+}
+EditorPos EditorAccess::selectionEndPos() const {
+    return widget_.selectionEndPos();
+}
+void EditorAccess::selectRange(EditorPos anchor, EditorPos caret) {
+    widget_.selectRange(anchor, caret);
+}
 std::string_view EditorAccess::rangeUtf8(EditorPos start, EditorPos end) const {
     return widget_.rangeUtf8(start, end);
 }
-LineNumber EditorAccess::lineCount() const { return widget_.lineCount(); }
-LineNumber EditorAccess::lineFromPos(EditorPos pos) const { return widget_.lineFromPos(pos); }
-EditorPos EditorAccess::posFromLine(LineNumber line) const { return widget_.posFromLine(line); }
-LineNumber EditorAccess::firstVisibleLine() const { return widget_.topVisibleLine(); }
-void EditorAccess::setFirstVisibleLine(LineNumber line) { widget_.setTopVisibleLine(line); }
-void EditorAccess::scrollLines(LineNumber lines) { widget_.scrollLines(lines); }
-void EditorAccess::goToLine(LineNumber line) { widget_.goToLine(line); }
-void EditorAccess::selectAll() { widget_.selectWholeText(); }
-void EditorAccess::undo() { widget_.undoEdit(); }
-void EditorAccess::redo() { widget_.redoEdit(); }
-bool EditorAccess::canUndo() const { return widget_.canUndoEdit(); }
-bool EditorAccess::canRedo() const { return widget_.canRedoEdit(); }
-void EditorAccess::emptyUndoBuffer() { widget_.clearUndoHistory(); }
-void EditorAccess::setSavePoint() { widget_.markSavePoint(); }
-bool EditorAccess::isModified() const { return widget_.modifiedSinceSavePoint(); }
-void EditorAccess::focus() { widget_.takeFocus(); }
+LineNumber EditorAccess::lineCount() const {
+    return widget_.lineCount();
+}
+LineNumber EditorAccess::lineFromPos(EditorPos pos) const {
+    return widget_.lineFromPos(pos);
+}
+EditorPos EditorAccess::posFromLine(LineNumber line) const {
+    return widget_.posFromLine(line);
+}
+LineNumber EditorAccess::firstVisibleLine() const {
+    return widget_.topVisibleLine();
+}
+void EditorAccess::setFirstVisibleLine(LineNumber line) {
+    widget_.setTopVisibleLine(line);
+}
+void EditorAccess::scrollLines(LineNumber lines) {
+    widget_.scrollLines(lines);
+}
+void EditorAccess::goToLine(LineNumber line) {
+    widget_.goToLine(line);
+}
+void EditorAccess::selectAll() {
+    widget_.selectWholeText();
+}
+void EditorAccess::undo() {
+    widget_.undoEdit();
+}
+void EditorAccess::redo() {
+    widget_.redoEdit();
+}
+bool EditorAccess::canUndo() const {
+    return widget_.canUndoEdit();
+}
+bool EditorAccess::canRedo() const {
+    return widget_.canRedoEdit();
+}
+void EditorAccess::emptyUndoBuffer() {
+    widget_.clearUndoHistory();
+}
+void EditorAccess::setSavePoint() {
+    widget_.markSavePoint();
+}
+bool EditorAccess::isModified() const {
+    return widget_.modifiedSinceSavePoint();
+}
+void EditorAccess::focus() {
+    widget_.takeFocus();
+}
 
 void EditorAccess::convertLineBreaks(LineBreakKind kind) {
     const std::uint64_t before = widget_.changeCount();
@@ -249,14 +309,24 @@ void EditorAccess::convertLineBreaks(LineBreakKind kind) {
     if (widget_.changeCount() != before) bookkeeping();
 }
 
-LineBreakKind EditorAccess::lineBreakKind() const { return widget_.lineBreakKind(); }
+LineBreakKind EditorAccess::lineBreakKind() const {
+    return widget_.lineBreakKind();
+}
 
-void EditorAccess::setShowLineEnds(bool on) { widget_.setShowLineEnds(on); }
+void EditorAccess::setShowLineEnds(bool on) {
+    widget_.setShowLineEnds(on);
+}
 
-void EditorAccess::setShowWhitespace(bool on) { widget_.setShowWhitespace(on); }
+void EditorAccess::setShowWhitespace(bool on) {
+    widget_.setShowWhitespace(on);
+}
 
-void EditorAccess::setReadOnly(bool on) { widget_.setReadOnly(on); }
+void EditorAccess::setReadOnly(bool on) {
+    widget_.setReadOnly(on);
+}
 
-bool EditorAccess::readOnly() const { return widget_.readOnly(); }
+bool EditorAccess::readOnly() const {
+    return widget_.readOnly();
+}
 
 }  // namespace qm

@@ -13,25 +13,35 @@ std::string EditorSearchTarget::selectedTextUtf8() {
 bool EditorSearchTarget::findNext(std::string_view patternUtf8, bool regex, bool ignoreCase) {
     if (regex) return editor_.findNextRegex(patternUtf8, false).found();
     // The plain find counts its position in the document's Ansi bytes.
-    const std::string needle = TextCodec::convert(patternUtf8, TextEncoding::Utf8, TextEncoding::Ansi, 936, 936,
-                                                  settings_.codecPolicy())
-                                   .bytes;
+    const std::string needle =
+        TextCodec::convert(patternUtf8, TextEncoding::Utf8, TextEncoding::Ansi, 936, 936, settings_.codecPolicy())
+            .bytes;
     return editor_.findNext(needle, ignoreCase, false).found();
 }
 
-void EditorSearchTarget::setFindPosition(std::int64_t position) { editor_.setFindPosition(position); }
+void EditorSearchTarget::setFindPosition(std::int64_t position) {
+    editor_.setFindPosition(position);
+}
 
-std::string_view EditorSearchTarget::textUtf8() { return editor_.wholeTextUtf8(); }
+std::string_view EditorSearchTarget::textUtf8() {
+    return editor_.wholeTextUtf8();
+}
 
 void EditorSearchTarget::select(std::int64_t start, std::int64_t end) {
     editor_.focus();
     editor_.selectRange(start, end);
 }
 
-bool EditorSearchTarget::hasSelection() { return editor_.selectionEndPos() > editor_.selectionStartPos(); }
+bool EditorSearchTarget::hasSelection() {
+    return editor_.selectionEndPos() > editor_.selectionStartPos();
+}
 
-void EditorSearchTarget::replaceSelectionUtf8(std::string_view utf8) { editor_.replaceSelectionUtf8(utf8); }
+void EditorSearchTarget::replaceSelectionUtf8(std::string_view utf8) {
+    editor_.replaceSelectionUtf8(utf8);
+}
 
-void EditorSearchTarget::setWholeTextUtf8(std::string_view utf8) { editor_.setTextUtf8(utf8); }
+void EditorSearchTarget::setWholeTextUtf8(std::string_view utf8) {
+    editor_.setTextUtf8(utf8);
+}
 
 }  // namespace qm

@@ -33,7 +33,7 @@ struct EditorStyle {
     int selectionColour = 0xFFFFFF;
     int selectionBackground = 0;
     int caretColour = 0;
-    int caretWidth = 1;            // pixels, 1 to 3
+    int caretWidth = 1;  // pixels, 1 to 3
 
     // The widget's own context menu; off when the program shows its own.
     bool widgetContextMenu = false;

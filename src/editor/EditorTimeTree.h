@@ -13,9 +13,7 @@ public:
     std::string utf8Text() const override { return std::string(editor_.wholeTextUtf8()); }
     long long caretBytePosition() const override { return editor_.caretPos(); }
     int firstVisibleLine() const override { return static_cast<int>(editor_.firstVisibleLine()); }
-    void replaceTextWithoutBookkeeping(std::string_view utf8) override {
-        editor_.replaceTextWithoutBookkeeping(utf8);
-    }
+    void replaceTextWithoutBookkeeping(std::string_view utf8) override { editor_.replaceTextWithoutBookkeeping(utf8); }
     void focus() override { editor_.focus(); }
     void scrollDownLines(int lines) override { editor_.scrollLines(lines); }
     void setCaretBytePosition(long long position) override { editor_.setCaretPos(position); }

@@ -19,9 +19,13 @@ InsertionCaptions InsertionCaptions::read(const LocalClock& clock, std::string_v
     return captions;
 }
 
-void InsertionCommands::insertSetting(SettingKey key) { editor_.replaceSelection(settings_.text(key)); }
+void InsertionCommands::insertSetting(SettingKey key) {
+    editor_.replaceSelection(settings_.text(key));
+}
 
-void InsertionCommands::insertRandomNumber() { editor_.replaceSelection(InsertionTexts::randomNumber()); }
+void InsertionCommands::insertRandomNumber() {
+    editor_.replaceSelection(InsertionTexts::randomNumber());
+}
 
 bool InsertionCommands::repeatSelection() {
     const std::string selection = editor_.selectedText();

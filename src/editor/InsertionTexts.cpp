@@ -10,9 +10,13 @@
 namespace qm {
 namespace {
 
-std::string number(int n) { return std::to_string(n); }
+std::string number(int n) {
+    return std::to_string(n);
+}
 
-const std::string& A(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 }  // namespace
 

@@ -1,12 +1,12 @@
 #include "editor/ScriptStringHelpers.h"
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
 #include <algorithm>
 #include <climits>
 #include <memory>
 #include <vector>
-
-#include <unicode/coll.h>
-#include <unicode/locid.h>
 
 #include "codec/TextCodec.h"
 
@@ -71,8 +71,7 @@ icu::UnicodeString Utf16StringHelpers::right(const icu::UnicodeString& text, lon
     return icu::UnicodeString(text, length - taken);
 }
 
-long long Utf16StringHelpers::find(const icu::UnicodeString& text, const icu::UnicodeString& needle,
-                                   long long start) {
+long long Utf16StringHelpers::find(const icu::UnicodeString& text, const icu::UnicodeString& needle, long long start) {
     const long long from = std::max(start, 1LL);
     if (from > text.length()) return 0;
     if (needle.isEmpty()) return from;
@@ -102,11 +101,12 @@ icu::UnicodeString Utf16StringHelpers::sort(const icu::UnicodeString& text, cons
     }
 
     const icu::Collator* collator = pinyinCollator();
-    std::stable_sort(pieces.begin(), pieces.end(), [collator](const icu::UnicodeString& a, const icu::UnicodeString& b) -> bool {
-        if (collator == nullptr) return a < b;  // no collation data: code-unit order
-        UErrorCode status = U_ZERO_ERROR;
-        return collator->compare(a, b, status) == UCOL_LESS;
-    });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [collator](const icu::UnicodeString& a, const icu::UnicodeString& b) -> bool {
+                         if (collator == nullptr) return a < b;  // no collation data: code-unit order
+                         UErrorCode status = U_ZERO_ERROR;
+                         return collator->compare(a, b, status) == UCOL_LESS;
+                     });
 
     icu::UnicodeString joined;
     for (size_t i = 0; i < pieces.size(); ++i) {

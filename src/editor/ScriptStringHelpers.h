@@ -14,11 +14,11 @@
 //   (findLast), and never in an empty text;
 // - sort() with an empty separator leaves the text as it is.
 
-#include <string>
-#include <string_view>
-
 #include <unicode/coll.h>
 #include <unicode/unistr.h>
+
+#include <string>
+#include <string_view>
 
 namespace qm {
 

@@ -17,10 +17,10 @@
 namespace qm {
 
 struct TimeSnapshot {
-    ChunkedText text;       // the editor's whole text, UTF-8
-    long long caret = 0;    // editor byte position
-    int firstLine = 0;      // first visible line
-    bool filled = false;    // written at least once
+    ChunkedText text;     // the editor's whole text, UTF-8
+    long long caret = 0;  // editor byte position
+    int firstLine = 0;    // first visible line
+    bool filled = false;  // written at least once
 };
 
 class TimeTree {

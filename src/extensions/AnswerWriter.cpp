@@ -33,10 +33,10 @@ void AnswerWriter::enqueue(Job job) {
         std::lock_guard lock(mutex_);
         // Markers come with every keystroke; one empty file still waiting
         // to be written stands for any number of identical ones.
-        bool duplicate = job.sourceFd < 0 && job.bytes.empty() &&
-                         std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& queued) {
-                             return queued.sourceFd < 0 && queued.bytes.empty() && queued.target == job.target;
-                         });
+        bool duplicate =
+            job.sourceFd < 0 && job.bytes.empty() && std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& queued) {
+                return queued.sourceFd < 0 && queued.bytes.empty() && queued.target == job.target;
+            });
         if (!duplicate) jobs_.push_back(std::move(job));
     }
     wake_.notify_one();

@@ -13,8 +13,9 @@ const std::array<BuiltinExtension, 19>& builtinExtensions() {
          "document-save", 0x2E7D32},
         {1002, "拖放文件转换", "拖放文件到窗口以转换文本编码", "把文件拖放到窗口中，即可转换它们的文本编码。",
          "document-import", 0x1565C0},
-        {1003, "文本计算器", "计算文本中的数学算式", "计算文本中的数学算式。此组件需另行下载，放在 PlugIns\\文本计算器 目录中。",
-         "accessories-calculator", 0x6A1B9A},
+        {1003, "文本计算器", "计算文本中的数学算式",
+         "计算文本中的数学算式。此组件需另行下载，放在 PlugIns\\文本计算器 目录中。", "accessories-calculator",
+         0x6A1B9A},
         {1004, "电脑信息获取", "把电脑信息以文本形式显示", "收集系统、硬件与进程信息，以文本形式显示。", "computer",
          0x455A64},
         {1005, "vB27码转换", "批处理代码转换成vB27形式", "把批处理代码转换成 vB27 形式。", "text-x-script", 0x8D6E63},
@@ -28,16 +29,16 @@ const std::array<BuiltinExtension, 19>& builtinExtensions() {
          0xF9A825},
         {1010, "文件拖放替换", "通过拖放简单的替换文件", "把文件拖放到窗口中，按替换表批量替换其中的文字。",
          "edit-find-replace", 0xEF6C00},
-        {1011, "文本编码预览", "同时以多种编码格式预览文本", "以 ANSI、UTF-8、Unicode、Unicode BE 同时预览文件，并可批量转换编码。",
-         "document-preview", 0x283593},
+        {1011, "文本编码预览", "同时以多种编码格式预览文本",
+         "以 ANSI、UTF-8、Unicode、Unicode BE 同时预览文件，并可批量转换编码。", "document-preview", 0x283593},
         {1012, "定位", "快速定位到文本特定位置", "按标记、段落、编号或章节快速定位到文本中的位置。", "go-jump",
          0x2E7D32},
         {1013, "内码转换", "日文、繁中、中文内码之间转换", "在 GBK、BIG5 与 Shift-JIS 之间转换编辑器中的文本。",
          "preferences-desktop-locale", 0xAD1457},
         {1014, "正则信息提取", "在文本中提取各种信息，如电话、网址", "用正则表达式从文本中提取电话、网址、邮箱等信息。",
          "edit-find", 0x0277BD},
-        {1015, "自动滚屏", "自动滚动文本内容，方便阅读", "按可调的速度自动滚动编辑器中的文本，方便阅读。",
-         "go-down", 0x558B2F},
+        {1015, "自动滚屏", "自动滚动文本内容，方便阅读", "按可调的速度自动滚动编辑器中的文本，方便阅读。", "go-down",
+         0x558B2F},
         {1016, "文件批量处理", "对多个文件进行文本替换、合并、分割处理", "对多个文件批量进行文本替换、合并与分割。",
          "folder", 0x4E342E},
         {1017, "高级文本选择", "对选择的文本进行单独操作", "按列或按条件选择文本，并对选中的部分单独操作。",
@@ -55,9 +56,13 @@ const BuiltinExtension* findBuiltin(int id) {
     return &builtinExtensions()[static_cast<size_t>(id - kFirstBuiltinId)];
 }
 
-std::string builtinName(const BuiltinExtension& e) { return utf8ToAnsi(e.name); }
+std::string builtinName(const BuiltinExtension& e) {
+    return utf8ToAnsi(e.name);
+}
 
-std::string builtinShortDescription(const BuiltinExtension& e) { return utf8ToAnsi(e.shortDescription); }
+std::string builtinShortDescription(const BuiltinExtension& e) {
+    return utf8ToAnsi(e.shortDescription);
+}
 
 std::string builtinDetail(const BuiltinExtension& e) {
     RichTextRun title;

@@ -9,7 +9,9 @@
 namespace qm {
 namespace {
 
-const std::string& section() { return ansiLiteral("常用扩展"); }
+const std::string& section() {
+    return ansiLiteral("常用扩展");
+}
 
 }  // namespace
 

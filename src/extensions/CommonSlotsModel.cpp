@@ -17,9 +17,13 @@ std::string CommonSlotsModel::slotName(int index) const {
     return ExtensionLibrary::info(ids_[static_cast<size_t>(index)], ExtensionInfo::Name);
 }
 
-bool CommonSlotsModel::place(int index) { return set(index, placingId_); }
+bool CommonSlotsModel::place(int index) {
+    return set(index, placingId_);
+}
 
-bool CommonSlotsModel::clear(int index) { return set(index, 0); }
+bool CommonSlotsModel::clear(int index) {
+    return set(index, 0);
+}
 
 bool CommonSlotsModel::set(int index, int id) {
     if (index < 0 || index >= kCommonSlotCount) return false;

@@ -23,11 +23,21 @@ std::string unescapeValue(std::string_view value) {
             continue;
         }
         switch (value[++i]) {
-            case 's': out += ' '; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '\\': out += '\\'; break;
+            case 's':
+                out += ' ';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
             default:
                 out += '\\';
                 out += value[i];
@@ -51,10 +61,17 @@ std::string expandCodes(std::string_view arg, const DesktopEntry& entry, std::st
             continue;
         }
         switch (arg[++i]) {
-            case '%': out += '%'; break;
-            case 'c': out += entry.name; break;
-            case 'k': out += entryFile; break;
-            default: break;  // other codes expand to nothing here
+            case '%':
+                out += '%';
+                break;
+            case 'c':
+                out += entry.name;
+                break;
+            case 'k':
+                out += entryFile;
+                break;
+            default:
+                break;  // other codes expand to nothing here
         }
     }
     return out;
@@ -79,11 +96,16 @@ std::optional<DesktopEntry> parseDesktopEntry(std::string_view text) {
         if (eq == std::string_view::npos) continue;
         std::string_view key = trim(line.substr(0, eq));
         std::string value = unescapeValue(trim(line.substr(eq + 1)));
-        if (key == "Type") entry.type = value;
-        else if (key == "Name") entry.name = value;
-        else if (key == "Exec") entry.exec = value;
-        else if (key == "Path") entry.path = value;
-        else if (key == "Terminal") entry.terminal = value == "true";
+        if (key == "Type")
+            entry.type = value;
+        else if (key == "Name")
+            entry.name = value;
+        else if (key == "Exec")
+            entry.exec = value;
+        else if (key == "Path")
+            entry.path = value;
+        else if (key == "Terminal")
+            entry.terminal = value == "true";
     }
     if (!found) return std::nullopt;
     return entry;
@@ -105,7 +127,8 @@ std::optional<std::vector<std::string>> desktopExecArguments(const DesktopEntry&
             for (++i;; ++i) {
                 if (i >= exec.size()) return std::nullopt;  // unterminated quote
                 if (exec[i] == '"') break;
-                if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
+                if (exec[i] == '\\' && i + 1 < exec.size() &&
+                    std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
                     ++i;
                 current += exec[i];
             }

@@ -14,11 +14,15 @@ namespace fs = std::filesystem;
 namespace qm {
 namespace {
 
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+std::int64_t nanoseconds(const timespec& t) {
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
 
 }  // namespace
 
-fs::path ExchangeFolder::defaultPath() { return DataRoot::userPath("fas"); }
+fs::path ExchangeFolder::defaultPath() {
+    return DataRoot::userPath("fas");
+}
 
 bool ExchangeFolder::prepare() const {
     std::error_code ec;
@@ -77,6 +81,8 @@ int ExchangeFolder::openSnapshot(const fs::path& file) {
     return fd;
 }
 
-void ExchangeFolder::remove(std::string_view name) const { ::unlink(file(name).c_str()); }
+void ExchangeFolder::remove(std::string_view name) const {
+    ::unlink(file(name).c_str());
+}
 
 }  // namespace qm

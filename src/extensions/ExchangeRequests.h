@@ -64,10 +64,14 @@ enum class ExchangeMarker {
 
 constexpr std::string_view markerFileName(ExchangeMarker marker) {
     switch (marker) {
-        case ExchangeMarker::Open: return "open.end";
-        case ExchangeMarker::New: return "new.end";
-        case ExchangeMarker::Do: return "do.end";
-        case ExchangeMarker::Exit: return "exit.end";
+        case ExchangeMarker::Open:
+            return "open.end";
+        case ExchangeMarker::New:
+            return "new.end";
+        case ExchangeMarker::Do:
+            return "do.end";
+        case ExchangeMarker::Exit:
+            return "exit.end";
     }
     return {};
 }

@@ -17,11 +17,16 @@ ExtensionLibrary::ExtensionLibrary(ProgramLauncher& launcher) : launcher_(launch
 std::string ExtensionLibrary::info(int id, ExtensionInfo kind) {
     if (const BuiltinExtension* builtin = findBuiltin(id)) {
         switch (kind) {
-            case ExtensionInfo::Name: return builtinName(*builtin);
-            case ExtensionInfo::ShortDescription: return builtinShortDescription(*builtin);
-            case ExtensionInfo::Detail: return builtinDetail(*builtin);
-            case ExtensionInfo::About: return builtinAbout(*builtin);
-            case ExtensionInfo::Icon: return builtinIcon(*builtin);
+            case ExtensionInfo::Name:
+                return builtinName(*builtin);
+            case ExtensionInfo::ShortDescription:
+                return builtinShortDescription(*builtin);
+            case ExtensionInfo::Detail:
+                return builtinDetail(*builtin);
+            case ExtensionInfo::About:
+                return builtinAbout(*builtin);
+            case ExtensionInfo::Icon:
+                return builtinIcon(*builtin);
         }
         return {};
     }
@@ -30,11 +35,16 @@ std::string ExtensionLibrary::info(int id, ExtensionInfo kind) {
     std::optional<ExternalPlugin> plugin = registry.find(id);
     if (!plugin) return {};
     switch (kind) {
-        case ExtensionInfo::Name: return plugin->name;
-        case ExtensionInfo::ShortDescription: return plugin->shortDescription;
-        case ExtensionInfo::Detail: return registry.description(id);
-        case ExtensionInfo::About: return plugin->filePath + "\r\n\r\n" + plugin->about;
-        case ExtensionInfo::Icon: return registry.icon(id);
+        case ExtensionInfo::Name:
+            return plugin->name;
+        case ExtensionInfo::ShortDescription:
+            return plugin->shortDescription;
+        case ExtensionInfo::Detail:
+            return registry.description(id);
+        case ExtensionInfo::About:
+            return plugin->filePath + "\r\n\r\n" + plugin->about;
+        case ExtensionInfo::Icon:
+            return registry.icon(id);
     }
     return {};
 }
@@ -53,7 +63,9 @@ bool ExtensionLibrary::run(int id) {
     return carryOut(planPluginLaunch(*plugin, DataRoot::root()), launcher_);
 }
 
-int ExtensionLibrary::allocateId(std::string_view filePath) { return PluginRegistry().allocateId(filePath); }
+int ExtensionLibrary::allocateId(std::string_view filePath) {
+    return PluginRegistry().allocateId(filePath);
+}
 
 void ExtensionLibrary::bindBuiltin(int id, std::function<void()> open) {
     if (open)
@@ -62,7 +74,9 @@ void ExtensionLibrary::bindBuiltin(int id, std::function<void()> open) {
         builtins_.erase(id);
 }
 
-bool ExtensionLibrary::isBound(int id) const { return id == kTextCalculatorId || builtins_.count(id) > 0; }
+bool ExtensionLibrary::isBound(int id) const {
+    return id == kTextCalculatorId || builtins_.count(id) > 0;
+}
 
 fs::path ExtensionLibrary::textCalculatorProgram() {
     fs::path folder = DataRoot::userPath("PlugIns") / "文本计算器";
@@ -75,9 +89,9 @@ fs::path ExtensionLibrary::textCalculatorProgram() {
 bool ExtensionLibrary::runTextCalculator() {
     fs::path program = textCalculatorProgram();
     if (!program.empty()) return carryOut(planProgramStart(program, false), launcher_);
-    userPrompt().message(ansiLiteral("从Quillmere2.1版本起，此组件不再是自带组件，请到") + kComponentDownloadPage +
-                             ansiLiteral("下载"),
-                         ansiLiteral("组件不存在"), MessageIcon::Information);
+    userPrompt().message(
+        ansiLiteral("从Quillmere2.1版本起，此组件不再是自带组件，请到") + kComponentDownloadPage + ansiLiteral("下载"),
+        ansiLiteral("组件不存在"), MessageIcon::Information);
     return false;
 }
 

@@ -10,7 +10,9 @@
 
 namespace qm {
 
-ExtensionLibraryModel::ExtensionLibraryModel(ExtensionLibrary& library) : library_(library) { refresh(); }
+ExtensionLibraryModel::ExtensionLibraryModel(ExtensionLibrary& library) : library_(library) {
+    refresh();
+}
 
 void ExtensionLibraryModel::refresh() {
     builtins_.clear();
@@ -39,7 +41,9 @@ bool ExtensionLibraryModel::select(int id) {
     return true;
 }
 
-bool ExtensionLibraryModel::openCurrent() { return details_.id != 0 && library_.run(details_.id); }
+bool ExtensionLibraryModel::openCurrent() {
+    return details_.id != 0 && library_.run(details_.id);
+}
 
 bool ExtensionLibraryModel::activate(int id) {
     if (id <= 100) return false;

@@ -9,9 +9,13 @@
 
 namespace qm {
 
-PluginEditorModel::PluginEditorModel(PluginEditorPorts ports) : ports_(std::move(ports)) { startNew(); }
+PluginEditorModel::PluginEditorModel(PluginEditorPorts ports) : ports_(std::move(ports)) {
+    startNew();
+}
 
-const std::string& PluginEditorModel::autoIdText() { return ansiLiteral("自动选择"); }
+const std::string& PluginEditorModel::autoIdText() {
+    return ansiLiteral("自动选择");
+}
 
 const std::string& PluginEditorModel::pathTooltip() {
     return ansiLiteral("% 替换软件运行所在目录\r\n文件名后加 # 运行时隐藏窗口如：nanme#.bat");
@@ -27,14 +31,9 @@ bool PluginEditorModel::startEdit(int id) {
     PluginRegistry registry;
     std::optional<ExternalPlugin> plugin = registry.find(id);
     if (!plugin) return false;
-    form_ = PluginForm{plugin->name,
-                       std::to_string(id),
-                       plugin->filePath,
-                       plugin->folder,
-                       plugin->shortDescription,
-                       registry.icon(id),
-                       registry.description(id),
-                       plugin->about};
+    form_ = PluginForm{
+        plugin->name,      std::to_string(id),       plugin->filePath, plugin->folder, plugin->shortDescription,
+        registry.icon(id), registry.description(id), plugin->about};
     editedId_ = id;
     return true;
 }
@@ -66,9 +65,8 @@ bool PluginEditorModel::browsePath() {
 
 bool PluginEditorModel::browseIcon() {
     if (!ports_.chooseFile) return false;
-    std::optional<std::filesystem::path> chosen =
-        ports_.chooseFile(ansiLiteral("选择一个图标（16x16）"), ansiLiteral("所有文件(*.*)|*.*"),
-                          DataRoot::userPath("PlugIns/ICO"));
+    std::optional<std::filesystem::path> chosen = ports_.chooseFile(
+        ansiLiteral("选择一个图标（16x16）"), ansiLiteral("所有文件(*.*)|*.*"), DataRoot::userPath("PlugIns/ICO"));
     std::string bytes;
     if (!chosen || !readFile(*chosen, bytes)) return false;
     if (ports_.isPicture && !ports_.isPicture(bytes)) return false;

@@ -3,14 +3,16 @@
 #include "base/AnsiText.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
-#include "settings/SettingsStore.h"
 #include "settings/PathText.h"
+#include "settings/SettingsStore.h"
 
 namespace qm {
 
 PluginExchange::PluginExchange(ExchangeHost& host, const SettingsStore& settings) : host_(host), settings_(settings) {}
 
-bool PluginExchange::enabled() const { return settings_.flag(SettingKey::PluginExchange); }
+bool PluginExchange::enabled() const {
+    return settings_.flag(SettingKey::PluginExchange);
+}
 
 std::string PluginExchange::decodePutRequest(std::string_view bytes, const SettingsStore& settings, DetectRule rule) {
     int codePage = settings.integer(SettingKey::AnsiCodePage);
@@ -62,17 +64,23 @@ void PluginExchange::serve(const ExchangeFolder& folder, const ExchangeRequest& 
         case ExchangeRequestId::GetAtxt:
         case ExchangeRequestId::GetCode:
         case ExchangeRequestId::GetCodePage:
-        case ExchangeRequestId::GetOtxt: serveGet(folder, request); return;
+        case ExchangeRequestId::GetOtxt:
+            serveGet(folder, request);
+            return;
         case ExchangeRequestId::PutTxt:
         case ExchangeRequestId::PutAtxt:
         case ExchangeRequestId::PutCode:
         case ExchangeRequestId::PutA:
-        case ExchangeRequestId::PutZ: servePut(folder, request); return;
+        case ExchangeRequestId::PutZ:
+            servePut(folder, request);
+            return;
         case ExchangeRequestId::ExCopy:
         case ExchangeRequestId::ExPut:
         case ExchangeRequestId::ExAll:
         case ExchangeRequestId::ExSave:
-        case ExchangeRequestId::ExSaveAs: serveAction(folder, request); return;
+        case ExchangeRequestId::ExSaveAs:
+            serveAction(folder, request);
+            return;
     }
 }
 
@@ -90,8 +98,12 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
         case ExchangeRequestId::GetTxtName:
             answer(folder, request, pathToAnsiText(host_.documentPath()));
             return;
-        case ExchangeRequestId::GetTxt: answer(folder, request, host_.wholeTextAnsi()); return;
-        case ExchangeRequestId::GetAtxt: answer(folder, request, host_.selectedTextAnsi()); return;
+        case ExchangeRequestId::GetTxt:
+            answer(folder, request, host_.wholeTextAnsi());
+            return;
+        case ExchangeRequestId::GetAtxt:
+            answer(folder, request, host_.selectedTextAnsi());
+            return;
         case ExchangeRequestId::GetCode:
             answer(folder, request, std::to_string(static_cast<int>(host_.documentEncoding())));
             return;
@@ -106,7 +118,8 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
             if (source >= 0) writer_.copy(folder.file(request.answer), source);
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -122,14 +135,23 @@ void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeReques
     std::string text = readable ? decodePutRequest(bytes, settings_, detectRule(HabitStore::global())) : std::string();
     if (readable) {
         switch (request.id) {
-            case ExchangeRequestId::PutTxt: host_.setWholeTextAnsi(text); break;
-            case ExchangeRequestId::PutAtxt: host_.replaceSelectionAnsi(text); break;
+            case ExchangeRequestId::PutTxt:
+                host_.setWholeTextAnsi(text);
+                break;
+            case ExchangeRequestId::PutAtxt:
+                host_.replaceSelectionAnsi(text);
+                break;
             case ExchangeRequestId::PutCode:
                 host_.selectSaveEncoding(static_cast<int>(ansi::leadingNumber(text)));
                 break;
-            case ExchangeRequestId::PutA: host_.setWholeTextAnsi(text + host_.wholeTextAnsi()); break;
-            case ExchangeRequestId::PutZ: host_.setWholeTextAnsi(host_.wholeTextAnsi() + text); break;
-            default: break;
+            case ExchangeRequestId::PutA:
+                host_.setWholeTextAnsi(text + host_.wholeTextAnsi());
+                break;
+            case ExchangeRequestId::PutZ:
+                host_.setWholeTextAnsi(host_.wholeTextAnsi() + text);
+                break;
+            default:
+                break;
         }
     }
     answer(folder, request, request.id == ExchangeRequestId::PutCode ? std::string() : std::move(text));
@@ -139,12 +161,23 @@ void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeReques
 void PluginExchange::serveAction(const ExchangeFolder& folder, const ExchangeRequest& request) {
     folder.remove(request.request);
     switch (request.id) {
-        case ExchangeRequestId::ExCopy: host_.copySelection(); break;
-        case ExchangeRequestId::ExPut: host_.pasteAtCaret(); break;
-        case ExchangeRequestId::ExAll: host_.selectAll(); break;
-        case ExchangeRequestId::ExSave: host_.save(); break;
-        case ExchangeRequestId::ExSaveAs: host_.saveAs(); break;
-        default: break;
+        case ExchangeRequestId::ExCopy:
+            host_.copySelection();
+            break;
+        case ExchangeRequestId::ExPut:
+            host_.pasteAtCaret();
+            break;
+        case ExchangeRequestId::ExAll:
+            host_.selectAll();
+            break;
+        case ExchangeRequestId::ExSave:
+            host_.save();
+            break;
+        case ExchangeRequestId::ExSaveAs:
+            host_.saveAs();
+            break;
+        default:
+            break;
     }
     answer(folder, request, {});
 }

@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "codec/TextCodec.h"
-
 #include "extensions/AnswerWriter.h"
 #include "extensions/ExchangeFolder.h"
 #include "extensions/ExchangeHost.h"

@@ -27,8 +27,8 @@ std::string head(const fs::path& file, size_t count) {
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && ansi::upperAscii(text.substr(text.size() - suffix.size())) ==
-                                                ansi::upperAscii(suffix);
+    return text.size() >= suffix.size() &&
+           ansi::upperAscii(text.substr(text.size() - suffix.size())) == ansi::upperAscii(suffix);
 }
 
 LaunchPlan openPlan(fs::path location) {
@@ -88,7 +88,10 @@ LaunchPlan planProgramStart(const fs::path& target, bool hidden) {
 
     plan.command.workingDirectory = target.parent_path();
     std::string magic = head(target, 4);
-    if (magic == "\x7F" "ELF") return plan;
+    if (magic ==
+        "\x7F"
+        "ELF")
+        return plan;
     // A script: with "#!" the system picks its interpreter, without one the
     // shell runs it (as a shell does for a file it cannot execute itself).
     if (!magic.starts_with("#!")) plan.command.arguments = {"/bin/sh", target.string()};
@@ -103,9 +106,12 @@ LaunchPlan planPluginLaunch(const ExternalPlugin& plugin, const fs::path& runDir
 
 bool carryOut(const LaunchPlan& plan, ProgramLauncher& launcher) {
     switch (plan.kind) {
-        case LaunchPlan::Kind::Start: return launcher.start(plan.command);
-        case LaunchPlan::Kind::Open: return launcher.open(plan.location);
-        case LaunchPlan::Kind::Nothing: return false;
+        case LaunchPlan::Kind::Start:
+            return launcher.start(plan.command);
+        case LaunchPlan::Kind::Open:
+            return launcher.open(plan.location);
+        case LaunchPlan::Kind::Nothing:
+            return false;
     }
     return false;
 }

@@ -15,15 +15,27 @@ namespace fs = std::filesystem;
 namespace qm {
 namespace {
 
-const std::string& listSection() { return ansiLiteral("ID List"); }
-const std::string& allocationSection() { return ansiLiteral("ID分配参数"); }
-const std::string& lastIdKey() { return ansiLiteral("最后ID"); }
-const std::string& recordSection() { return ansiLiteral("插件属性"); }
+const std::string& listSection() {
+    return ansiLiteral("ID List");
+}
+const std::string& allocationSection() {
+    return ansiLiteral("ID分配参数");
+}
+const std::string& lastIdKey() {
+    return ansiLiteral("最后ID");
+}
+const std::string& recordSection() {
+    return ansiLiteral("插件属性");
+}
 
 // INI values hold one line; line breaks in a text (an about text pasted
 // from elsewhere) are kept as the program's line-break marker.
-std::string toValue(std::string_view text) { return HistoryList::escapeLineBreaks(text); }
-std::string fromValue(std::string_view value) { return HistoryList::unescapeLineBreaks(value); }
+std::string toValue(std::string_view text) {
+    return HistoryList::escapeLineBreaks(text);
+}
+std::string fromValue(std::string_view value) {
+    return HistoryList::unescapeLineBreaks(value);
+}
 
 }  // namespace
 
@@ -37,9 +49,13 @@ fs::path findFileIgnoringCase(const fs::path& folder, std::string_view name) {
     return exact;
 }
 
-fs::path PluginRegistry::defaultFolder() { return DataRoot::userPath("PlugIns"); }
+fs::path PluginRegistry::defaultFolder() {
+    return DataRoot::userPath("PlugIns");
+}
 
-fs::path PluginRegistry::listFile() const { return findFileIgnoringCase(folder_, "IDlist.ini"); }
+fs::path PluginRegistry::listFile() const {
+    return findFileIgnoringCase(folder_, "IDlist.ini");
+}
 
 fs::path PluginRegistry::pluginFile(int id, std::string_view extension) const {
     return findFileIgnoringCase(folder_, "PI_" + std::to_string(id) + "." + std::string(extension));
@@ -138,9 +154,13 @@ bool PluginRegistry::writeOrRemove(int id, std::string_view extension, std::stri
     return writeFileAtomic(file, bytes).ok;
 }
 
-bool PluginRegistry::writeIcon(int id, std::string_view bytes) const { return writeOrRemove(id, "Ico", bytes); }
+bool PluginRegistry::writeIcon(int id, std::string_view bytes) const {
+    return writeOrRemove(id, "Ico", bytes);
+}
 
-bool PluginRegistry::writeDescription(int id, std::string_view rtf) const { return writeOrRemove(id, "Rtf", rtf); }
+bool PluginRegistry::writeDescription(int id, std::string_view rtf) const {
+    return writeOrRemove(id, "Rtf", rtf);
+}
 
 std::string PluginRegistry::icon(int id) const {
     std::string bytes;

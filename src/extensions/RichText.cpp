@@ -16,27 +16,63 @@ namespace {
 int codePageOfCharset(int charset, int documentCodePage) {
     switch (charset) {
         case 0:
-        case 2: return 28591;  // Western (ISO-8859-1 stands in for 1252)
-        case 128: return 932;
-        case 129: return 949;
-        case 134: return 936;
-        case 136: return 10002;  // Big5
-        default: return documentCodePage;
+        case 2:
+            return 28591;  // Western (ISO-8859-1 stands in for 1252)
+        case 128:
+            return 932;
+        case 129:
+            return 949;
+        case 134:
+            return 936;
+        case 136:
+            return 10002;  // Big5
+        default:
+            return documentCodePage;
     }
 }
 
 // RTF code page numbers to the codec's: Big5 goes by its own number there.
-int codecCodePage(int rtfCodePage) { return rtfCodePage == 950 ? 10002 : rtfCodePage; }
+int codecCodePage(int rtfCodePage) {
+    return rtfCodePage == 950 ? 10002 : rtfCodePage;
+}
 
 // Groups whose content is no text of the document.
 const std::set<std::string, std::less<>>& skippedDestinations() {
-    static const std::set<std::string, std::less<>> names = {
-        "stylesheet", "info",    "pict",          "header",    "footer",      "headerl",   "headerr",
-        "headerf",    "footerl", "footerr",       "footerf",   "object",      "listtable", "listoverridetable",
-        "rsidtbl",    "generator", "xmlnstbl",    "themedata", "colorschememapping", "latentstyles",
-        "datastore",  "fldinst", "filetbl",       "revtbl",    "pgdsctbl",    "listtext",  "pntext",
-        "pntxta",     "pntxtb",  "footnote",      "nonshppict", "shppict",    "bkmkstart", "bkmkend",
-        "field-instruction-placeholder"};
+    static const std::set<std::string, std::less<>> names = {"stylesheet",
+                                                             "info",
+                                                             "pict",
+                                                             "header",
+                                                             "footer",
+                                                             "headerl",
+                                                             "headerr",
+                                                             "headerf",
+                                                             "footerl",
+                                                             "footerr",
+                                                             "footerf",
+                                                             "object",
+                                                             "listtable",
+                                                             "listoverridetable",
+                                                             "rsidtbl",
+                                                             "generator",
+                                                             "xmlnstbl",
+                                                             "themedata",
+                                                             "colorschememapping",
+                                                             "latentstyles",
+                                                             "datastore",
+                                                             "fldinst",
+                                                             "filetbl",
+                                                             "revtbl",
+                                                             "pgdsctbl",
+                                                             "listtext",
+                                                             "pntext",
+                                                             "pntxta",
+                                                             "pntxtb",
+                                                             "footnote",
+                                                             "nonshppict",
+                                                             "shppict",
+                                                             "bkmkstart",
+                                                             "bkmkend",
+                                                             "field-instruction-placeholder"};
     return names;
 }
 
@@ -111,13 +147,24 @@ private:
                 character(static_cast<unsigned char>(value));
                 return;
             }
-            case '*': state_.destination = Destination::Skip; return;
-            case '~': text("\xC2\xA0"); return;
-            case '_': text("-"); return;
-            case '-': return;  // optional hyphen
+            case '*':
+                state_.destination = Destination::Skip;
+                return;
+            case '~':
+                text("\xC2\xA0");
+                return;
+            case '_':
+                text("-");
+                return;
+            case '-':
+                return;  // optional hyphen
             case '\r':
-            case '\n': text("\n"); return;
-            default: character(static_cast<unsigned char>(c)); return;  // \\ \{ \}
+            case '\n':
+                text("\n");
+                return;
+            default:
+                character(static_cast<unsigned char>(c));
+                return;  // \\ \{ \}
         }
     }
 
@@ -146,14 +193,22 @@ private:
 
     void textWord(std::string_view word, std::optional<long> parameter, long n) {
         RichTextRun& f = state_.format;
-        if (word == "par" || word == "line" || word == "sect" || word == "page") text("\n");
-        else if (word == "tab") text("\t");
-        else if (word == "b") setFormat(f.bold, n != 0);
-        else if (word == "i") setFormat(f.italic, n != 0);
-        else if (word == "ul") setFormat(f.underline, n != 0);
-        else if (word == "ulnone") setFormat(f.underline, false);
-        else if (word == "fs") setFormatSize(static_cast<int>(n));
-        else if (word == "cf") setColour(static_cast<int>(n));
+        if (word == "par" || word == "line" || word == "sect" || word == "page")
+            text("\n");
+        else if (word == "tab")
+            text("\t");
+        else if (word == "b")
+            setFormat(f.bold, n != 0);
+        else if (word == "i")
+            setFormat(f.italic, n != 0);
+        else if (word == "ul")
+            setFormat(f.underline, n != 0);
+        else if (word == "ulnone")
+            setFormat(f.underline, false);
+        else if (word == "fs")
+            setFormatSize(static_cast<int>(n));
+        else if (word == "cf")
+            setColour(static_cast<int>(n));
         else if (word == "plain") {
             flush();
             f = RichTextRun{};
@@ -161,16 +216,26 @@ private:
         } else if (word == "f") {
             flush();
             state_.font = static_cast<int>(n);
-        } else if (word == "ansicpg") documentCodePage_ = codecCodePage(static_cast<int>(n));
-        else if (word == "uc") state_.unicodeSkip = static_cast<int>(n);
-        else if (word == "u" && parameter) unicode(*parameter);
-        else if (word == "emdash") text("\xE2\x80\x94");
-        else if (word == "endash") text("\xE2\x80\x93");
-        else if (word == "bullet") text("\xE2\x80\xA2");
-        else if (word == "lquote") text("\xE2\x80\x98");
-        else if (word == "rquote") text("\xE2\x80\x99");
-        else if (word == "ldblquote") text("\xE2\x80\x9C");
-        else if (word == "rdblquote") text("\xE2\x80\x9D");
+        } else if (word == "ansicpg")
+            documentCodePage_ = codecCodePage(static_cast<int>(n));
+        else if (word == "uc")
+            state_.unicodeSkip = static_cast<int>(n);
+        else if (word == "u" && parameter)
+            unicode(*parameter);
+        else if (word == "emdash")
+            text("\xE2\x80\x94");
+        else if (word == "endash")
+            text("\xE2\x80\x93");
+        else if (word == "bullet")
+            text("\xE2\x80\xA2");
+        else if (word == "lquote")
+            text("\xE2\x80\x98");
+        else if (word == "rquote")
+            text("\xE2\x80\x99");
+        else if (word == "ldblquote")
+            text("\xE2\x80\x9C");
+        else if (word == "rdblquote")
+            text("\xE2\x80\x9D");
     }
 
     void setFormat(bool& field, bool value) {
@@ -349,8 +414,8 @@ std::string writeRtf(const std::vector<RichTextRun>& runs) {
     if (!colours.empty()) {
         out += "{\\colortbl ;";
         for (std::uint32_t c : colours)
-            out += "\\red" + std::to_string((c >> 16) & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
-                   "\\blue" + std::to_string(c & 0xFF) + ";";
+            out += "\\red" + std::to_string((c >> 16) & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
+                   std::to_string(c & 0xFF) + ";";
         out += "}\r\n";
     }
     out += "\\uc1\\pard\\f0 ";
@@ -360,7 +425,8 @@ std::string writeRtf(const std::vector<RichTextRun>& runs) {
         if (run.italic) format += "\\i";
         if (run.underline) format += "\\ul";
         if (run.colour)
-            format += "\\cf" + std::to_string(std::find(colours.begin(), colours.end(), *run.colour) - colours.begin() + 1);
+            format +=
+                "\\cf" + std::to_string(std::find(colours.begin(), colours.end(), *run.colour) - colours.begin() + 1);
         if (run.halfPoints > 0) format += "\\fs" + std::to_string(run.halfPoints);
         // The blank ends the last control word; without one it would be text.
         out += "{" + format + (format.empty() ? "" : " ");
@@ -401,12 +467,23 @@ std::string richTextToHtml(const std::vector<RichTextRun>& runs) {
         html += style.empty() ? "<span>" : "<span style=\"" + style + "\">";
         for (char c : run.text) {
             switch (c) {
-                case '&': html += "&amp;"; break;
-                case '<': html += "&lt;"; break;
-                case '>': html += "&gt;"; break;
-                case '"': html += "&quot;"; break;
-                case '\n': html += "<br>"; break;
-                default: html += c;
+                case '&':
+                    html += "&amp;";
+                    break;
+                case '<':
+                    html += "&lt;";
+                    break;
+                case '>':
+                    html += "&gt;";
+                    break;
+                case '"':
+                    html += "&quot;";
+                    break;
+                case '\n':
+                    html += "<br>";
+                    break;
+                default:
+                    html += c;
             }
         }
         html += "</span>";

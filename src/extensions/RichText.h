@@ -23,8 +23,8 @@ struct RichTextRun {
     int halfPoints = 0;                   // font size in half points; 0: the view's size
 
     bool sameFormat(const RichTextRun& other) const {
-        return bold == other.bold && italic == other.italic && underline == other.underline &&
-               colour == other.colour && halfPoints == other.halfPoints;
+        return bold == other.bold && italic == other.italic && underline == other.underline && colour == other.colour &&
+               halfPoints == other.halfPoints;
     }
     bool operator==(const RichTextRun&) const = default;
 };

@@ -16,11 +16,16 @@ bool validUtf8(std::string_view bytes) {
     for (size_t i = 0; i < n;) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         int follow = 0;
-        if (c < 0x80) follow = 0;
-        else if (c >= 0xC2 && c <= 0xDF) follow = 1;
-        else if (c >= 0xE0 && c <= 0xEF) follow = 2;
-        else if (c >= 0xF0 && c <= 0xF4) follow = 3;
-        else return false;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            follow = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            follow = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            follow = 3;
+        else
+            return false;
         for (int k = 1; k <= follow; ++k)
             if (i + k >= n || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
         i += follow + 1;
@@ -46,7 +51,9 @@ std::string lfOnly(std::string text) {
 
 KnowledgeBase::KnowledgeBase(fs::path folder) : folder_(std::move(folder)) {}
 
-KnowledgeBase KnowledgeBase::standard() { return KnowledgeBase(DataRoot::userPath("Wiki")); }
+KnowledgeBase KnowledgeBase::standard() {
+    return KnowledgeBase(DataRoot::userPath("Wiki"));
+}
 
 std::vector<KnowledgeEntry> KnowledgeBase::entries() const {
     std::vector<KnowledgeEntry> found;
@@ -73,8 +80,7 @@ std::string KnowledgeBase::read(const fs::path& file) {
     if (encoding == TextEncoding::Ansi) {
         utf8 = validUtf8(bytes) ? bytes : ansiToUtf8(bytes);
     } else {
-        const ConvertResult converted =
-            TextCodec::convert(bytes, encoding, TextEncoding::Utf8, 0, 0, CodecPolicy{});
+        const ConvertResult converted = TextCodec::convert(bytes, encoding, TextEncoding::Utf8, 0, 0, CodecPolicy{});
         utf8 = std::string(TextCodec::stripBom(converted.bytes));
     }
     return lfOnly(std::move(utf8));

@@ -84,7 +84,9 @@ ChunkSet::ChunkSet(EditorAccess& editor, TimeTree& timeTree, const SettingsStore
 // Chunks hold Ansi text in the code page they were built with, so every
 // conversion of a chunk uses that same setting; reading them with a fixed
 // code page would garble (and on saving corrupt) any other code page's text.
-int ChunkSet::codePage() const { return settings_.integer(SettingKey::AnsiCodePage); }
+int ChunkSet::codePage() const {
+    return settings_.integer(SettingKey::AnsiCodePage);
+}
 
 bool ChunkSet::setChunkSize(std::size_t size) {
     const std::size_t usable = usableChunkSize(size);

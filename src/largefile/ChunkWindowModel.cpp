@@ -5,7 +5,9 @@
 
 namespace qm {
 
-const std::string& ChunkWindowModel::title() { return ansiLiteral("虚拟分块"); }
+const std::string& ChunkWindowModel::title() {
+    return ansiLiteral("虚拟分块");
+}
 
 std::string ChunkWindowModel::entryText(int chunk) {
     const std::string number = std::to_string(chunk);
@@ -19,7 +21,9 @@ std::vector<std::string> ChunkWindowModel::entries() const {
     return list;
 }
 
-bool ChunkWindowModel::inRange(int chunk) const { return chunk >= 1 && chunk <= chunks_.count(); }
+bool ChunkWindowModel::inRange(int chunk) const {
+    return chunk >= 1 && chunk <= chunks_.count();
+}
 
 void ChunkWindowModel::opened() {
     selected_ = 0;
@@ -37,7 +41,9 @@ void ChunkWindowModel::activate(int chunk) {
     if (chunk != chunks_.current()) chunks_.switchTo(chunk);
 }
 
-void ChunkWindowModel::first() { activate(1); }
+void ChunkWindowModel::first() {
+    activate(1);
+}
 
 void ChunkWindowModel::previous() {
     if (selected_ > 1) activate(selected_ - 1);
@@ -47,8 +53,12 @@ void ChunkWindowModel::next() {
     if (selected_ >= 1 && selected_ < chunks_.count()) activate(selected_ + 1);
 }
 
-void ChunkWindowModel::last() { activate(chunks_.count()); }
+void ChunkWindowModel::last() {
+    activate(chunks_.count());
+}
 
-bool ChunkWindowModel::shouldClose() const { return !chunks_.active(); }
+bool ChunkWindowModel::shouldClose() const {
+    return !chunks_.active();
+}
 
 }  // namespace qm

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "largefile/ChunkSet.h"
 #include "document/LargeFileHandler.h"
+#include "largefile/ChunkSet.h"
 
 namespace qm {
 

@@ -24,7 +24,9 @@ std::string thousands(std::uint64_t bytes) {
     return text;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -40,16 +42,24 @@ LargeFileMethodModel::LargeFileMethodModel(std::uint64_t byteCount, int threshol
                ansiLiteral("KB，被认定为大尺寸文件，直接打开可能会使程序失去响应、假死。所以请选择合适的打开方法。");
 }
 
-const std::string& LargeFileMethodModel::title() { return ansiLiteral("大尺寸文件 打开方法选择"); }
+const std::string& LargeFileMethodModel::title() {
+    return ansiLiteral("大尺寸文件 打开方法选择");
+}
 
-const std::string& LargeFileMethodModel::pauseLabel() { return ansiLiteral("暂停时间树记录"); }
+const std::string& LargeFileMethodModel::pauseLabel() {
+    return ansiLiteral("暂停时间树记录");
+}
 
 const std::string& LargeFileMethodModel::optionLabel(LargeFileMethod option) {
     switch (option) {
-        case LargeFileMethod::Direct: return ansiLiteral("1.直接方式(默认)");
-        case LargeFileMethod::Quick: return ansiLiteral("2.快速载入");
-        case LargeFileMethod::Chunks: return ansiLiteral("3.分块编辑(推荐)");
-        case LargeFileMethod::Cancelled: break;
+        case LargeFileMethod::Direct:
+            return ansiLiteral("1.直接方式(默认)");
+        case LargeFileMethod::Quick:
+            return ansiLiteral("2.快速载入");
+        case LargeFileMethod::Chunks:
+            return ansiLiteral("3.分块编辑(推荐)");
+        case LargeFileMethod::Cancelled:
+            break;
     }
     static const std::string none;
     return none;
@@ -73,7 +83,9 @@ bool LargeFileMethodModel::open() {
     return true;
 }
 
-void LargeFileMethodModel::cancel() { result_ = LargeFileMethod::Cancelled; }
+void LargeFileMethodModel::cancel() {
+    result_ = LargeFileMethod::Cancelled;
+}
 
 std::optional<std::size_t> LargeFileMethodModel::chunkSizeFromField(std::string_view text) {
     std::size_t pos = 0;

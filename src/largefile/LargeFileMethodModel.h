@@ -27,8 +27,8 @@ public:
     // timeTreePaused: the time tree's pause flag, shown by the check box.
     LargeFileMethodModel(std::uint64_t byteCount, int thresholdKb, bool timeTreePaused);
 
-    static const std::string& title();          // "大尺寸文件 打开方法选择"
-    static const std::string& pauseLabel();     // "暂停时间树记录"
+    static const std::string& title();                              // "大尺寸文件 打开方法选择"
+    static const std::string& pauseLabel();                         // "暂停时间树记录"
     static const std::string& optionLabel(LargeFileMethod option);  // "1.直接方式(默认)" ...
     const std::string& message() const { return message_; }
 

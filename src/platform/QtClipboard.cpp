@@ -14,13 +14,17 @@ bool QtClipboard::hasText() {
     return data && data->hasText() && !data->text().isEmpty();
 }
 
-std::string QtClipboard::text() { return toAnsi(QGuiApplication::clipboard()->text()); }
+std::string QtClipboard::text() {
+    return toAnsi(QGuiApplication::clipboard()->text());
+}
 
 void QtClipboard::setText(std::string_view ansi) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(ansiToUtf8(ansi)));
 }
 
-std::string QtClipboard::textUtf8() { return QGuiApplication::clipboard()->text().toStdString(); }
+std::string QtClipboard::textUtf8() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
 
 void QtClipboard::setTextUtf8(std::string_view utf8) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));

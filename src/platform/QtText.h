@@ -3,7 +3,6 @@
 // windows convert texts.
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 
@@ -12,9 +11,15 @@
 namespace qm {
 
 // A program text (ANSI bytes in the configured code page).
-inline QString fromAnsi(std::string_view ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-inline std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+inline QString fromAnsi(std::string_view ansi) {
+    return QString::fromStdString(ansiToUtf8(ansi));
+}
+inline std::string toAnsi(const QString& text) {
+    return utf8ToAnsi(text.toStdString());
+}
 // A caption written in the source (UTF-8).
-inline QString uiText(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString uiText(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 }  // namespace qm

@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QColor>
 #include <QPalette>
-
 #include <algorithm>
 #include <string>
 
@@ -95,8 +94,7 @@ void* ScintillaWidget::switchToNewDocument(int options, bool keepPrevious) {
     auto* created = reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(options)));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, created);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, created);
-    for (const Setting& setting : settings)
-        SendScintilla(setting.set, static_cast<unsigned long>(setting.value));
+    for (const Setting& setting : settings) SendScintilla(setting.set, static_cast<unsigned long>(setting.value));
     return previous;
 }
 
@@ -119,7 +117,8 @@ void ScintillaWidget::useStyledDocument() {
     void* plain = switchToNewDocument(SC_DOCUMENTOPTION_DEFAULT, true);
     if (length > 0) {
         SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + std::max<EditorPos>(EditorPos{1} << 16, length / 32)));
+        SendScintilla(SCI_ALLOCATE,
+                      static_cast<unsigned long>(length + std::max<EditorPos>(EditorPos{1} << 16, length / 32)));
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), text);
         SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     }
@@ -141,7 +140,9 @@ void ScintillaWidget::onUpdateUi(int updated) {
     emit displayUpdated(contentChanged);
 }
 
-EditorPos ScintillaWidget::clampPos(EditorPos pos) const { return std::clamp<EditorPos>(pos, 0, textLength()); }
+EditorPos ScintillaWidget::clampPos(EditorPos pos) const {
+    return std::clamp<EditorPos>(pos, 0, textLength());
+}
 
 // ---- text
 
@@ -156,11 +157,14 @@ std::string_view ScintillaWidget::rangeUtf8(EditorPos start, EditorPos end) cons
     start = clampPos(start);
     end = clampPos(end);
     if (end <= start) return {};
-    const long pointer = SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(end - start));
+    const long pointer =
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(end - start));
     return {reinterpret_cast<const char*>(pointer), static_cast<size_t>(end - start)};
 }
 
-EditorPos ScintillaWidget::textLength() const { return SendScintilla(SCI_GETLENGTH); }
+EditorPos ScintillaWidget::textLength() const {
+    return SendScintilla(SCI_GETLENGTH);
+}
 
 // A view of the widget's own text would be freed or moved by the change it
 // is meant for. The text lies between the pointers of its two ends, wherever
@@ -168,7 +172,8 @@ EditorPos ScintillaWidget::textLength() const { return SendScintilla(SCI_GETLENG
 bool ScintillaWidget::pointsIntoBuffer(std::string_view bytes) const {
     if (bytes.empty()) return false;
     const auto first = static_cast<uintptr_t>(SendScintilla(SCI_GETRANGEPOINTER, 0UL, 0L));
-    const auto last = static_cast<uintptr_t>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(textLength()), 0L));
+    const auto last =
+        static_cast<uintptr_t>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(textLength()), 0L));
     const auto at = reinterpret_cast<uintptr_t>(bytes.data());
     return at >= first && at <= last;
 }
@@ -234,22 +239,36 @@ void ScintillaWidget::replaceSelectionUtf8(std::string_view utf8) {
 
 // ---- caret and selection
 
-EditorPos ScintillaWidget::caretPos() const { return SendScintilla(SCI_GETCURRENTPOS); }
-EditorPos ScintillaWidget::anchorPos() const { return SendScintilla(SCI_GETANCHOR); }
-EditorPos ScintillaWidget::selectionStartPos() const { return SendScintilla(SCI_GETSELECTIONSTART); }
-EditorPos ScintillaWidget::selectionEndPos() const { return SendScintilla(SCI_GETSELECTIONEND); }
+EditorPos ScintillaWidget::caretPos() const {
+    return SendScintilla(SCI_GETCURRENTPOS);
+}
+EditorPos ScintillaWidget::anchorPos() const {
+    return SendScintilla(SCI_GETANCHOR);
+}
+EditorPos ScintillaWidget::selectionStartPos() const {
+    return SendScintilla(SCI_GETSELECTIONSTART);
+}
+EditorPos ScintillaWidget::selectionEndPos() const {
+    return SendScintilla(SCI_GETSELECTIONEND);
+}
 
 void ScintillaWidget::selectRange(EditorPos anchor, EditorPos caret) {
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(clampPos(anchor)), static_cast<long>(clampPos(caret)));
 }
 
-void ScintillaWidget::placeCaret(EditorPos pos) { SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(clampPos(pos))); }
+void ScintillaWidget::placeCaret(EditorPos pos) {
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(clampPos(pos)));
+}
 
-void ScintillaWidget::selectWholeText() { SendScintilla(SCI_SELECTALL); }
+void ScintillaWidget::selectWholeText() {
+    SendScintilla(SCI_SELECTALL);
+}
 
 // ---- lines and view
 
-LineNumber ScintillaWidget::lineCount() const { return SendScintilla(SCI_GETLINECOUNT); }
+LineNumber ScintillaWidget::lineCount() const {
+    return SendScintilla(SCI_GETLINECOUNT);
+}
 
 LineNumber ScintillaWidget::lineFromPos(EditorPos pos) const {
     return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(clampPos(pos)));
@@ -259,15 +278,21 @@ EditorPos ScintillaWidget::posFromLine(LineNumber line) const {
     return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
 }
 
-LineNumber ScintillaWidget::topVisibleLine() const { return SendScintilla(SCI_GETFIRSTVISIBLELINE); }
+LineNumber ScintillaWidget::topVisibleLine() const {
+    return SendScintilla(SCI_GETFIRSTVISIBLELINE);
+}
 
 void ScintillaWidget::setTopVisibleLine(LineNumber line) {
     SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
 }
 
-LineNumber ScintillaWidget::linesOnScreen() const { return SendScintilla(SCI_LINESONSCREEN); }
+LineNumber ScintillaWidget::linesOnScreen() const {
+    return SendScintilla(SCI_LINESONSCREEN);
+}
 
-void ScintillaWidget::scrollLines(LineNumber lines) { SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(lines)); }
+void ScintillaWidget::scrollLines(LineNumber lines) {
+    SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(lines));
+}
 
 void ScintillaWidget::goToLine(LineNumber line) {
     SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
@@ -275,11 +300,21 @@ void ScintillaWidget::goToLine(LineNumber line) {
 
 // ---- history
 
-void ScintillaWidget::undoEdit() { SendScintilla(SCI_UNDO); }
-void ScintillaWidget::redoEdit() { SendScintilla(SCI_REDO); }
-bool ScintillaWidget::canUndoEdit() const { return SendScintilla(SCI_CANUNDO) != 0; }
-bool ScintillaWidget::canRedoEdit() const { return SendScintilla(SCI_CANREDO) != 0; }
-void ScintillaWidget::clearUndoHistory() { SendScintilla(SCI_EMPTYUNDOBUFFER); }
+void ScintillaWidget::undoEdit() {
+    SendScintilla(SCI_UNDO);
+}
+void ScintillaWidget::redoEdit() {
+    SendScintilla(SCI_REDO);
+}
+bool ScintillaWidget::canUndoEdit() const {
+    return SendScintilla(SCI_CANUNDO) != 0;
+}
+bool ScintillaWidget::canRedoEdit() const {
+    return SendScintilla(SCI_CANREDO) != 0;
+}
+void ScintillaWidget::clearUndoHistory() {
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
 
 void ScintillaWidget::markSavePoint() {
     modifiedBeforeSwitch_ = false;
@@ -290,7 +325,9 @@ bool ScintillaWidget::modifiedSinceSavePoint() const {
     return modifiedBeforeSwitch_ || SendScintilla(SCI_GETMODIFY) != 0;
 }
 
-void ScintillaWidget::takeFocus() { setFocus(Qt::OtherFocusReason); }
+void ScintillaWidget::takeFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 
 // ---- appearance
 
@@ -358,7 +395,9 @@ void ScintillaWidget::applyLexer(const LexerSetup& setup, const EditorStyle& bas
     setStyle(STYLE_LINENUMBER, base.lineNumberFont, base.lineNumberColour, base.lineNumberBackground);
 }
 
-int ScintillaWidget::lexer() const { return static_cast<int>(SendScintilla(SCI_GETLEXER)); }
+int ScintillaWidget::lexer() const {
+    return static_cast<int>(SendScintilla(SCI_GETLEXER));
+}
 
 // As wide as the text of the line count plus 12 pixels, then a blank margin
 // of the configured width; both hidden when line numbers are off.
@@ -366,7 +405,9 @@ void ScintillaWidget::updateLineNumberMargin() {
     int width = 0;
     if (showLineNumbers_) {
         const std::string count = std::to_string(lineCount());
-        width = static_cast<int>(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), count.c_str())) + 12;
+        width =
+            static_cast<int>(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), count.c_str())) +
+            12;
     }
     if (width == lineNumberMarginWidth_) return;
     lineNumberMarginWidth_ = width;
@@ -410,7 +451,8 @@ QVariant ScintillaWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     const EditorPos anchor = std::clamp(anchorPos(), start, end);
 
     auto units = [this, start](EditorPos pos) {
-        return static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), static_cast<long>(pos)));
+        return static_cast<int>(
+            SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), static_cast<long>(pos)));
     };
     switch (query) {
         case Qt::ImSurroundingText: {
@@ -432,9 +474,12 @@ namespace {
 
 unsigned long scintillaEolMode(LineBreakKind kind) {
     switch (kind) {
-        case LineBreakKind::Unix: return QsciScintillaBase::SC_EOL_LF;
-        case LineBreakKind::Mac: return QsciScintillaBase::SC_EOL_CR;
-        default: return QsciScintillaBase::SC_EOL_CRLF;
+        case LineBreakKind::Unix:
+            return QsciScintillaBase::SC_EOL_LF;
+        case LineBreakKind::Mac:
+            return QsciScintillaBase::SC_EOL_CR;
+        default:
+            return QsciScintillaBase::SC_EOL_CRLF;
     }
 }
 
@@ -447,20 +492,29 @@ void ScintillaWidget::setLineBreakKind(LineBreakKind kind, bool convertExisting)
 
 LineBreakKind ScintillaWidget::lineBreakKind() const {
     switch (SendScintilla(SCI_GETEOLMODE)) {
-        case SC_EOL_LF: return LineBreakKind::Unix;
-        case SC_EOL_CR: return LineBreakKind::Mac;
-        default: return LineBreakKind::Windows;
+        case SC_EOL_LF:
+            return LineBreakKind::Unix;
+        case SC_EOL_CR:
+            return LineBreakKind::Mac;
+        default:
+            return LineBreakKind::Windows;
     }
 }
 
-void ScintillaWidget::setShowLineEnds(bool on) { SendScintilla(SCI_SETVIEWEOL, on ? 1UL : 0UL); }
+void ScintillaWidget::setShowLineEnds(bool on) {
+    SendScintilla(SCI_SETVIEWEOL, on ? 1UL : 0UL);
+}
 
 void ScintillaWidget::setShowWhitespace(bool on) {
     SendScintilla(SCI_SETVIEWWS, static_cast<unsigned long>(on ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE));
 }
 
-void ScintillaWidget::setReadOnly(bool on) { SendScintilla(SCI_SETREADONLY, on ? 1UL : 0UL); }
+void ScintillaWidget::setReadOnly(bool on) {
+    SendScintilla(SCI_SETREADONLY, on ? 1UL : 0UL);
+}
 
-bool ScintillaWidget::readOnly() const { return SendScintilla(SCI_GETREADONLY) != 0; }
+bool ScintillaWidget::readOnly() const {
+    return SendScintilla(SCI_GETREADONLY) != 0;
+}
 
 }  // namespace qm

@@ -20,8 +20,9 @@
 // (beginNewText, a file being loaded) starts again as a plain document.
 // Code colouring goes through applyLexer, which asks for a styled document.
 
-#include <QVariant>
 #include <Qsci/qsciscintilla.h>
+
+#include <QVariant>
 
 #include "editor/EditorWidget.h"
 #include "editor/LexerSetup.h"

@@ -19,7 +19,9 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-const std::string& messageTitle() { return ansiLiteral("简易代码着色器"); }
+const std::string& messageTitle() {
+    return ansiLiteral("简易代码着色器");
+}
 
 bool readsOn(const std::string& ansiValue) {
     return ansiValue == ansiLiteral("真") || ansiValue == "T" || ansiValue == "t";
@@ -74,13 +76,20 @@ LexerSetup lexerSetupFor(CodeLanguage language, bool keepBackground, const Style
     LexerSetup setup;
     std::vector<std::string_view> sections;
     switch (language) {
-        case CodeLanguage::None: return setup;
+        case CodeLanguage::None:
+            return setup;
         case CodeLanguage::Html:
             setup.lexer = LexerSetup::kHtml, setup.styleBits = 7, sections = {"html", "javascript"};
             break;
-        case CodeLanguage::C: setup.lexer = LexerSetup::kCpp, setup.styleBits = 5, sections = {"c"}; break;
-        case CodeLanguage::Cpp: setup.lexer = LexerSetup::kCpp, setup.styleBits = 5, sections = {"cpp"}; break;
-        case CodeLanguage::Perl: setup.lexer = LexerSetup::kPerl, setup.styleBits = 5, sections = {"perl"}; break;
+        case CodeLanguage::C:
+            setup.lexer = LexerSetup::kCpp, setup.styleBits = 5, sections = {"c"};
+            break;
+        case CodeLanguage::Cpp:
+            setup.lexer = LexerSetup::kCpp, setup.styleBits = 5, sections = {"cpp"};
+            break;
+        case CodeLanguage::Perl:
+            setup.lexer = LexerSetup::kPerl, setup.styleBits = 5, sections = {"perl"};
+            break;
     }
     for (std::string_view section : sections) addSection(setup, styles, section, keepBackground, base);
 
@@ -94,7 +103,9 @@ LexerSetup lexerSetupFor(CodeLanguage language, bool keepBackground, const Style
     return setup;
 }
 
-std::filesystem::path CodeColouringFiles::defaultFolder() { return DataRoot::userPath("PlugIns\\CodeHL"); }
+std::filesystem::path CodeColouringFiles::defaultFolder() {
+    return DataRoot::userPath("PlugIns\\CodeHL");
+}
 
 ColouringOptions CodeColouringFiles::readOptions() const {
     const IniFile ini(settingPath());
@@ -122,12 +133,16 @@ void CodeColouringFiles::load(UserPrompt& prompt) {
     };
     std::string bytes;
     if (readFile(langsPath(), bytes)) {
-        if (auto table = readLangs(bytes)) keywords_ = std::move(*table);
-        else failed("langs.xml");
+        if (auto table = readLangs(bytes))
+            keywords_ = std::move(*table);
+        else
+            failed("langs.xml");
     }
     if (readFile(stylersPath(), bytes)) {
-        if (auto table = readStylers(bytes)) styles_ = std::move(*table);
-        else failed("stylers.xml");
+        if (auto table = readStylers(bytes))
+            styles_ = std::move(*table);
+        else
+            failed("stylers.xml");
     }
 }
 
@@ -148,9 +163,9 @@ std::optional<ColouringConfig> CodeColouringFiles::readConfig(UserPrompt& prompt
     std::optional<ColouringConfig> config;
     if (readFile(configPath(), bytes)) config = readColouringConfig(bytes, &error);
     if (!config)
-        prompt.message(error == ConfigReadError::MissingElement ? ansiLiteral("读配置文件失败 ")
-                                                                : ansiLiteral("载入配置文件失败"),
-                       messageTitle(), MessageIcon::Warning);
+        prompt.message(
+            error == ConfigReadError::MissingElement ? ansiLiteral("读配置文件失败 ") : ansiLiteral("载入配置文件失败"),
+            messageTitle(), MessageIcon::Warning);
     return config;
 }
 

@@ -28,7 +28,7 @@ std::optional<CodeLanguage> languageForExtension(std::string_view extension);
 
 // What the applied language takes from the settings.
 struct ColouringBase {
-    std::string mainFontUtf8;  // "[主字体]" (key 50): stands in for kDefaultFontMarker
+    std::string mainFontUtf8;         // "[主字体]" (key 50): stands in for kDefaultFontMarker
     int editorBackground = 0xFFFFFF;  // key 46: every background when keepBackground
 };
 

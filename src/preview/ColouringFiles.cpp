@@ -1,11 +1,10 @@
 #include "preview/ColouringFiles.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 
 #include "codec/TextCodec.h"
 
@@ -188,9 +187,10 @@ std::optional<std::string> writeStylers(std::string_view originalBytes, const St
     std::size_t place = 0;
     for (pugi::xml_node type : doc.child(kRoot).child("LexerStyles").children("LexerType")) {
         // By place first: a file may name two sections alike, and each keeps its own styles.
-        const LexerRecord* lexer = place < table.lexers.size() && table.lexers[place].name == type.attribute("name").value()
-                                       ? &table.lexers[place]
-                                       : table.find(type.attribute("name").value());
+        const LexerRecord* lexer =
+            place < table.lexers.size() && table.lexers[place].name == type.attribute("name").value()
+                ? &table.lexers[place]
+                : table.find(type.attribute("name").value());
         ++place;
         if (!lexer) continue;
         std::size_t styleIndex = 0;

@@ -20,20 +20,20 @@ namespace qm {
 inline constexpr std::string_view kDefaultFontMarker = "//配色默认字体//";
 
 struct StyleRecord {
-    int index = 0;          // place within its lexer, from 0
-    std::string nameUtf8;   // display name, e.g. "关键字"
+    int index = 0;         // place within its lexer, from 0
+    std::string nameUtf8;  // display name, e.g. "关键字"
     int styleId = 0;
-    int foreground = 0;     // decimal COLORREF
+    int foreground = 0;  // decimal COLORREF
     int background = 0xFFFFFF;
-    std::string fontUtf8;   // face, or kDefaultFontMarker
-    int fontStyle = 0;      // 1 bold, 2 italic, 4 underline
+    std::string fontUtf8;  // face, or kDefaultFontMarker
+    int fontStyle = 0;     // 1 bold, 2 italic, 4 underline
     int fontSize = 0;
 
     bool operator==(const StyleRecord&) const = default;
 };
 
 struct LexerRecord {
-    std::string name;       // "c", "cpp", "perl", "html", "javascript"
+    std::string name;  // "c", "cpp", "perl", "html", "javascript"
     std::string descUtf8;
     int index = 0;
     std::vector<StyleRecord> styles;

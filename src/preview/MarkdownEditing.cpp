@@ -28,18 +28,22 @@ struct Wrap {
 
 const std::vector<MarkdownButtonInfo>& markdownButtons() {
     static const std::vector<MarkdownButtonInfo> buttons = {
-        {MarkdownButton::Bold, "粗体"},           {MarkdownButton::Italic, "斜体"},
-        {MarkdownButton::Underline, "下划线"},    {MarkdownButton::Heading1, "一级标题"},
-        {MarkdownButton::Heading2, "二级级标题"}, {MarkdownButton::Heading3, "三级级标题"},
-        {MarkdownButton::Link, "链接"},           {MarkdownButton::Image, "图片"},
-        {MarkdownButton::Quote, "引用"},          {MarkdownButton::OrderedList, "有序列表"},
+        {MarkdownButton::Bold, "粗体"},
+        {MarkdownButton::Italic, "斜体"},
+        {MarkdownButton::Underline, "下划线"},
+        {MarkdownButton::Heading1, "一级标题"},
+        {MarkdownButton::Heading2, "二级级标题"},
+        {MarkdownButton::Heading3, "三级级标题"},
+        {MarkdownButton::Link, "链接"},
+        {MarkdownButton::Image, "图片"},
+        {MarkdownButton::Quote, "引用"},
+        {MarkdownButton::OrderedList, "有序列表"},
         {MarkdownButton::UnorderedList, "无序列表"},
     };
     return buttons;
 }
 
-MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view selectionAnsi,
-                                    std::string_view lineBreak) {
+MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view selectionAnsi, std::string_view lineBreak) {
     const bool selected = !selectionAnsi.empty();
     const std::string br(lineBreak);
     if (button == MarkdownButton::OrderedList || button == MarkdownButton::UnorderedList) {
@@ -65,15 +69,32 @@ MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view sele
 
     Wrap wrap{};
     switch (button) {
-        case MarkdownButton::Bold: wrap = {"**", "**", 3}; break;
-        case MarkdownButton::Italic: wrap = {"*", "*", 2}; break;
-        case MarkdownButton::Underline: wrap = {"<u>", "</u>", 4}; break;
-        case MarkdownButton::Heading1: wrap = {"#", "", 2}; break;
-        case MarkdownButton::Heading2: wrap = {"##", "", 3}; break;
-        case MarkdownButton::Heading3: wrap = {"###", "", 4}; break;
-        case MarkdownButton::Link: wrap = {ansiLiteral("[点击]("), ")", 8}; break;
-        case MarkdownButton::Image: wrap = {ansiLiteral("![图片]("), ")", 9}; break;
-        default: break;
+        case MarkdownButton::Bold:
+            wrap = {"**", "**", 3};
+            break;
+        case MarkdownButton::Italic:
+            wrap = {"*", "*", 2};
+            break;
+        case MarkdownButton::Underline:
+            wrap = {"<u>", "</u>", 4};
+            break;
+        case MarkdownButton::Heading1:
+            wrap = {"#", "", 2};
+            break;
+        case MarkdownButton::Heading2:
+            wrap = {"##", "", 3};
+            break;
+        case MarkdownButton::Heading3:
+            wrap = {"###", "", 4};
+            break;
+        case MarkdownButton::Link:
+            wrap = {ansiLiteral("[点击]("), ")", 8};
+            break;
+        case MarkdownButton::Image:
+            wrap = {ansiLiteral("![图片]("), ")", 9};
+            break;
+        default:
+            break;
     }
     std::string text(wrap.before);
     text.append(selectionAnsi);

@@ -28,7 +28,9 @@ bool copyFile(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-fs::path MarkdownFolder::defaultFolder() { return DataRoot::userPath("PlugIns\\Markdown"); }
+fs::path MarkdownFolder::defaultFolder() {
+    return DataRoot::userPath("PlugIns\\Markdown");
+}
 
 bool MarkdownFolder::installConverter(const fs::path& shipped) const {
     std::string wanted, present;
@@ -37,8 +39,9 @@ bool MarkdownFolder::installConverter(const fs::path& shipped) const {
     std::error_code error;
     fs::create_directories(folder_, error);
     if (!writeFileAtomic(converter(), wanted, WriteOptions{.followSymlink = false})) return false;
-    fs::permissions(converter(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(converter(),
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
                     error);
     return !error;
 }
@@ -119,8 +122,7 @@ bool MarkdownFolder::chooseStyle(std::string_view nameUtf8) {
     // The list offers files whose extension is ".css" in any case.
     std::error_code error;
     for (fs::directory_iterator it(styleFolder(), error), end; !error && it != end; it.increment(error))
-        if (it->path().stem().string() == name && lower(it->path().extension().string()) == ".css")
-            source = it->path();
+        if (it->path().stem().string() == name && lower(it->path().extension().string()) == ".css") source = it->path();
     if (!copyFile(source, stylesheet())) return false;
     return writeFileAtomic(styleSettingFile(), utf8ToAnsi(name)).ok;
 }

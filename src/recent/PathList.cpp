@@ -7,7 +7,9 @@
 namespace qm {
 namespace {
 
-std::string key(int n) { return std::to_string(n); }
+std::string key(int n) {
+    return std::to_string(n);
+}
 
 int countIn(const IniDocument& doc) {
     return static_cast<int>(ansi::leadingNumber(doc.read(PathList::section(), PathList::countKey(), "0")));
@@ -15,13 +17,23 @@ int countIn(const IniDocument& doc) {
 
 }  // namespace
 
-const std::string& PathList::section() { return ansiLiteral("打开记录"); }
-const std::string& PathList::countKey() { return ansiLiteral("总数"); }
+const std::string& PathList::section() {
+    return ansiLiteral("打开记录");
+}
+const std::string& PathList::countKey() {
+    return ansiLiteral("总数");
+}
 
-std::filesystem::path RecentFiles::defaultPath() { return DataRoot::userPath("openlog.ini"); }
-std::filesystem::path FavouriteFiles::defaultPath() { return DataRoot::userPath("Collects.ini"); }
+std::filesystem::path RecentFiles::defaultPath() {
+    return DataRoot::userPath("openlog.ini");
+}
+std::filesystem::path FavouriteFiles::defaultPath() {
+    return DataRoot::userPath("Collects.ini");
+}
 
-int PathList::count() const { return countIn(ini_.document()); }
+int PathList::count() const {
+    return countIn(ini_.document());
+}
 
 bool PathList::add(std::string_view path) const {
     const std::string& s = section();

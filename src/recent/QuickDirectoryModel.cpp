@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path pathOf(const std::string& ansi) { return pathFromAnsiText(ansi); }
+fs::path pathOf(const std::string& ansi) {
+    return pathFromAnsiText(ansi);
+}
 
 struct FolderId {
     dev_t device = 0;
@@ -85,7 +87,9 @@ int QuickDirectoryBuilder::append(QuickNode node) {
     return static_cast<int>(nodes_.size()) - 1;
 }
 
-bool QuickDirectoryBuilder::finished() const { return phase_ == Phase::Done; }
+bool QuickDirectoryBuilder::finished() const {
+    return phase_ == Phase::Done;
+}
 
 bool QuickDirectoryBuilder::step(size_t budget) {
     for (size_t done = 0; phase_ != Phase::Done && (done == 0 || done < budget); ++done) {
@@ -106,7 +110,8 @@ bool QuickDirectoryBuilder::step(size_t budget) {
             case Phase::Favourites:
                 if (!stepFavourites()) phase_ = Phase::Done;
                 break;
-            case Phase::Done: break;
+            case Phase::Done:
+                break;
         }
     }
     return finished();
@@ -173,8 +178,8 @@ bool QuickDirectoryBuilder::stepFavourites() {
         if (frame.node >= 0) continue;
         const bool favourite = i == 0;
         frame.node = append({favourite ? QuickNodeKind::Favourite : QuickNodeKind::FavouriteContent,
-                           favourite ? kFavouritesRootIndex : w.frames[i - 1].node, frame.folder,
-                           favourite ? w.favouriteKey : 0, true});
+                             favourite ? kFavouritesRootIndex : w.frames[i - 1].node, frame.folder,
+                             favourite ? w.favouriteKey : 0, true});
     }
     append({QuickNodeKind::FavouriteContent, w.frames.back().node, child});
     return true;

@@ -13,7 +13,8 @@ std::string shortenInMiddle(std::string_view ansi, long long limit) {
 std::string recentListLabel(std::string_view ansiPath) {
     // '/' is never the second byte of a GBK character, so a byte search is safe.
     const size_t slash = ansiPath.rfind('/');
-    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : ansiPath.substr(0, slash + 1);
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view{} : ansiPath.substr(0, slash + 1);
     const std::string_view name = slash == std::string_view::npos ? ansiPath : ansiPath.substr(slash + 1);
     return shortenInMiddle(folder, 24 - ScriptStringHelpers::length(name)) + std::string(name);
 }
@@ -25,6 +26,8 @@ std::vector<RecentListItem> recentListItems(const std::vector<PathEntry>& entrie
     return items;
 }
 
-std::vector<RecentListItem> recentListItems(const RecentFiles& recent) { return recentListItems(recent.read()); }
+std::vector<RecentListItem> recentListItems(const RecentFiles& recent) {
+    return recentListItems(recent.read());
+}
 
 }  // namespace qm

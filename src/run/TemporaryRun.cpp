@@ -56,8 +56,8 @@ fs::path TemporaryRun::runFolder(std::string_view configuredUtf8) {
     return rest.empty() ? DataRoot::userPath("run") : DataRoot::userPath(rest);
 }
 
-RunOutcome TemporaryRun::run(std::string_view utf8Text, std::string_view configuredFolderUtf8,
-                             const RunPlaces& places, ProgramLauncher& launcher) {
+RunOutcome TemporaryRun::run(std::string_view utf8Text, std::string_view configuredFolderUtf8, const RunPlaces& places,
+                             ProgramLauncher& launcher) {
     RunOutcome outcome;
     const fs::path folder = runFolder(configuredFolderUtf8);
     std::error_code ec;
@@ -67,7 +67,8 @@ RunOutcome TemporaryRun::run(std::string_view utf8Text, std::string_view configu
         return outcome;
     }
     const fs::path script = folder / kScriptName;
-    const WriteResult written = writeFileAtomic(script, scriptText(utf8Text, places), WriteOptions{.followSymlink = false});
+    const WriteResult written =
+        writeFileAtomic(script, scriptText(utf8Text, places), WriteOptions{.followSymlink = false});
     if (!written) {
         outcome.error = "无法写入临时运行脚本: " + script.string() + "\n" + written.error;
         return outcome;

@@ -105,13 +105,14 @@ RegexDialect::RegexDialect(std::string_view pattern, Case letterCase) {
     // ALT_BSUX gives \uHHHH (the wizard's presets are written with it); the
     // extra option keeps \x{HHHH} and adds \u{H...} on top.
     pcre2_set_compile_extra_options(compileContext, PCRE2_EXTRA_ALT_BSUX);
-    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_DOTALL | PCRE2_ALT_BSUX |
-                       PCRE2_MATCH_INVALID_UTF;
+    uint32_t options =
+        PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_DOTALL | PCRE2_ALT_BSUX | PCRE2_MATCH_INVALID_UTF;
     if (letterCase == Case::Insensitive) options |= PCRE2_CASELESS;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     const std::string expression = perlHexEscapes(pattern);
-    pcre2_code* code = pcre2_compile(bytes(expression), expression.size(), options, &error, &errorOffset, compileContext);
+    pcre2_code* code =
+        pcre2_compile(bytes(expression), expression.size(), options, &error, &errorOffset, compileContext);
     pcre2_compile_context_free(compileContext);
     // Not an expression: it matches nothing, and nobody is told.
     if (!code) return;
@@ -135,7 +136,9 @@ RegexDialect::~RegexDialect() = default;
 RegexDialect::RegexDialect(RegexDialect&&) noexcept = default;
 RegexDialect& RegexDialect::operator=(RegexDialect&&) noexcept = default;
 
-bool RegexDialect::valid() const { return compiled_ != nullptr; }
+bool RegexDialect::valid() const {
+    return compiled_ != nullptr;
+}
 
 std::optional<RegexSpan> RegexDialect::search(std::string_view text, size_t from,
                                               std::vector<RegexSpan>* groups) const {
@@ -159,7 +162,8 @@ void RegexDialect::forEachMatch(
     while (from <= text.size()) {
         // After an empty match the next may not be empty at the same place
         // (Perl's rule); it may still be empty one character further on.
-        const auto found = matchOnce(compiled_->code, compiled_->context, match, text, from, lastEmpty ? PCRE2_NOTEMPTY_ATSTART : 0);
+        const auto found =
+            matchOnce(compiled_->code, compiled_->context, match, text, from, lastEmpty ? PCRE2_NOTEMPTY_ATSTART : 0);
         if (!found) break;
         if (withGroups) readGroups(match, groups);
         if (!visit(*found, groups)) break;

@@ -160,6 +160,8 @@ std::string quantified(std::string_view part, std::string_view count) {
     return group + "{" + std::to_string(n) + "}";
 }
 
-std::vector<std::string> countChoices() { return {"+ 至少一次", "? 0或1", "1", "2", "{3,} 至少3次"}; }
+std::vector<std::string> countChoices() {
+    return {"+ 至少一次", "? 0或1", "1", "2", "{3,} 至少3次"};
+}
 
 }  // namespace qm

@@ -12,9 +12,9 @@ namespace qm {
 
 // ---- RegexFindAll
 struct RegexFound {
-    std::string text;         // the matched text (UTF-8)
-    size_t start = 0;         // editor position of its start
-    size_t utf16Length = 0;   // its length in UTF-16 code units
+    std::string text;        // the matched text (UTF-8)
+    size_t start = 0;        // editor position of its start
+    size_t utf16Length = 0;  // its length in UTF-16 code units
     bool operator==(const RegexFound&) const = default;
 };
 // Every match of the expression (compiled case-insensitively) in the

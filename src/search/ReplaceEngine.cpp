@@ -13,8 +13,12 @@ constexpr std::string_view kCount = "%计数%";
 constexpr std::string_view kTime = "%当前时间%";
 constexpr std::string_view kDate = "%当前日期%";
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string replaceEvery(std::string_view text, std::string_view token, std::string_view by) {
     std::string out;
@@ -52,9 +56,15 @@ public:
     void append(std::string& out, std::string_view matched, size_t number) const {
         for (const Part& part : parts_) {
             switch (part.kind) {
-                case Part::Literal: out += part.text; break;
-                case Part::Original: out.append(matched); break;
-                case Part::Count: out += std::to_string(number); break;
+                case Part::Literal:
+                    out += part.text;
+                    break;
+                case Part::Original:
+                    out.append(matched);
+                    break;
+                case Part::Count:
+                    out += std::to_string(number);
+                    break;
             }
         }
     }
@@ -220,15 +230,17 @@ std::string ReplaceEngine::replaceList(std::string_view text, const std::vector<
     for (size_t i = 0; i < findLines.size(); ++i) {
         if (findLines[i].empty()) continue;
         const std::string empty;
-        const std::string& by = replacementLines.empty()             ? empty
-                                : i < replacementLines.size()        ? replacementLines[i]
-                                                                     : replacementLines.back();
+        const std::string& by = replacementLines.empty()      ? empty
+                                : i < replacementLines.size() ? replacementLines[i]
+                                                              : replacementLines.back();
         working = replaceAll(working, findLines[i], by, lineOptions);
     }
     return working;
 }
 
-std::string_view replaceTableSeparator() { return "\r\n\\\\\\\\\\\\1-2/////\r\n"; }
+std::string_view replaceTableSeparator() {
+    return "\r\n\\\\\\\\\\\\1-2/////\r\n";
+}
 
 std::string formatReplaceTable(const ReplaceTable& table) {
     return table.findList + std::string(replaceTableSeparator()) + table.replacementList;

@@ -58,7 +58,7 @@ public:
 
 // ---- replace tables (UserData/常用替换表/<name>.txt, Ansi)
 struct ReplaceTable {
-    std::string findList;         // lines joined by CR LF
+    std::string findList;  // lines joined by CR LF
     std::string replacementList;
 };
 // CR LF, six backslashes, "1-2", five slashes, CR LF.

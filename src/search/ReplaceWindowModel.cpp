@@ -11,8 +11,12 @@
 namespace qm {
 namespace {
 
-const std::string& findSection() { return ansiLiteral("替换历史_把"); }
-const std::string& replacementSection() { return ansiLiteral("替换历史_替换为"); }
+const std::string& findSection() {
+    return ansiLiteral("替换历史_把");
+}
+const std::string& replacementSection() {
+    return ansiLiteral("替换历史_替换为");
+}
 
 std::vector<std::string> readHistory(const IniFile& habits, const std::string& section, int size) {
     std::vector<std::string> entries = HistoryList::read(habits, section, size);
@@ -120,9 +124,9 @@ bool ReplaceWindowModel::startList() {
     options.now = localDateTimeNow();
     for (size_t i = 0; i < finds.size(); ++i) {
         if (finds[i].empty()) continue;
-        const std::string& by = replacements.empty()          ? std::string()
-                                : i < replacements.size()     ? replacements[i]
-                                                              : replacements.back();
+        const std::string& by = replacements.empty()      ? std::string()
+                                : i < replacements.size() ? replacements[i]
+                                                          : replacements.back();
         auto result = replaceAsked(working, finds[i], by, options);
         if (!result) return false;  // cancelled: the document stays as it was
         working = std::move(*result);

@@ -77,8 +77,8 @@ public:
 
 private:
     // Replace-all with the question above 500 regex matches; nothing when cancelled.
-    std::optional<std::string> replaceAsked(std::string_view text, std::string_view find,
-                                            std::string_view replacement, const ReplaceOptions& options);
+    std::optional<std::string> replaceAsked(std::string_view text, std::string_view find, std::string_view replacement,
+                                            const ReplaceOptions& options);
     void pushHistories();
 
     ReplaceTarget& target_;

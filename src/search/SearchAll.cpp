@@ -8,9 +8,13 @@
 namespace qm {
 namespace {
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string upperAsciiCopy(std::string_view text) {
     std::string out(text);
@@ -120,12 +124,18 @@ std::string SearchResults::cell(size_t row, Column column) const {
     const SearchHit& h = hits_[row];
     const std::string_view text = text_ ? std::string_view(*text_) : std::string_view();
     switch (column) {
-        case LineColumn: return std::to_string(h.line);
-        case ContextColumn: return searchContext(text, h.start, h.end);
-        case MatchColumn: return std::string(text.substr(std::min(h.start, text.size()), h.end - h.start));
-        case StartColumn: return std::to_string(h.start);
-        case EndColumn: return std::to_string(h.end);
-        default: return {};
+        case LineColumn:
+            return std::to_string(h.line);
+        case ContextColumn:
+            return searchContext(text, h.start, h.end);
+        case MatchColumn:
+            return std::string(text.substr(std::min(h.start, text.size()), h.end - h.start));
+        case StartColumn:
+            return std::to_string(h.start);
+        case EndColumn:
+            return std::to_string(h.end);
+        default:
+            return {};
     }
 }
 
@@ -143,6 +153,8 @@ std::string SearchResults::positionText(size_t row) const {
     return std::to_string(hits_[row].start) + "," + std::to_string(hits_[row].end);
 }
 
-std::string resultCounter(size_t count) { return "共找到 " + std::to_string(count) + " 个结果"; }
+std::string resultCounter(size_t count) {
+    return "共找到 " + std::to_string(count) + " 个结果";
+}
 
 }  // namespace qm

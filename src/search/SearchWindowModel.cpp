@@ -10,7 +10,9 @@ namespace qm {
 namespace {
 
 // Habit.ini is Ansi, its section names too.
-const std::string& historySection() { return ansiLiteral("搜索历史"); }
+const std::string& historySection() {
+    return ansiLiteral("搜索历史");
+}
 
 }  // namespace
 
@@ -23,7 +25,9 @@ void SearchWindowModel::open() {
     target_.setFindPosition(1);
 }
 
-void SearchWindowModel::close() { pushHistory(); }
+void SearchWindowModel::close() {
+    pushHistory();
+}
 
 bool SearchWindowModel::liveSearchAllowed() {
     const double mib = static_cast<double>(target_.textUtf8().size()) / 1048576.0;

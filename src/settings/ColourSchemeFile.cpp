@@ -13,7 +13,9 @@ namespace {
 
 const char* const kExtension = ".color";
 
-fs::path skinsFolder() { return DataRoot::userPath("Skins"); }
+fs::path skinsFolder() {
+    return DataRoot::userPath("Skins");
+}
 
 // The name must stay one file inside Skins. The characters are the ones the
 // failure message names (and ":"), so that a scheme written here is a valid
@@ -37,8 +39,8 @@ bool ColourSchemeFile::write(std::string_view ansiName, const ColourSchemeValues
     if (!isPlainFileName(ansiToUtf8(ansiName))) return false;
     std::error_code ec;
     fs::create_directories(skinsFolder(), ec);
-    const std::string line = std::to_string(values.hue) + "," + std::to_string(values.saturation) + "," +
-                             std::to_string(values.brightness);
+    const std::string line =
+        std::to_string(values.hue) + "," + std::to_string(values.saturation) + "," + std::to_string(values.brightness);
     return writeFileAtomic(path(ansiName), line).ok;
 }
 
@@ -51,6 +53,8 @@ std::optional<ColourSchemeValues> ColourSchemeFile::read(std::string_view ansiNa
     return ColourSchemeValues{number(0), number(1), number(2)};
 }
 
-std::vector<std::string> ColourSchemeFile::names() { return fileStemsInFolder(skinsFolder(), kExtension); }
+std::vector<std::string> ColourSchemeFile::names() {
+    return fileStemsInFolder(skinsFolder(), kExtension);
+}
 
 }  // namespace qm

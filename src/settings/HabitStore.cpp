@@ -7,10 +7,16 @@
 namespace qm {
 namespace {
 
-const std::string& lineBreakMarker() { return ansiLiteral("//*换行符*//"); }
+const std::string& lineBreakMarker() {
+    return ansiLiteral("//*换行符*//");
+}
 
-const std::string& habitSection() { return ansiLiteral("QUILLMERE"); }
-const std::string& contentDetectionKey() { return ansiLiteral("按内容识别编码"); }
+const std::string& habitSection() {
+    return ansiLiteral("QUILLMERE");
+}
+const std::string& contentDetectionKey() {
+    return ansiLiteral("按内容识别编码");
+}
 
 }  // namespace
 
@@ -19,7 +25,9 @@ HabitStore& HabitStore::global() {
     return store;
 }
 
-std::filesystem::path HabitStore::defaultPath() { return DataRoot::userPath("Habit.ini"); }
+std::filesystem::path HabitStore::defaultPath() {
+    return DataRoot::userPath("Habit.ini");
+}
 
 bool contentDetection(const HabitStore& habits) {
     return habits.read(habitSection(), contentDetectionKey(), "1") != "0";

@@ -34,8 +34,12 @@ bool IniFile::removeSection(std::string_view section) const {
     return update([&](IniDocument& doc) { doc.removeSection(section); });
 }
 
-std::vector<std::string> IniFile::sections() const { return document().sections(); }
+std::vector<std::string> IniFile::sections() const {
+    return document().sections();
+}
 
-std::vector<std::string> IniFile::keys(std::string_view section) const { return document().keys(section); }
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+    return document().keys(section);
+}
 
 }  // namespace qm

@@ -41,7 +41,9 @@ const std::array<SettingControl, kSettingCount>& settingControls() {
         {K::UiSkinFile, C::UiSkinList, "", {}},
         {K::TempRunFolder, C::Text, "临时运行目录：", {}},
         {K::DirectOpenTypes, C::Text, "直接打开这些文件类型：", {}},
-        {K::TimeTreeSize, C::IntegerText, "最大记录数:",
+        {K::TimeTreeSize,
+         C::IntegerText,
+         "最大记录数:",
          {"3", "10", "15", "20", "25", "30", "35", "40", "45", "50", "75", "100", "125", "150", "250", "500", "1000"}},
         {K::ArchiveRecentTags, C::Text, "最近标签:", {}},
         {K::ArchiveFrequentTags, C::Text, "常用标签:", {}},
@@ -56,7 +58,9 @@ const std::array<SettingControl, kSettingCount>& settingControls() {
         {K::SelectionBackColour, C::Colour, "选中行颜色:", {}},
         {K::CaretColour, C::Colour, "光标颜色:", {}},
         {K::EditorBackgroundColour, C::Colour, "编辑框背景颜色:", {}},
-        {K::SkinIndex, C::IndexList, "",
+        {K::SkinIndex,
+         C::IndexList,
+         "",
          {"[不使用皮肤]", "Win7银光兰", "柔光蓝", "Aero", "金属拉丝", "简蓝", "太空白", "简黑", "晶黑", "机器风格",
           "[外部皮肤]"},
          0},
@@ -71,9 +75,9 @@ const std::array<SettingControl, kSettingCount>& settingControls() {
         {K::LineNumberFontFace, C::Text, "字体:", {}},
         {K::LineNumberBackColour, C::Colour, "背景颜色:", {}},
         {K::LineNumberFontSize, C::IntegerText, "字体大小:", fontSizes},
-        {K::LineNumberExtraWidth, C::IntegerText, "行号间隔宽:",
-         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
-          "19", "20"}},
+        {K::LineNumberExtraWidth, C::IntegerText, "行号间隔宽:", {"0",  "1",  "2",  "3",  "4",  "5",  "6",
+                                                                  "7",  "8",  "9",  "10", "11", "12", "13",
+                                                                  "14", "15", "16", "17", "18", "19", "20"}},
         {K::CopiesFolder, C::Text, "副本文件夹:", {}},
     }};
     return table;
@@ -81,13 +85,15 @@ const std::array<SettingControl, kSettingCount>& settingControls() {
 
 const std::array<const char*, 6>& shortcutCaptions() {
     static const std::array<const char*, 6> captions{
-        "快捷键_ 打开Zerva库：Ctrl + Shift +",        "快捷键_ 打开扩展功能库：Ctrl + Shift +",
-        "快捷键_ 打开设置：Ctrl + Shift +",           "快捷键_ 文档编码转换到UTF-8：Shift +",
-        "快捷键_ 文档编码转换到ANSI：Shift +",        "快捷键_ 文档编码转换到Unicode：Shift +",
+        "快捷键_ 打开Zerva库：Ctrl + Shift +", "快捷键_ 打开扩展功能库：Ctrl + Shift +",
+        "快捷键_ 打开设置：Ctrl + Shift +",    "快捷键_ 文档编码转换到UTF-8：Shift +",
+        "快捷键_ 文档编码转换到ANSI：Shift +", "快捷键_ 文档编码转换到Unicode：Shift +",
     };
     return captions;
 }
 
-const std::string& controlText(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& controlText(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 }  // namespace qm

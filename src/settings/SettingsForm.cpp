@@ -28,7 +28,9 @@ bool endsWithIni(std::string_view text) {
 
 }  // namespace
 
-const std::string& SettingsForm::noUiSkinEntry() { return controlText("[不使用]"); }
+const std::string& SettingsForm::noUiSkinEntry() {
+    return controlText("[不使用]");
+}
 
 SettingsForm SettingsForm::initial() {
     SettingsForm form;
@@ -41,23 +43,34 @@ void SettingsForm::fromStore(const SettingsStore& store) {
         Field& f = field(control.key);
         const SettingKey key = control.key;
         switch (control.kind) {
-            case SettingControlKind::None: break;
-            case SettingControlKind::Check: f.checked = store.flag(key); break;
-            case SettingControlKind::FlagList: f.index = store.flag(key) ? 1 : 0; break;
+            case SettingControlKind::None:
+                break;
+            case SettingControlKind::Check:
+                f.checked = store.flag(key);
+                break;
+            case SettingControlKind::FlagList:
+                f.index = store.flag(key) ? 1 : 0;
+                break;
             case SettingControlKind::IndexList: {
                 const long long index = static_cast<long long>(store.integer(key)) - control.indexOffset;
                 if (index >= 0 && index < static_cast<long long>(control.choices.size())) f.index = int(index);
                 break;
             }
-            case SettingControlKind::IntegerText: f.text = std::to_string(store.integer(key)); break;
-            case SettingControlKind::Text: f.text = store.text(key); break;
+            case SettingControlKind::IntegerText:
+                f.text = std::to_string(store.integer(key));
+                break;
+            case SettingControlKind::Text:
+                f.text = store.text(key);
+                break;
             case SettingControlKind::UiSkinList: {
                 std::string_view file = store.text(key);
                 if (endsWithIni(file)) file.remove_suffix(4);
                 f.text = file.empty() ? noUiSkinEntry() : std::string(file);
                 break;
             }
-            case SettingControlKind::Colour: f.colour = store.integer(key); break;
+            case SettingControlKind::Colour:
+                f.colour = store.integer(key);
+                break;
             case SettingControlKind::CodePage:
                 if (int index = CodePageList::indexOf(store.integer(key)); index >= 0) f.index = index;
                 break;
@@ -77,19 +90,30 @@ void SettingsForm::toStore(SettingsStore& store) const {
         const Field& f = field(control.key);
         const SettingKey key = control.key;
         switch (control.kind) {
-            case SettingControlKind::None: break;
-            case SettingControlKind::Check: store.setFlag(key, f.checked); break;
-            case SettingControlKind::FlagList: store.setFlag(key, f.index == 1); break;
+            case SettingControlKind::None:
+                break;
+            case SettingControlKind::Check:
+                store.setFlag(key, f.checked);
+                break;
+            case SettingControlKind::FlagList:
+                store.setFlag(key, f.index == 1);
+                break;
             case SettingControlKind::IndexList:
                 if (f.index >= 0) store.setInteger(key, f.index + control.indexOffset);
                 break;
-            case SettingControlKind::IntegerText: store.setInteger(key, textAsInteger(f.text)); break;
-            case SettingControlKind::Text: store.setText(key, f.text); break;
-            case SettingControlKind::UiSkinList:
-                store.setText(key, f.text.empty() || f.text == noUiSkinEntry() ? std::string()
-                                                                                 : f.text + kUiSkinExtension);
+            case SettingControlKind::IntegerText:
+                store.setInteger(key, textAsInteger(f.text));
                 break;
-            case SettingControlKind::Colour: store.setInteger(key, f.colour); break;
+            case SettingControlKind::Text:
+                store.setText(key, f.text);
+                break;
+            case SettingControlKind::UiSkinList:
+                store.setText(key,
+                              f.text.empty() || f.text == noUiSkinEntry() ? std::string() : f.text + kUiSkinExtension);
+                break;
+            case SettingControlKind::Colour:
+                store.setInteger(key, f.colour);
+                break;
             case SettingControlKind::CodePage:
                 if (f.index >= 0 && f.index < static_cast<int>(CodePageList::entries().size()))
                     store.setInteger(key, CodePageList::entries()[f.index].number);

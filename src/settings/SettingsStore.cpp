@@ -24,7 +24,9 @@ const std::array<std::string, kSettingCount>& bracketedKeys() {
     return keys;
 }
 
-int clampToInt(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
+int clampToInt(long long v) {
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -47,31 +49,47 @@ SettingsStore SettingsStore::withDefaults() {
     return store;
 }
 
-std::filesystem::path SettingsStore::defaultPath() { return DataRoot::userPath("SetMe.txt"); }
+std::filesystem::path SettingsStore::defaultPath() {
+    return DataRoot::userPath("SetMe.txt");
+}
 
-bool SettingsStore::flag(SettingKey key) const { return value(key).flag; }
+bool SettingsStore::flag(SettingKey key) const {
+    return value(key).flag;
+}
 
-int SettingsStore::integer(SettingKey key) const { return clampToInt(value(key).integer); }
+int SettingsStore::integer(SettingKey key) const {
+    return clampToInt(value(key).integer);
+}
 
-const std::string& SettingsStore::text(SettingKey key) const { return value(key).text; }
+const std::string& SettingsStore::text(SettingKey key) const {
+    return value(key).text;
+}
 
-void SettingsStore::setFlag(SettingKey key, bool on) { value(key).flag = on; }
+void SettingsStore::setFlag(SettingKey key, bool on) {
+    value(key).flag = on;
+}
 
-void SettingsStore::setInteger(SettingKey key, int v) { value(key).integer = v; }
+void SettingsStore::setInteger(SettingKey key, int v) {
+    value(key).integer = v;
+}
 
-void SettingsStore::setText(SettingKey key, std::string_view ansiValue) { value(key).text.assign(ansiValue); }
+void SettingsStore::setText(SettingKey key, std::string_view ansiValue) {
+    value(key).text.assign(ansiValue);
+}
 
 CodecPolicy SettingsStore::codecPolicy() const {
     CodecPolicy policy;
     policy.conservative = flag(SettingKey::ConservativeCodec);
     int strategy = integer(SettingKey::EncodingStrategy);
-    policy.strategy = strategy == 1 ? EncodingStrategy::Translit
+    policy.strategy = strategy == 1   ? EncodingStrategy::Translit
                       : strategy == 2 ? EncodingStrategy::Strict
                                       : EncodingStrategy::Ignore;
     return policy;
 }
 
-void SettingsStore::parse(std::string_view ansiText) { parse(ansiText, nullptr); }
+void SettingsStore::parse(std::string_view ansiText) {
+    parse(ansiText, nullptr);
+}
 
 void SettingsStore::parse(std::string_view ansiText, std::array<bool, kSettingCount>* seen) {
     const auto& keys = bracketedKeys();
@@ -92,9 +110,12 @@ void SettingsStore::parse(std::string_view ansiText, std::array<bool, kSettingCo
             bool valid = true;
             switch (def.kind) {
                 case SettingKind::Flag:
-                    if (raw == "T" || raw == "t") v.flag = true;
-                    else if (raw == "F" || raw == "f") v.flag = false;
-                    else valid = false;
+                    if (raw == "T" || raw == "t")
+                        v.flag = true;
+                    else if (raw == "F" || raw == "f")
+                        v.flag = false;
+                    else
+                        valid = false;
                     break;
                 case SettingKind::Integer: {
                     const size_t digit = raw.find_first_of("0123456789");
@@ -128,18 +149,26 @@ std::string SettingsStore::serialize() const {
         out += keys[i];
         out += ']';
         switch (def.kind) {
-            case SettingKind::Flag: out += v.flag ? 'T' : 'F'; break;
-            case SettingKind::Integer: out += std::to_string(v.integer); break;
+            case SettingKind::Flag:
+                out += v.flag ? 'T' : 'F';
+                break;
+            case SettingKind::Integer:
+                out += std::to_string(v.integer);
+                break;
             case SettingKind::Text:
                 out += def.key == SettingKey::Signature ? HistoryList::escapeLineBreaks(v.text) : v.text;
                 break;
-            case SettingKind::Shortcuts: out += shortcuts_.serialize(); break;
+            case SettingKind::Shortcuts:
+                out += shortcuts_.serialize();
+                break;
         }
     }
     return out;
 }
 
-void SettingsStore::load() { load(defaultPath()); }
+void SettingsStore::load() {
+    load(defaultPath());
+}
 
 void SettingsStore::load(const std::filesystem::path& file) {
     fileRepaired_ = false;
@@ -165,7 +194,9 @@ void SettingsStore::load(const std::filesystem::path& file) {
     }
 }
 
-bool SettingsStore::save() const { return save(defaultPath()); }
+bool SettingsStore::save() const {
+    return save(defaultPath());
+}
 
 bool SettingsStore::save(const std::filesystem::path& file) const {
     std::error_code ec;

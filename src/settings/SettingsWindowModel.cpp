@@ -14,10 +14,14 @@ namespace {
 
 using K = SettingKey;
 
-const std::string& L(const char* utf8) { return ansiLiteral(utf8); }
+const std::string& L(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 // Paths are shown in the program's text like every other message text.
-std::string shown(const fs::path& path) { return utf8ToAnsi(path.string()); }
+std::string shown(const fs::path& path) {
+    return utf8ToAnsi(path.string());
+}
 
 }  // namespace
 
@@ -25,7 +29,9 @@ SettingsWindowModel::SettingsWindowModel(SettingsStore& store, UserPrompt& promp
                                          SettingsWindowHooks hooks, const HabitStore* habits)
     : store_(store), prompt_(prompt), files_(files), hooks_(std::move(hooks)), habits_(habits) {}
 
-const std::string& SettingsWindowModel::contentDetectionCaption() { return L("按内容识别编码"); }
+const std::string& SettingsWindowModel::contentDetectionCaption() {
+    return L("按内容识别编码");
+}
 
 const std::string& SettingsWindowModel::fileFilter() {
     return L("纯文本（*.TXT）|*.TXT|Tovra配方（*.Tovra）|*.Tovra|任意（*.*）|*.*");

@@ -43,8 +43,8 @@ class SettingsWindowModel {
 public:
     // `habits` holds the switches kept outside SetMe.txt (Habit.ini);
     // nullptr: HabitStore::global().
-    SettingsWindowModel(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
-                        SettingsWindowHooks hooks = {}, const HabitStore* habits = nullptr);
+    SettingsWindowModel(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files, SettingsWindowHooks hooks = {},
+                        const HabitStore* habits = nullptr);
 
     SettingsForm& form() { return form_; }
     const SettingsForm& form() const { return form_; }

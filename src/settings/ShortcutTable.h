@@ -11,12 +11,12 @@ namespace qm {
 class ShortcutTable {
 public:
     enum Action {
-        OpenArchive = 0,      // Ctrl+Shift
-        OpenExtensions = 1,   // Ctrl+Shift
-        OpenSettings = 2,     // Ctrl+Shift
-        EncodingToUtf8 = 3,   // Shift
-        EncodingToAnsi = 4,   // Shift
-        EncodingToUnicode = 5 // Shift
+        OpenArchive = 0,       // Ctrl+Shift
+        OpenExtensions = 1,    // Ctrl+Shift
+        OpenSettings = 2,      // Ctrl+Shift
+        EncodingToUtf8 = 3,    // Shift
+        EncodingToAnsi = 4,    // Shift
+        EncodingToUnicode = 5  // Shift
     };
     static constexpr int kActions = 6;
     static constexpr int kEntries = 20;

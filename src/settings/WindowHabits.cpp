@@ -9,7 +9,9 @@
 namespace qm {
 namespace {
 
-const std::string& section() { return ansiLiteral("QUILLMERE"); }
+const std::string& section() {
+    return ansiLiteral("QUILLMERE");
+}
 
 std::optional<int> integerFrom(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -27,7 +29,6 @@ int readInteger(const HabitStore& habits, const char* utf8Key, int fallback) {
 void put(IniDocument& ini, const char* utf8Key, int value) {
     ini.write(section(), ansiLiteral(utf8Key), std::to_string(value));
 }
-
 
 }  // namespace
 
@@ -75,6 +76,8 @@ std::optional<int> WindowHabits::typedPercent(std::string_view typed) {
     return std::clamp(*percent, 10, 100);
 }
 
-int WindowHabits::opacityOf(int percent) { return std::clamp(percent * 255 / 100, 0, 255); }
+int WindowHabits::opacityOf(int percent) {
+    return std::clamp(percent * 255 / 100, 0, 255);
+}
 
 }  // namespace qm

@@ -5,8 +5,8 @@
 
 #include "codec/TextCodec.h"
 #include "editor/LineMerge.h"
-#include "transforms/TextTransforms.h"
 #include "tools/ToolText.h"
+#include "transforms/TextTransforms.h"
 
 namespace qm {
 namespace {
@@ -22,7 +22,9 @@ std::string numerals(long long i, bool financial) {
 
 }  // namespace
 
-std::string_view BatchGenerator::typeCaption(BatchType type) { return kCaptions[static_cast<size_t>(type)]; }
+std::string_view BatchGenerator::typeCaption(BatchType type) {
+    return kCaptions[static_cast<size_t>(type)];
+}
 
 BatchType BatchGenerator::typeFromCaption(std::string_view caption) {
     for (size_t i = 0; i < kCaptions.size(); ++i)
@@ -30,7 +32,9 @@ BatchType BatchGenerator::typeFromCaption(std::string_view caption) {
     return BatchType::Number;
 }
 
-long long BatchGenerator::count(std::string_view countText) { return tooltext::readInteger(countText); }
+long long BatchGenerator::count(std::string_view countText) {
+    return tooltext::readInteger(countText);
+}
 
 std::string BatchGenerator::value(long long i, BatchType type, std::string_view countText) {
     switch (type) {

@@ -21,8 +21,12 @@ std::string TallyResult::countsText() const {
     return out;
 }
 
-std::string TallyResult::foundText() const { return std::to_string(found) + "个存在"; }
-std::string TallyResult::totalText() const { return "总数" + std::to_string(total); }
+std::string TallyResult::foundText() const {
+    return std::to_string(found) + "个存在";
+}
+std::string TallyResult::totalText() const {
+    return "总数" + std::to_string(total);
+}
 
 TallyResult CharacterTally::count(std::string_view list, std::string_view text) {
     TallyResult result;
@@ -57,8 +61,9 @@ bool CharacterTally::sortByCount(std::string& list, std::string& counts) {
 }
 
 std::string CharacterTally::report(std::string_view tableName, std::string_view list, const TallyResult& result) {
-    std::string out = "批量统计字符出现次数：（" + std::string(tableName) + ")\r\n共有：" + std::to_string(result.found) +
-                      "个字符出现过。 出现总数：" + std::to_string(result.total) + "\r\n\r\n";
+    std::string out = "批量统计字符出现次数：（" + std::string(tableName) + ")\r\n共有：" +
+                      std::to_string(result.found) + "个字符出现过。 出现总数：" + std::to_string(result.total) +
+                      "\r\n\r\n";
     const std::vector<std::string_view> strings = tooltext::splitLines(list);
     for (size_t i = 0; i < strings.size(); ++i) {
         if (i > 0) out += "\r\n";
@@ -136,8 +141,12 @@ bool TallyTable::remove(std::string_view name) const {
     return fs::remove(fileOf(name), error);
 }
 
-std::string TallyTable::writeFailedMessage() { return "检查文件名是否有特殊字符:\r\n\"\\/?*|<> 等"; }
+std::string TallyTable::writeFailedMessage() {
+    return "检查文件名是否有特殊字符:\r\n\"\\/?*|<> 等";
+}
 
-std::string TallyTable::deleteQuestion(std::string_view name) { return "确认删除 " + std::string(name) + " 吗？"; }
+std::string TallyTable::deleteQuestion(std::string_view name) {
+    return "确认删除 " + std::string(name) + " 吗？";
+}
 
 }  // namespace qm

@@ -14,9 +14,9 @@ struct TallyResult {
     long long found = 0;            // strings counted more than 0 times
     long long total = 0;            // the sum of the counts
 
-    std::string countsText() const;   // one count per line
-    std::string foundText() const;    // "2个存在"
-    std::string totalText() const;    // "总数3"
+    std::string countsText() const;  // one count per line
+    std::string foundText() const;   // "2个存在"
+    std::string totalText() const;   // "总数3"
 };
 
 class CharacterTally {

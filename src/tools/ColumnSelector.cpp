@@ -12,9 +12,12 @@ using tooltext::toUtf8;
 
 std::string_view ColumnSelector::modeCaption(Mode mode) {
     switch (mode) {
-        case Mode::Sync: return "同步";
-        case Mode::Collect: return "收集";
-        case Mode::Column: return "列选择";
+        case Mode::Sync:
+            return "同步";
+        case Mode::Collect:
+            return "收集";
+        case Mode::Column:
+            return "列选择";
     }
     return "同步";
 }
@@ -71,8 +74,8 @@ int ColumnSelector::fittedWidth(int textWidth, int mainWindowWidth) {
 
 std::string ColumnSelector::lineText(EditorAccess& editor, long long line) {
     const EditorPos start = editor.posFromLine(static_cast<LineNumber>(line));
-    const EditorPos end = line + 1 < editor.lineCount() ? editor.posFromLine(static_cast<LineNumber>(line + 1))
-                                                        : editor.textLength();
+    const EditorPos end =
+        line + 1 < editor.lineCount() ? editor.posFromLine(static_cast<LineNumber>(line + 1)) : editor.textLength();
     std::string text(editor.rangeUtf8(start, end));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;

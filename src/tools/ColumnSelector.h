@@ -15,7 +15,7 @@ class EditorAccess;
 class ColumnSelector {
 public:
     enum class Mode { Sync, Collect, Column };
-    static std::string_view modeCaption(Mode mode);  // "同步", "收集", "列选择"
+    static std::string_view modeCaption(Mode mode);         // "同步", "收集", "列选择"
     static Mode modeFromCaption(std::string_view caption);  // unknown: "同步"
 
     // The selection up to the end of its first line.
@@ -31,11 +31,11 @@ public:
     static int fittedWidth(int textWidth, int mainWindowWidth);
 
     // ---- the window's state
-    bool enabled = false;     // "启用"
+    bool enabled = false;  // "启用"
     Mode mode = Mode::Sync;
-    bool separate = false;    // "分隔"
+    bool separate = false;      // "分隔"
     long long columnCount = 6;  // "列数:"
-    std::string side;         // the side editor's text (UTF-8)
+    std::string side;           // the side editor's text (UTF-8)
 
     // One run on the main editor's current selection (a release of the
     // left mouse button, or a change of "列数:"); false when nothing ran.

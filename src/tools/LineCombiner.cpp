@@ -1,11 +1,11 @@
 #include "tools/LineCombiner.h"
 
+#include <unicode/coll.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
-
-#include <unicode/coll.h>
 
 #include "editor/ScriptStringHelpers.h"
 #include "tools/ToolText.h"

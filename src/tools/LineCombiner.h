@@ -28,10 +28,10 @@ struct SortOptions {
     std::string pieceSeparator;      // "A-Z\拼音 分割符:"
 
     enum class Pivot { None, Separator, Position };
-    Pivot pivot = Pivot::None;       // "轴翻转"
+    Pivot pivot = Pivot::None;  // "轴翻转"
     std::string pivotSeparator;
-    long long pivotPosition = 3;     // "第" n "位"
-    bool pivotFromRight = false;     // "右"
+    long long pivotPosition = 3;  // "第" n "位"
+    bool pivotFromRight = false;  // "右"
 };
 
 class LineCombiner {

@@ -10,7 +10,9 @@
 namespace qm {
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 size_t findIgnoringAsciiCase(std::string_view text, std::string_view needle, size_t from) {
     if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
@@ -22,7 +24,9 @@ size_t findIgnoringAsciiCase(std::string_view text, std::string_view needle, siz
     return std::string_view::npos;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 long long readDigits(std::string_view digits) {
     long long value = 0;
@@ -52,7 +56,9 @@ std::optional<RegexSpan> firstMatchOnCharacter(const RegexDialect& expression, s
     return std::nullopt;
 }
 
-bool oneMore(long long a, long long b) { return b != LLONG_MAX && a == b + 1; }
+bool oneMore(long long a, long long b) {
+    return b != LLONG_MAX && a == b + 1;
+}
 
 }  // namespace
 
@@ -217,7 +223,11 @@ std::string numberLines(const std::vector<long long>& numbers) {
 }
 }  // namespace
 
-std::string SequenceReport::sequenceText() const { return numberLines(sequence); }
-std::string SequenceReport::missingText() const { return numberLines(missing); }
+std::string SequenceReport::sequenceText() const {
+    return numberLines(sequence);
+}
+std::string SequenceReport::missingText() const {
+    return numberLines(missing);
+}
 
 }  // namespace qm

@@ -12,10 +12,10 @@
 namespace qm {
 
 struct SequenceLine {
-    long long lineNumber = 0;  // from 1
-    std::string text;          // the line as it stands in the document
+    long long lineNumber = 0;        // from 1
+    std::string text;                // the line as it stands in the document
     std::vector<long long> numbers;  // at most kMaxNumbers, in line order
-    long long sequence = -1;   // -1: none ("出错")
+    long long sequence = -1;         // -1: none ("出错")
 };
 
 struct SequenceOptions {

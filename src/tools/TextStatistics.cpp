@@ -70,7 +70,9 @@ std::string twoDecimals(double value) {
 
 }  // namespace
 
-std::int64_t TextStatistics::totalCharacters(std::string_view utf8) { return tooltext::utf16Length(utf8); }
+std::int64_t TextStatistics::totalCharacters(std::string_view utf8) {
+    return tooltext::utf16Length(utf8);
+}
 
 std::int64_t TextStatistics::visibleCharacters(std::string_view utf8) {
     std::int64_t total = 0, invisible = 0;
@@ -128,9 +130,15 @@ TextSizes TextStatistics::zipSizes(std::string_view utf8) {
     return sizes;
 }
 
-std::string TextStatistics::megabytes(std::int64_t bytes) { return twoDecimals(bytes / 1048576.0) + "(MB)"; }
-std::string TextStatistics::kilobytes(std::int64_t bytes) { return twoDecimals(bytes / 1024.0) + "(KB)"; }
-std::string TextStatistics::byteCount(std::int64_t bytes) { return std::to_string(bytes) + "(字节)"; }
+std::string TextStatistics::megabytes(std::int64_t bytes) {
+    return twoDecimals(bytes / 1048576.0) + "(MB)";
+}
+std::string TextStatistics::kilobytes(std::int64_t bytes) {
+    return twoDecimals(bytes / 1024.0) + "(KB)";
+}
+std::string TextStatistics::byteCount(std::int64_t bytes) {
+    return std::to_string(bytes) + "(字节)";
+}
 
 std::array<int, 3> TextStatistics::barWidths(const TextSizes& sizes) {
     const double sum = static_cast<double>(sizes.ansi + sizes.utf8 + sizes.unicode);

@@ -34,8 +34,12 @@ std::string join(const Lines& lines) {
 }
 }  // namespace
 
-std::string joinLines(const std::vector<std::string_view>& lines) { return join(lines); }
-std::string joinLines(const std::vector<std::string>& lines) { return join(lines); }
+std::string joinLines(const std::vector<std::string_view>& lines) {
+    return join(lines);
+}
+std::string joinLines(const std::vector<std::string>& lines) {
+    return join(lines);
+}
 
 long long countOccurrences(std::string_view text, std::string_view needle) {
     if (needle.empty()) return 0;

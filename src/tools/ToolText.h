@@ -4,11 +4,11 @@
 // count them, but a cut never falls between the two halves of a surrogate
 // pair: a character outside the BMP always stays whole.
 
+#include <unicode/unistr.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unicode/unistr.h>
 
 namespace qm::tooltext {
 

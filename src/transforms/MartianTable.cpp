@@ -13,7 +13,8 @@ static_assert(sizeof(kMartianLookalike) - 1 == kRows * 2);
 using CodeMap = std::array<uint16_t, 65536>;
 
 uint16_t codeAt(std::string_view table, size_t pos) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(table[pos]) << 8 | static_cast<unsigned char>(table[pos + 1]));
+    return static_cast<uint16_t>(static_cast<unsigned char>(table[pos]) << 8 |
+                                 static_cast<unsigned char>(table[pos + 1]));
 }
 
 // Walks the rows in order and keeps only the first row of each source
@@ -29,8 +30,12 @@ CodeMap buildMap(std::string_view from, std::string_view to) {
 
 }  // namespace
 
-std::string_view simplifiedString() { return {kMartianSimplified, kRows * 2}; }
-std::string_view martianString() { return {kMartianLookalike, kRows * 2}; }
+std::string_view simplifiedString() {
+    return {kMartianSimplified, kRows * 2};
+}
+std::string_view martianString() {
+    return {kMartianLookalike, kRows * 2};
+}
 
 uint16_t martianOf(uint16_t code) {
     static const CodeMap map = buildMap(simplifiedString(), martianString());

@@ -37,27 +37,48 @@ std::optional<std::string> applySelectionTransform(SelectionTransform transform,
     namespace X = TextTransforms;
     using T = SelectionTransform;
     switch (transform) {
-        case T::Upper: return X::ToUpperAscii(s);
-        case T::Lower: return X::ToLowerAscii(s);
-        case T::FullWidth: return X::ToFullWidth(s);
-        case T::HalfWidth: return X::ToHalfWidth(s);
-        case T::Pinyin: return X::AppendPinyin(s);
-        case T::Numerals: return X::ToChineseNumerals(s, false);
-        case T::FinancialNumerals: return X::ToChineseNumerals(s, true);
-        case T::SimplifiedToTraditional: return X::SimplifiedToTraditional(s);
-        case T::TraditionalToSimplified: return X::TraditionalToSimplified(s);
-        case T::SimplifiedToMartian: return X::SimplifiedToMartian(s);
-        case T::MartianToSimplified: return X::MartianToSimplified(s);
-        case T::Base64Encode: return X::Base64Encode(s);
-        case T::Base64Decode: return X::Base64DecodeToText(s);
-        case T::HexFromAnsi: return X::TextToHexText(s, TextEncoding::Ansi, policy, codePage);
-        case T::HexFromUtf8: return X::TextToHexText(s, TextEncoding::Utf8, policy, codePage);
-        case T::HexFromUtf16Le: return X::TextToHexText(s, TextEncoding::Utf16Le, policy, codePage);
-        case T::HexFromUtf16Be: return X::TextToHexText(s, TextEncoding::Utf16Be, policy, codePage);
-        case T::HexToAnsi: return X::HexTextToText(s, TextEncoding::Ansi, policy, codePage);
-        case T::HexToUtf8: return X::HexTextToText(s, TextEncoding::Utf8, policy, codePage);
-        case T::HexToUtf16Le: return X::HexTextToText(s, TextEncoding::Utf16Le, policy, codePage);
-        case T::HexToUtf16Be: return X::HexTextToText(s, TextEncoding::Utf16Be, policy, codePage);
+        case T::Upper:
+            return X::ToUpperAscii(s);
+        case T::Lower:
+            return X::ToLowerAscii(s);
+        case T::FullWidth:
+            return X::ToFullWidth(s);
+        case T::HalfWidth:
+            return X::ToHalfWidth(s);
+        case T::Pinyin:
+            return X::AppendPinyin(s);
+        case T::Numerals:
+            return X::ToChineseNumerals(s, false);
+        case T::FinancialNumerals:
+            return X::ToChineseNumerals(s, true);
+        case T::SimplifiedToTraditional:
+            return X::SimplifiedToTraditional(s);
+        case T::TraditionalToSimplified:
+            return X::TraditionalToSimplified(s);
+        case T::SimplifiedToMartian:
+            return X::SimplifiedToMartian(s);
+        case T::MartianToSimplified:
+            return X::MartianToSimplified(s);
+        case T::Base64Encode:
+            return X::Base64Encode(s);
+        case T::Base64Decode:
+            return X::Base64DecodeToText(s);
+        case T::HexFromAnsi:
+            return X::TextToHexText(s, TextEncoding::Ansi, policy, codePage);
+        case T::HexFromUtf8:
+            return X::TextToHexText(s, TextEncoding::Utf8, policy, codePage);
+        case T::HexFromUtf16Le:
+            return X::TextToHexText(s, TextEncoding::Utf16Le, policy, codePage);
+        case T::HexFromUtf16Be:
+            return X::TextToHexText(s, TextEncoding::Utf16Be, policy, codePage);
+        case T::HexToAnsi:
+            return X::HexTextToText(s, TextEncoding::Ansi, policy, codePage);
+        case T::HexToUtf8:
+            return X::HexTextToText(s, TextEncoding::Utf8, policy, codePage);
+        case T::HexToUtf16Le:
+            return X::HexTextToText(s, TextEncoding::Utf16Le, policy, codePage);
+        case T::HexToUtf16Be:
+            return X::HexTextToText(s, TextEncoding::Utf16Be, policy, codePage);
     }
     return std::nullopt;
 }

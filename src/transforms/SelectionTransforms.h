@@ -13,12 +13,27 @@
 namespace qm {
 
 enum class SelectionTransform {
-    Upper, Lower, FullWidth, HalfWidth,
-    Pinyin, Numerals, FinancialNumerals,
-    SimplifiedToTraditional, TraditionalToSimplified, SimplifiedToMartian, MartianToSimplified,
-    Base64Encode, Base64Decode,
-    HexFromAnsi, HexFromUtf8, HexFromUtf16Le, HexFromUtf16Be,
-    HexToAnsi, HexToUtf8, HexToUtf16Le, HexToUtf16Be,
+    Upper,
+    Lower,
+    FullWidth,
+    HalfWidth,
+    Pinyin,
+    Numerals,
+    FinancialNumerals,
+    SimplifiedToTraditional,
+    TraditionalToSimplified,
+    SimplifiedToMartian,
+    MartianToSimplified,
+    Base64Encode,
+    Base64Decode,
+    HexFromAnsi,
+    HexFromUtf8,
+    HexFromUtf16Le,
+    HexFromUtf16Be,
+    HexToAnsi,
+    HexToUtf8,
+    HexToUtf16Le,
+    HexToUtf16Be,
 };
 
 struct SelectionTransformItem {
@@ -35,7 +50,6 @@ std::optional<std::string> applySelectionTransform(SelectionTransform transform,
                                                    const CodecPolicy& policy, int codePage);
 
 // Runs the item on the editor's selection and replaces it with the result.
-bool runSelectionTransform(SelectionTransform transform, EditorAccess& editor, const CodecPolicy& policy,
-                           int codePage);
+bool runSelectionTransform(SelectionTransform transform, EditorAccess& editor, const CodecPolicy& policy, int codePage);
 
 }  // namespace qm

@@ -42,8 +42,7 @@ struct Group {
     // values read as zero.
     void appendTo(std::string& out, bool lastGroup) const {
         const char decoded[3] = {char((sextets[0] << 2) | (sextets[1] >> 4)),
-                                 char((sextets[1] << 4) | (sextets[2] >> 2)),
-                                 char((sextets[2] << 6) | sextets[3])};
+                                 char((sextets[1] << 4) | (sextets[2] >> 2)), char((sextets[2] << 6) | sextets[3])};
         const int keep = !lastGroup || filled == 4 ? 3 : filled <= 1 ? 0 : filled - 1;
         out.append(decoded, keep);
     }
@@ -98,6 +97,8 @@ std::string Base64Decode(std::string_view text) {
     return out;
 }
 
-std::string Base64DecodeToText(std::string_view text) { return std::string(UpToFirstNul(Base64Decode(text))); }
+std::string Base64DecodeToText(std::string_view text) {
+    return std::string(UpToFirstNul(Base64Decode(text)));
+}
 
 }  // namespace qm::TextTransforms

@@ -19,8 +19,8 @@ std::string mapTwoByteCharacters(std::string_view text, Lookup&& lookup) {
     for (size_t i = 0; i < out.size();) {
         const size_t len = ansi::charLength(out, i);
         if (len == 2) {
-            const auto code = static_cast<uint16_t>(static_cast<unsigned char>(out[i]) << 8 |
-                                                    static_cast<unsigned char>(out[i + 1]));
+            const auto code =
+                static_cast<uint16_t>(static_cast<unsigned char>(out[i]) << 8 | static_cast<unsigned char>(out[i + 1]));
             if (const uint16_t mapped = lookup(code)) {
                 out[i] = char(mapped >> 8);
                 out[i + 1] = char(mapped & 0xFF);

@@ -73,8 +73,8 @@ std::unique_ptr<CodeMap> buildMap(Direction direction) {
     for (size_t k = 0; k < codes.size(); ++k) {
         const std::string_view line = lines[k];
         if (line.size() != 2 || static_cast<unsigned char>(line[0]) < 0x80) continue;
-        const auto code = static_cast<uint16_t>(static_cast<unsigned char>(line[0]) << 8 |
-                                                static_cast<unsigned char>(line[1]));
+        const auto code =
+            static_cast<uint16_t>(static_cast<unsigned char>(line[0]) << 8 | static_cast<unsigned char>(line[1]));
         if (code != codes[k]) (*map)[codes[k]] = code;
     }
     return map;
@@ -96,8 +96,12 @@ std::string convert(std::string_view text, Direction direction) {
 
 }  // namespace
 
-std::string SimplifiedToTraditional(std::string_view text) { return convert(text, Direction::ToTraditional); }
+std::string SimplifiedToTraditional(std::string_view text) {
+    return convert(text, Direction::ToTraditional);
+}
 
-std::string TraditionalToSimplified(std::string_view text) { return convert(text, Direction::ToSimplified); }
+std::string TraditionalToSimplified(std::string_view text) {
+    return convert(text, Direction::ToSimplified);
+}
 
 }  // namespace qm::TextTransforms

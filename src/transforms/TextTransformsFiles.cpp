@@ -14,7 +14,9 @@ std::string HexFileWriteFailedMessage(const std::filesystem::path& path) {
     return utf8ToAnsi("写出文件: " + path.string() + " 失败");
 }
 
-const std::string& HexFileErrorTitle() { return ansiLiteral("错误"); }
+const std::string& HexFileErrorTitle() {
+    return ansiLiteral("错误");
+}
 
 std::optional<std::string> FileToHexText(const std::filesystem::path& path) {
     std::string bytes;

@@ -20,9 +20,13 @@ int hexValue(char c) {
 // The codec reports a lossy conversion (characters dropped under "//IGNORE",
 // or the fallback path taken) as not ok but still gives its text; only a
 // conversion that gave nothing at all for a non-empty input is refused.
-bool refused(const ConvertResult& converted, std::string_view body) { return !converted.ok && body.empty(); }
+bool refused(const ConvertResult& converted, std::string_view body) {
+    return !converted.ok && body.empty();
+}
 
-int effectiveCodePage(int codePage) { return codePage > 0 ? codePage : TextCodec::systemCodePage(); }
+int effectiveCodePage(int codePage) {
+    return codePage > 0 ? codePage : TextCodec::systemCodePage();
+}
 
 }  // namespace
 
@@ -62,7 +66,9 @@ std::string HexTextToBytes(std::string_view text) {
     return out;
 }
 
-std::string_view UpToFirstNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+std::string_view UpToFirstNul(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
 
 std::optional<std::string> TextToHexText(std::string_view ansiText, TextEncoding encoding, const CodecPolicy& policy,
                                          int codePage) {

@@ -22,7 +22,9 @@ constexpr NumeralWords kPlain{{"零", "一", "二", "三", "四", "五", "六", 
 constexpr NumeralWords kFinancial{{"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"},
                                   {"", "拾", "佰", "仟", "万", "拾", "佰", "仟", "亿", "拾", "佰", "仟", "万"}};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads [blanks][sign]digits[.digits][(e|E)[sign]digits] from the start;
 // reading stops at the first byte that does not fit, and nothing readable
@@ -85,8 +87,10 @@ std::string integerWords(long long value, const NumeralWords& words) {
         std::string piece = words.digits[digit];
         piece += words.units[position];
         if (position >= 4 && !groupSeen) {
-            if (position > 8) piece += "亿";
-            else if (position > 4 && position < 8) piece += "万";
+            if (position > 8)
+                piece += "亿";
+            else if (position > 4 && position < 8)
+                piece += "万";
             groupSeen = true;
         }
         out.insert(0, piece);

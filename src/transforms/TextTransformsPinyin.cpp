@@ -10,7 +10,8 @@ std::string AppendPinyin(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t len = ansi::charLength(text, i);
         if (len == 2)
-            readings += PinyinTable::reading(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+            readings +=
+                PinyinTable::reading(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
         i += len;
     }
     std::string out;

@@ -1,44 +1,49 @@
 #include "ui/AboutWindow.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
-
 #include <Qsci/qsciglobal.h>
-#include <boost/version.hpp>
 #include <gnu/libc-version.h>
 #include <unicode/uversion.h>
 #include <zlib.h>
 
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <boost/version.hpp>
+
 #include "base/DataRoot.h"
-#include "ui/ToolWindowPlacement.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 #ifndef QM_VERSION
 #define QM_VERSION "0.0.0"
 #endif
 
 namespace qm {
-QString AboutWindow::version() { return QStringLiteral(QM_VERSION); }
+QString AboutWindow::version() {
+    return QStringLiteral(QM_VERSION);
+}
 
 QString AboutWindow::text() {
     QStringList lines;
     lines << uiText("Quillmere 青篁笺 ") + version();
     lines << uiText("面向中文用户的纯文本编辑器");
     lines << QString();
-    lines << uiText("许可：GNU 通用公共许可证第 3 版（GPL-3.0）。本程序使用以 GPL-3.0 发布的 QScintilla，"
-               "因此整体按 GPL-3.0 分发；不提供任何担保。");
+    lines << uiText(
+        "许可：GNU 通用公共许可证第 3 版（GPL-3.0）。本程序使用以 GPL-3.0 发布的 QScintilla，"
+        "因此整体按 GPL-3.0 分发；不提供任何担保。");
     lines << QString();
     lines << uiText("数据文件夹：") + QString::fromStdString(DataRoot::userData().string());
     lines << QString();
     lines << uiText("使用的程序库：");
-    lines << uiText("  Qt ") + QString::fromLatin1(qVersion()) + uiText("（编译时 ") + QStringLiteral(QT_VERSION_STR) + uiText("）");
+    lines << uiText("  Qt ") + QString::fromLatin1(qVersion()) + uiText("（编译时 ") + QStringLiteral(QT_VERSION_STR) +
+                 uiText("）");
     lines << uiText("  QScintilla ") + QStringLiteral(QSCINTILLA_VERSION_STR);
     lines << uiText("  ICU ") + QStringLiteral(U_ICU_VERSION);
     lines << uiText("  zlib ") + QString::fromLatin1(zlibVersion()) + uiText("，minizip");
-    lines << uiText("  Boost.Regex ") + QString::fromLatin1(BOOST_LIB_VERSION).replace(QLatin1Char('_'), QLatin1Char('.'));
+    lines << uiText("  Boost.Regex ") +
+                 QString::fromLatin1(BOOST_LIB_VERSION).replace(QLatin1Char('_'), QLatin1Char('.'));
     lines << uiText("  GNU C 库（iconv）") + QString::fromLatin1(gnu_get_libc_version());
     lines << uiText("  OpenCC");
     return lines.join(QLatin1Char('\n'));

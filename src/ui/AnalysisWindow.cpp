@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -34,8 +34,8 @@ using toolui::u8;
 SequenceResultWindow::SequenceResultWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setWindowTitle(QStringLiteral("校验结果"));
     table_ = named(new QTableWidget(0, 4, this), QStringLiteral("校验结果"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("行号"), QStringLiteral("文本"), QStringLiteral("序号"),
-                                       QStringLiteral("状态")});
+    table_->setHorizontalHeaderLabels(
+        {QStringLiteral("行号"), QStringLiteral("文本"), QStringLiteral("序号"), QStringLiteral("状态")});
     table_->horizontalHeader()->setStretchLastSection(false);
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -146,7 +146,8 @@ AnalysisWindow::AnalysisWindow(EditorAccess& editor, const SettingsStore& settin
     for (int i = 0; i < 4; ++i) {
         countStrings_[static_cast<size_t>(i)] =
             named(new QLineEdit(defaults[i], stats), QStringLiteral("字符:") + QString::number(i + 1));
-        countLabels_[static_cast<size_t>(i)] = named(new QLabel(stats), QStringLiteral("个数:") + QString::number(i + 1));
+        countLabels_[static_cast<size_t>(i)] =
+            named(new QLabel(stats), QStringLiteral("个数:") + QString::number(i + 1));
         grid->addWidget(new QLabel(QStringLiteral("字符:"), stats), 1 + i / 2, (i % 2) * 4);
         grid->addWidget(countStrings_[static_cast<size_t>(i)], 1 + i / 2, (i % 2) * 4 + 1);
         grid->addWidget(new QLabel(QStringLiteral("个数:"), stats), 1 + i / 2, (i % 2) * 4 + 2);
@@ -197,7 +198,8 @@ AnalysisWindow::AnalysisWindow(EditorAccess& editor, const SettingsStore& settin
 
 void AnalysisWindow::enableRules() {
     const bool on = custom_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{ruleA_, ruleADirection_, ruleAGroup_, ruleB_, ruleBMarker_, ruleBSide_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ruleA_, ruleADirection_, ruleAGroup_, ruleB_, ruleBMarker_, ruleBSide_})
         w->setEnabled(on);
 }
 
@@ -269,8 +271,7 @@ void AnalysisWindow::showSizes(const TextSizes& plain, const TextSizes& shown, b
 
 void AnalysisWindow::refreshCounts() {
     for (size_t i = 0; i < countStrings_.size(); ++i)
-        countLabels_[i]->setText(
-            QString::number(TextStatistics::occurrences(lastText_, u8(countStrings_[i]->text()))));
+        countLabels_[i]->setText(QString::number(TextStatistics::occurrences(lastText_, u8(countStrings_[i]->text()))));
 }
 
 void AnalysisWindow::showStatisticsPage() {

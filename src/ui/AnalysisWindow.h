@@ -7,7 +7,6 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QWidget>
-
 #include <array>
 #include <vector>
 

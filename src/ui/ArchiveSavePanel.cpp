@@ -12,7 +12,6 @@
 namespace qm {
 namespace {
 
-
 // A drop-down whose list is filled at the moment it opens.
 class TagComboBox : public QComboBox {
 public:

@@ -5,11 +5,11 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
 
 #include "editor/ClipboardPort.h"
 #include "editor/EditorAccess.h"
@@ -38,8 +38,8 @@ BatchWindow::BatchWindow(EditorAccess& editor, ClipboardPort& clipboard, QWidget
     count_->setEditable(true);
     count_->addItems({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("40")});
     type_ = named(new QComboBox(this), QStringLiteral("类型："));
-    for (BatchType t : {BatchType::Number, BatchType::PaddedNumber, BatchType::ChineseNumerals,
-                        BatchType::FinancialNumerals})
+    for (BatchType t :
+         {BatchType::Number, BatchType::PaddedNumber, BatchType::ChineseNumerals, BatchType::FinancialNumerals})
         type_->addItem(q(BatchGenerator::typeCaption(t)));
     type_->setEditable(true);
 

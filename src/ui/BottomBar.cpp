@@ -4,24 +4,22 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QResizeEvent>
-
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "codec/TextCodec.h"
 #include "document/DocumentSession.h"
 #include "editor/EditorAccess.h"
+#include "platform/QtText.h"
 #include "settings/SettingsStore.h"
 #include "ui/EncodingBadge.h"
-#include "platform/QtText.h"
 
 namespace qm {
 namespace {
-
 
 // The label beside the list: "ANSI ", "UTF-8 ", "Unicode ", "Unicode BE".
 const char* const kEncodingLabels[] = {"ANSI ", "UTF-8 ", "Unicode ", "Unicode BE"};
@@ -64,10 +62,16 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     path_->setPlaceholderText(uiText("文件路径"));
     rename_ = new QToolButton(this);
     rename_->setText(uiText("重命名"));
-    connect(rename_, &QToolButton::clicked, this, [this] { document_.rename(); refresh(); });
+    connect(rename_, &QToolButton::clicked, this, [this] {
+        document_.rename();
+        refresh();
+    });
     compress_ = new QToolButton(this);
     compress_->setText(uiText("压缩成 ZIP"));
-    connect(compress_, &QToolButton::clicked, this, [this] { document_.compressToZip(); refresh(); });
+    connect(compress_, &QToolButton::clicked, this, [this] {
+        document_.compressToZip();
+        refresh();
+    });
 
     lineNumbers_ = new QCheckBox(uiText("显示行号"), this);
     lineNumbers_->setChecked(settings_.flag(SettingKey::ShowLineNumbers));
@@ -212,8 +216,7 @@ void BottomBar::buildEncodingMenu() {
     });
     QAction* bom = encodingMenu_->addAction(uiText("&W 使用 BOM 文件头标记"));
     bom->setCheckable(true);
-    connect(encodingMenu_, &QMenu::aboutToShow, this,
-            [this, bom] { bom->setChecked(document_.byteOrderMark()); });
+    connect(encodingMenu_, &QMenu::aboutToShow, this, [this, bom] { bom->setChecked(document_.byteOrderMark()); });
     connect(bom, &QAction::triggered, this, [this] {
         document_.toggleByteOrderMark();
         refresh();
@@ -260,6 +263,8 @@ void BottomBar::refreshStatistics() {
     }
 }
 
-QString BottomBar::statisticsText() const { return statisticsLine_->text(); }
+QString BottomBar::statisticsText() const {
+    return statisticsLine_->text();
+}
 
 }  // namespace qm

@@ -5,7 +5,6 @@
 
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 #include "document/StatusLineStatistics.h"
@@ -28,8 +27,8 @@ class BottomBar : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void()> quit;                 // finish mode after a successful save
-        std::function<void()> reopenWithEncoding;   // "&Q 重新指定当前文档编码"
+        std::function<void()> quit;                // finish mode after a successful save
+        std::function<void()> reopenWithEncoding;  // "&Q 重新指定当前文档编码"
     };
 
     BottomBar(DocumentSession& document, EditorAccess& editor, SettingsStore& settings, Actions actions,

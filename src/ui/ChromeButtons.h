@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QIcon>
 #include <QString>
-
 #include <functional>
 
 #include "ui/Feature.h"
@@ -31,8 +30,7 @@ inline constexpr const char* kNotAvailableYet = "此功能尚未提供，将在�
 void labelButton(QAbstractButton& button, const QString& caption, const QString& keyText = {});
 
 // Enabled with its ordinary tooltip, or disabled with the not-yet tooltip.
-void showAvailability(QAbstractButton& button, bool available, const QString& caption,
-                      const QString& keyText = {});
+void showAvailability(QAbstractButton& button, bool available, const QString& caption, const QString& keyText = {});
 
 // A picture for a button without a skin picture: the caption's first
 // character in a rounded square, so it needs no icon theme and shows CJK.

@@ -25,7 +25,8 @@ ChunkWindow::ChunkWindow(ChunkSet& chunks, QWidget* parent) : QWidget(parent, Qt
     });
 
     auto* buttons = new QHBoxLayout;
-    auto addButton = [&](const char* name, const QString& text, const QString& tip, void (ChunkWindowModel::*action)()) {
+    auto addButton = [&](const char* name, const QString& text, const QString& tip,
+                         void (ChunkWindowModel::*action)()) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);

@@ -7,14 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/QtText.h"
 #include "ui/CodeColouringFeature.h"
 #include "ui/ColourStyleWindow.h"
-#include "platform/QtText.h"
 
 namespace qm {
 
 namespace {
-
 
 template <typename Control>
 Control* named(Control* control, const QString& caption) {
@@ -70,7 +69,9 @@ void CodeColourerWindow::colour() {
     colourer_.apply(static_cast<CodeLanguage>(row), keepBackground_->isChecked(), false);
 }
 
-ColourStyleWindow* CodeColourerWindow::styleWindow() { return styles_.data(); }
+ColourStyleWindow* CodeColourerWindow::styleWindow() {
+    return styles_.data();
+}
 
 void CodeColourerWindow::openStyles() {
     if (!styles_) {

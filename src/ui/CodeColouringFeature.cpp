@@ -1,20 +1,19 @@
 #include "ui/CodeColouringFeature.h"
 
 #include <QMenu>
-
 #include <system_error>
 
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
 #include "document/DocumentSession.h"
 #include "editor/EditorStyle.h"
+#include "platform/QtText.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/SettingKey.h"
 #include "settings/SettingsStore.h"
 #include "ui/CodeColourerWindow.h"
 #include "ui/ColourStyleWindow.h"
 #include "ui/ContextMenu.h"
-#include "platform/QtText.h"
 
 namespace qm {
 
@@ -55,11 +54,14 @@ bool CodeColourer::colourByExtension(const std::filesystem::path& file, std::uin
 
 void CodeColourer::applyConfig(const ColouringConfig& config) {
     apply(language_, keepBackground_, false);
-    widget_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER),
+    widget_.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE,
+                          static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER),
                           static_cast<long>(config.lineForeground));
-    widget_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER),
+    widget_.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK,
+                          static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER),
                           static_cast<long>(config.lineBackground));
-    widget_.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(std::max(1, config.indentsSize)));
+    widget_.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH,
+                          static_cast<unsigned long>(std::max(1, config.indentsSize)));
 }
 
 void CodeColourer::addMenu(QMenu& menu) {
@@ -67,8 +69,9 @@ void CodeColourer::addMenu(QMenu& menu) {
     QMenu* sub = menu.addMenu(uiText("&H 代码着色"));
     sub->menuAction()->setObjectName("&H 代码着色");
     const std::pair<const char*, CodeLanguage> entries[] = {
-        {"&Q HTML", CodeLanguage::Html}, {"&W C", CodeLanguage::C},          {"&E C++", CodeLanguage::Cpp},
-        {"&R Perl", CodeLanguage::Perl}, {"&A 取消代码着色", CodeLanguage::None},
+        {"&Q HTML", CodeLanguage::Html},         {"&W C", CodeLanguage::C},
+        {"&E C++", CodeLanguage::Cpp},           {"&R Perl", CodeLanguage::Perl},
+        {"&A 取消代码着色", CodeLanguage::None},
     };
     for (const auto& [caption, language] : entries) {
         QAction* action = sub->addAction(uiText(caption));
@@ -100,7 +103,8 @@ void CodeColouringFeature::install(FeatureHost& host) {
 void CodeColouringFeature::documentOpened() {
     const FeatureContext& context = host_->context();
     const std::uint64_t largeFileBytes =
-        static_cast<std::uint64_t>(std::max(0, context.settings.integer(SettingKey::LargeFileThreshold))) * 1000;  // the document's own measure of "[大尺寸文件标准]"
+        static_cast<std::uint64_t>(std::max(0, context.settings.integer(SettingKey::LargeFileThreshold))) *
+        1000;  // the document's own measure of "[大尺寸文件标准]"
     colourer_->colourByExtension(context.document.path(), largeFileBytes);
 }
 
@@ -111,7 +115,9 @@ void CodeColouringFeature::openTool() {
     tool_->activateWindow();
 }
 
-CodeColourerWindow* CodeColouringFeature::toolWindow() { return tool_.data(); }
+CodeColourerWindow* CodeColouringFeature::toolWindow() {
+    return tool_.data();
+}
 
 void CodeColouringFeature::closing() {
     if (tool_) tool_->close();

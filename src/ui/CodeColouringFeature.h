@@ -9,7 +9,6 @@
 // is usually a log or data, not source to read in colour.
 
 #include <QPointer>
-
 #include <cstdint>
 #include <filesystem>
 

@@ -14,15 +14,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ui/CodeColouringFeature.h"
-#include "ui/CodeColourerWindow.h"
-#include "ui/ColourRef.h"
 #include "platform/QtText.h"
+#include "ui/CodeColourerWindow.h"
+#include "ui/CodeColouringFeature.h"
+#include "ui/ColourRef.h"
 
 namespace qm {
 
 namespace {
-
 
 template <typename Control>
 Control* named(Control* control, const QString& caption) {
@@ -37,7 +36,9 @@ void paintSwatch(QPushButton* button, int colour) {
     button->setText(QString::number(colour));
 }
 
-int swatchColour(const QPushButton* button) { return button->property("colourRef").toInt(); }
+int swatchColour(const QPushButton* button) {
+    return button->property("colourRef").toInt();
+}
 
 }  // namespace
 
@@ -111,8 +112,10 @@ ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt,
         const QColor chosen = QColorDialog::getColor(colourFromRef(swatchColour(button)), this);
         if (chosen.isValid()) store(refFromColour(chosen));
     };
-    connect(foreground_, &QPushButton::clicked, this, [=, this] { pick(foreground_, [this](int c) { setForeground(c); }); });
-    connect(background_, &QPushButton::clicked, this, [=, this] { pick(background_, [this](int c) { setBackground(c); }); });
+    connect(foreground_, &QPushButton::clicked, this,
+            [=, this] { pick(foreground_, [this](int c) { setForeground(c); }); });
+    connect(background_, &QPushButton::clicked, this,
+            [=, this] { pick(background_, [this](int c) { setBackground(c); }); });
     connect(lineForeground_, &QPushButton::clicked, this,
             [=, this] { pick(lineForeground_, [this](int c) { paintSwatch(lineForeground_, c); }); });
     connect(lineBackground_, &QPushButton::clicked, this,
@@ -123,9 +126,15 @@ ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt,
     connect(size_, &QSpinBox::valueChanged, this, [this](int points) {
         if (!filling_) setFontSize(points);
     });
-    connect(bold_, &QCheckBox::toggled, this, [this](bool on) { if (!filling_) setFontStyleBit(1, on); });
-    connect(italic_, &QCheckBox::toggled, this, [this](bool on) { if (!filling_) setFontStyleBit(2, on); });
-    connect(underline_, &QCheckBox::toggled, this, [this](bool on) { if (!filling_) setFontStyleBit(4, on); });
+    connect(bold_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) setFontStyleBit(1, on);
+    });
+    connect(italic_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) setFontStyleBit(2, on);
+    });
+    connect(underline_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) setFontStyleBit(4, on);
+    });
     connect(lexers_, &QTreeWidget::currentItemChanged, this, [this] { fillStyles(); });
     connect(styles_, &QTreeWidget::currentItemChanged, this, [this] { showStyle(); });
     connect(apply, &QPushButton::clicked, this, &ColourStyleWindow::applyChanges);
@@ -139,7 +148,8 @@ ColourStyleWindow::ColourStyleWindow(CodeColourer& colourer, UserPrompt& prompt,
 void ColourStyleWindow::fillLexers() {
     lexers_->clear();
     for (const LexerRecord& lexer : colourer_.files().styles().lexers) {
-        auto* item = new QTreeWidgetItem(lexers_, {QString::fromStdString(lexer.descUtf8.empty() ? lexer.name : lexer.descUtf8)});
+        auto* item = new QTreeWidgetItem(
+            lexers_, {QString::fromStdString(lexer.descUtf8.empty() ? lexer.name : lexer.descUtf8)});
         item->setData(0, Qt::UserRole, QString::fromStdString(lexer.name));
     }
     if (lexers_->topLevelItemCount() > 0) lexers_->setCurrentItem(lexers_->topLevelItem(0));
@@ -199,7 +209,8 @@ void ColourStyleWindow::setFontSize(int points) {
 }
 
 void ColourStyleWindow::setFontStyleBit(int bit, bool on) {
-    if (StyleRecord* style = selectedStyle()) style->fontStyle = on ? (style->fontStyle | bit) : (style->fontStyle & ~bit);
+    if (StyleRecord* style = selectedStyle())
+        style->fontStyle = on ? (style->fontStyle | bit) : (style->fontStyle & ~bit);
 }
 
 void ColourStyleWindow::showConfig(const ColouringConfig& config) {

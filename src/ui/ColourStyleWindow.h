@@ -6,7 +6,6 @@
 // changes in memory until the next load.
 
 #include <QWidget>
-
 #include <optional>
 
 #include "preview/ColouringFiles.h"

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -100,7 +100,9 @@ void ColumnSelectorWindow::exportColumn() {
     model_.exportTo(editor_);
 }
 
-void ColumnSelectorWindow::copy() { clipboard_.setTextUtf8(side_->textUtf8()); }
+void ColumnSelectorWindow::copy() {
+    clipboard_.setTextUtf8(side_->textUtf8());
+}
 
 bool ColumnSelectorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease &&

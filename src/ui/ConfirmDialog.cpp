@@ -23,19 +23,19 @@ ConfirmDialog::ConfirmDialog(const QString& message, ConfirmLayout layout, const
     buttons_ = new QHBoxLayout;
     buttons_->addStretch();
     switch (layout) {
-    case ConfirmLayout::OkCancel:
-        addButton(QStringLiteral("确认"), ConfirmResult::Ok);
-        addButton(QStringLiteral("取消"), ConfirmResult::Cancel);
-        break;
-    case ConfirmLayout::YesNoCancel:
-        addButton(QStringLiteral("是"), ConfirmResult::Yes);
-        addButton(QStringLiteral("否"), ConfirmResult::No);
-        addButton(QStringLiteral("取消"), ConfirmResult::Cancel);
-        break;
-    case ConfirmLayout::Ok:
-    default:  // a layout value the window does not know shows the plain notice
-        addButton(QStringLiteral("确认"), ConfirmResult::Ok);
-        break;
+        case ConfirmLayout::OkCancel:
+            addButton(QStringLiteral("确认"), ConfirmResult::Ok);
+            addButton(QStringLiteral("取消"), ConfirmResult::Cancel);
+            break;
+        case ConfirmLayout::YesNoCancel:
+            addButton(QStringLiteral("是"), ConfirmResult::Yes);
+            addButton(QStringLiteral("否"), ConfirmResult::No);
+            addButton(QStringLiteral("取消"), ConfirmResult::Cancel);
+            break;
+        case ConfirmLayout::Ok:
+        default:  // a layout value the window does not know shows the plain notice
+            addButton(QStringLiteral("确认"), ConfirmResult::Ok);
+            break;
     }
 
     // The first button (after the stretch) holds the focus, so Space answers with it.
@@ -85,16 +85,16 @@ bool ConfirmDialog::answerKey(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (modifiers != Qt::NoModifier) return false;
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Y:
-        finish(ConfirmResult::Yes);
-        return true;
-    case Qt::Key_N:
-        finish(ConfirmResult::No);
-        return true;
-    default:
-        return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Y:
+            finish(ConfirmResult::Yes);
+            return true;
+        case Qt::Key_N:
+            finish(ConfirmResult::No);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "ui/ContextMenu.h"
 
-#include <QMenu>
 #include <Qsci/qsciscintilla.h>
 
+#include <QMenu>
 #include <memory>
 
 #include "base/DataRoot.h"
@@ -11,13 +11,12 @@
 #include "editor/EditCommands.h"
 #include "editor/EditorAccess.h"
 #include "editor/InternalClipboards.h"
+#include "platform/QtText.h"
 #include "settings/SettingsStore.h"
 #include "ui/TransformsMenu.h"
-#include "platform/QtText.h"
 
 namespace qm {
 namespace {
-
 
 // A caption made of program text: '&' would otherwise mark an accelerator.
 QString plainCaption(std::string_view ansi) {
@@ -40,7 +39,12 @@ QAction* entry(QMenu& menu, const char* name, Fn&& fn, bool enabled = true) {
 
 // An entry bound to a callback of another part; disabled while there is none.
 QAction* hookEntry(QMenu& menu, const char* name, const std::function<void()>& hook, bool enabled = true) {
-    return entry(menu, name, [hook] { if (hook) hook(); }, enabled && static_cast<bool>(hook));
+    return entry(
+        menu, name,
+        [hook] {
+            if (hook) hook();
+        },
+        enabled && static_cast<bool>(hook));
 }
 
 QMenu* submenu(QMenu& parent, const char* title) {
@@ -84,12 +88,17 @@ QMenu* ContextMenu::build(QWidget* parent) {
     entry(*menu, "&X 时间后退", [this] { ports_.commands.timeBack(); });
     menu->addSeparator();
     entry(*menu, "&W 全选", [&editor] { editor.selectAll(); });
-    entry(*menu, "&E 剪切", [this] { clipboard_.cut(); }, hasSelection);
-    entry(*menu, "&R 复制", [this] { clipboard_.copy(); }, hasSelection);
-    entry(*menu, "&A 粘贴", [this] {
-        ports_.widget.paste();
-        if (hooks_.afterWidgetPaste) hooks_.afterWidgetPaste();
-    }, clipboardHasText);
+    entry(
+        *menu, "&E 剪切", [this] { clipboard_.cut(); }, hasSelection);
+    entry(
+        *menu, "&R 复制", [this] { clipboard_.copy(); }, hasSelection);
+    entry(
+        *menu, "&A 粘贴",
+        [this] {
+            ports_.widget.paste();
+            if (hooks_.afterWidgetPaste) hooks_.afterWidgetPaste();
+        },
+        clipboardHasText);
     entry(*menu, "&S 删除", [this] { clipboard_.deleteSelection(); });
     menu->addSeparator();
     addInternalClipboards(*menu, hasSelection, clipboardHasText);
@@ -109,19 +118,26 @@ void ContextMenu::addInternalClipboards(QMenu& menu, bool hasSelection, bool cli
     static const char* const paste[] = {"&Z 粘贴x1", "&X 粘贴x2", "&C 粘贴x3"};
     static const char* const toSystem[] = {"&Q x1>>", "&W x2>>", "&E  x3>>"};
     static const char* const fromSystem[] = {"&Q x1<<", "&W x2<<", "&E x3<<"};
-    for (int n = 1; n <= 3; ++n) entry(*internal, cut[n - 1], [this, n] { clipboard_.cutToSlot(n); }, hasSelection);
-    internal->addSeparator();
-    for (int n = 1; n <= 3; ++n) entry(*internal, copy[n - 1], [this, n] { clipboard_.copyToSlot(n); }, hasSelection);
+    for (int n = 1; n <= 3; ++n)
+        entry(
+            *internal, cut[n - 1], [this, n] { clipboard_.cutToSlot(n); }, hasSelection);
     internal->addSeparator();
     for (int n = 1; n <= 3; ++n)
-        entry(*internal, paste[n - 1], [this, n] { clipboard_.pasteSlot(n); }, !ports_.internalClipboards.empty(n));
+        entry(
+            *internal, copy[n - 1], [this, n] { clipboard_.copyToSlot(n); }, hasSelection);
+    internal->addSeparator();
+    for (int n = 1; n <= 3; ++n)
+        entry(
+            *internal, paste[n - 1], [this, n] { clipboard_.pasteSlot(n); }, !ports_.internalClipboards.empty(n));
     internal->addSeparator();
     QMenu* out = submenu(*internal, "&O 到系统剪辑板");
     for (int n = 1; n <= 3; ++n)
-        entry(*out, toSystem[n - 1], [this, n] { clipboard_.slotToSystem(n); }, !ports_.internalClipboards.empty(n));
+        entry(
+            *out, toSystem[n - 1], [this, n] { clipboard_.slotToSystem(n); }, !ports_.internalClipboards.empty(n));
     QMenu* in = submenu(*internal, "&B 系统剪辑板到");
     for (int n = 1; n <= 3; ++n)
-        entry(*in, fromSystem[n - 1], [this, n] { clipboard_.systemToSlot(n); }, clipboardHasText);
+        entry(
+            *in, fromSystem[n - 1], [this, n] { clipboard_.systemToSlot(n); }, clipboardHasText);
 }
 
 void ContextMenu::addCommonTexts(QMenu& menu) {

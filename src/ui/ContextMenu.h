@@ -9,7 +9,6 @@
 // button) are decided each time the menu is built.
 
 #include <QObject>
-
 #include <filesystem>
 #include <functional>
 
@@ -35,7 +34,7 @@ class UserPrompt;
 // What the menu works on; all kept by reference.
 struct ContextMenuPorts {
     EditorAccess& editor;
-    QsciScintilla& widget;  // its own undo, paste and menu
+    QsciScintilla& widget;   // its own undo, paste and menu
     EditCommands& commands;  // "&X 时间后退"
     const SettingsStore& settings;
     UserPrompt& prompt;
@@ -59,12 +58,12 @@ struct ContextMenuHooks {
     // "&B 高级文本选择工具" (the advanced selection tool).
     std::function<void()> openAdvancedSelection;
     // The submenu "&G Zerva" (the archive's quick save).
-    std::function<void()> archiveUseAsTitle;      // "&Q 作为标题" (also needs a selection)
-    std::function<void()> archiveAddAsTag;        // "&W 添加为标签" (also needs a selection)
-    std::function<void()> archiveSave;            // "&E 保存到Zerva库"
-    std::function<bool()> archiveButtonVisible;   // decides the caption of the next entry
-    std::function<void()> archiveToggleButton;    // "&R 显示Zerva快速保存键" / "&R 隐藏ZERVA快速保存键"
-    std::function<void()> archiveResetButton;     // "&A 复位Zerva快速保存键"
+    std::function<void()> archiveUseAsTitle;     // "&Q 作为标题" (also needs a selection)
+    std::function<void()> archiveAddAsTag;       // "&W 添加为标签" (also needs a selection)
+    std::function<void()> archiveSave;           // "&E 保存到Zerva库"
+    std::function<bool()> archiveButtonVisible;  // decides the caption of the next entry
+    std::function<void()> archiveToggleButton;   // "&R 显示Zerva快速保存键" / "&R 隐藏ZERVA快速保存键"
+    std::function<void()> archiveResetButton;    // "&A 复位Zerva快速保存键"
     // Adds entries of other parts at the end of the menu (the player's).
     std::function<void(QMenu&)> addEntries;
 };

@@ -11,7 +11,6 @@
 namespace qm {
 namespace {
 
-
 QPushButton* button(const char* caption, QWidget* parent) {
     auto* b = new QPushButton(uiText(caption), parent);
     b->setAccessibleName(uiText(caption));

@@ -44,33 +44,75 @@ bool EditorKeyMap::commandFor(const QKeyEvent& event, const SettingsStore& setti
     }
     if (mods == Qt::AltModifier) {
         switch (key) {
-            case Qt::Key_Left: return command = EditorKey::TimeBack, true;
-            case Qt::Key_Right: return command = EditorKey::TimeForward, true;
-            case Qt::Key_D: return command = EditorKey::MoveSelectionRight, true;
-            case Qt::Key_A: return command = EditorKey::MoveSelectionLeft, true;
-            default: return false;
+            case Qt::Key_Left:
+                return command = EditorKey::TimeBack, true;
+            case Qt::Key_Right:
+                return command = EditorKey::TimeForward, true;
+            case Qt::Key_D:
+                return command = EditorKey::MoveSelectionRight, true;
+            case Qt::Key_A:
+                return command = EditorKey::MoveSelectionLeft, true;
+            default:
+                return false;
         }
     }
     if (mods != Qt::ControlModifier) return false;
     switch (key) {
-        case Qt::Key_S: command = EditorKey::Save; return true;
-        case Qt::Key_G: command = EditorKey::SaveAndQuit; return true;
-        case Qt::Key_Q: command = EditorKey::NewDocument; return true;
-        case Qt::Key_W: command = EditorKey::SaveAs; return true;
-        case Qt::Key_E: command = EditorKey::CopyWholeText; return true;
-        case Qt::Key_R: command = EditorKey::ReplaceFromClipboard; return true;
-        case Qt::Key_A: command = EditorKey::SelectAll; return true;
-        case Qt::Key_1: case Qt::Key_F: command = EditorKey::Search; return true;
-        case Qt::Key_2: case Qt::Key_H: command = EditorKey::Replace; return true;
-        case Qt::Key_3: command = EditorKey::CombineTools; return true;
-        case Qt::Key_4: command = EditorKey::Batch; return true;
-        case Qt::Key_5: command = EditorKey::Analysis; return true;
-        case Qt::Key_6: command = EditorKey::FileOperations; return true;
-        case Qt::Key_7: command = EditorKey::TemporaryRun; return true;
-        case Qt::Key_8: command = EditorKey::QuickFunctions; return true;
-        case Qt::Key_Z: command = EditorKey::Undo; return true;
-        case Qt::Key_V: command = EditorKey::Paste; return true;
-        default: return false;
+        case Qt::Key_S:
+            command = EditorKey::Save;
+            return true;
+        case Qt::Key_G:
+            command = EditorKey::SaveAndQuit;
+            return true;
+        case Qt::Key_Q:
+            command = EditorKey::NewDocument;
+            return true;
+        case Qt::Key_W:
+            command = EditorKey::SaveAs;
+            return true;
+        case Qt::Key_E:
+            command = EditorKey::CopyWholeText;
+            return true;
+        case Qt::Key_R:
+            command = EditorKey::ReplaceFromClipboard;
+            return true;
+        case Qt::Key_A:
+            command = EditorKey::SelectAll;
+            return true;
+        case Qt::Key_1:
+        case Qt::Key_F:
+            command = EditorKey::Search;
+            return true;
+        case Qt::Key_2:
+        case Qt::Key_H:
+            command = EditorKey::Replace;
+            return true;
+        case Qt::Key_3:
+            command = EditorKey::CombineTools;
+            return true;
+        case Qt::Key_4:
+            command = EditorKey::Batch;
+            return true;
+        case Qt::Key_5:
+            command = EditorKey::Analysis;
+            return true;
+        case Qt::Key_6:
+            command = EditorKey::FileOperations;
+            return true;
+        case Qt::Key_7:
+            command = EditorKey::TemporaryRun;
+            return true;
+        case Qt::Key_8:
+            command = EditorKey::QuickFunctions;
+            return true;
+        case Qt::Key_Z:
+            command = EditorKey::Undo;
+            return true;
+        case Qt::Key_V:
+            command = EditorKey::Paste;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -4,7 +4,6 @@
 // widget.
 
 #include <QObject>
-
 #include <functional>
 #include <map>
 
@@ -15,11 +14,36 @@ namespace qm {
 class SettingsStore;
 
 enum class EditorKey {
-    Backspace, Save, SaveAndQuit, NewDocument, SaveAs, CopyWholeText, ReplaceFromClipboard, SelectAll,
-    Search, Replace, CombineTools, Batch, Analysis, FileOperations, TemporaryRun, QuickFunctions,
-    TimeBack, TimeForward, Undo, Paste, MoveSelectionRight, MoveSelectionLeft, ContextMenu,
+    Backspace,
+    Save,
+    SaveAndQuit,
+    NewDocument,
+    SaveAs,
+    CopyWholeText,
+    ReplaceFromClipboard,
+    SelectAll,
+    Search,
+    Replace,
+    CombineTools,
+    Batch,
+    Analysis,
+    FileOperations,
+    TemporaryRun,
+    QuickFunctions,
+    TimeBack,
+    TimeForward,
+    Undo,
+    Paste,
+    MoveSelectionRight,
+    MoveSelectionLeft,
+    ContextMenu,
     // The six configurable shortcuts.
-    OpenArchive, OpenExtensions, OpenSettings, EncodingToUtf8, EncodingToAnsi, EncodingToUnicode,
+    OpenArchive,
+    OpenExtensions,
+    OpenSettings,
+    EncodingToUtf8,
+    EncodingToAnsi,
+    EncodingToUnicode,
 };
 
 class EditorKeyMap : public QObject {

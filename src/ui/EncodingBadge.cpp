@@ -8,10 +8,14 @@ namespace {
 
 QColor badgeColour(TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::Utf8: return QColor(0x2e, 0x7d, 0x32);
-        case TextEncoding::Utf16Le: return QColor(0x15, 0x65, 0xc0);
-        case TextEncoding::Utf16Be: return QColor(0x6a, 0x1b, 0x9a);
-        case TextEncoding::Ansi: break;
+        case TextEncoding::Utf8:
+            return QColor(0x2e, 0x7d, 0x32);
+        case TextEncoding::Utf16Le:
+            return QColor(0x15, 0x65, 0xc0);
+        case TextEncoding::Utf16Be:
+            return QColor(0x6a, 0x1b, 0x9a);
+        case TextEncoding::Ansi:
+            break;
     }
     return QColor(0x8d, 0x6e, 0x63);
 }

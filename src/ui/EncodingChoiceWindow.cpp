@@ -11,13 +11,12 @@
 #include <QVBoxLayout>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 #include "settings/SettingsStore.h"
 #include "ui/EncodingBadge.h"
-#include "platform/QtText.h"
 
 namespace qm {
 namespace {
-
 
 // Shown as text: line ends as the box breaks them, and NUL bytes (a file
 // read in the wrong width) as blanks so the rest of the line stays visible.

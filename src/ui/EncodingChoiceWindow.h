@@ -5,7 +5,6 @@
 // and "取消" to leave everything as it is.
 
 #include <QDialog>
-
 #include <array>
 #include <filesystem>
 

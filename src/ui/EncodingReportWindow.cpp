@@ -7,8 +7,8 @@
 
 #include "codec/TextCodec.h"
 #include "document/EncodingPreview.h"
-#include "ui/EncodingBadge.h"
 #include "platform/QtText.h"
+#include "ui/EncodingBadge.h"
 
 namespace qm {
 EncodingReportWindow::EncodingReportWindow(std::string_view fileNameAnsi, TextEncoding encoding, QWidget* owner)

@@ -3,7 +3,6 @@
 // " 的文件编码是:" and the encoding's label with its picture; "确定" closes it.
 
 #include <QDialog>
-
 #include <string_view>
 
 #include "codec/TextEncoding.h"

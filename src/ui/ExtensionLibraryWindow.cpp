@@ -1,10 +1,5 @@
 #include "ui/ExtensionLibraryWindow.h"
 
-#include "ui/ChromeButtons.h"
-#include "extensions/BuiltinExtensions.h"
-#include "codec/TextCodec.h"
-#include "base/UserPrompt.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -17,16 +12,19 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "base/UserPrompt.h"
+#include "codec/TextCodec.h"
+#include "extensions/BuiltinExtensions.h"
 #include "extensions/ExtensionLibrary.h"
+#include "platform/QtText.h"
+#include "ui/ChromeButtons.h"
 #include "ui/ExtensionSlotsWindow.h"
 #include "ui/ExtensionWidgets.h"
 #include "ui/PluginEditorWindow.h"
-#include "platform/QtText.h"
 #include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
-
 
 // The value of the "外部插件" node: no extension, and too small to run.
 constexpr int kExternalNodeValue = 0;

@@ -40,13 +40,13 @@ public:
 
     // The window's actions, as its buttons and menus call them.
     void selectExtension(int id);
-    void openCurrent();                 // "打开"
-    void activate(int id);              // double click
-    void setCommon(int id);             // "设为常用", "&Q 设为常用"
-    PluginEditorWindow* newPlugin();    // "&W 新建插件", "&Q 新建插件"
+    void openCurrent();                      // "打开"
+    void activate(int id);                   // double click
+    void setCommon(int id);                  // "设为常用", "&Q 设为常用"
+    PluginEditorWindow* newPlugin();         // "&W 新建插件", "&Q 新建插件"
     PluginEditorWindow* editPlugin(int id);  // "&E 编辑插件"
-    void deletePlugin(int id);          // "&R 删除插件"
-    void refreshTree();                 // "&W 刷新"
+    void deletePlugin(int id);               // "&R 删除插件"
+    void refreshTree();                      // "&W 刷新"
 
     // "插件菜单" for an item: edit and delete only for external plug-ins.
     QMenu* itemMenuFor(int id);

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/ExtensionWidgets.h"
 #include "platform/QtText.h"
+#include "ui/ExtensionWidgets.h"
 
 namespace qm {
 ExtensionSlotsWindow::ExtensionSlotsWindow(int placingId, QWidget* parent)

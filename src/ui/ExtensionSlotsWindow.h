@@ -6,7 +6,6 @@
 // CommonSlotsModel.
 
 #include <QDialog>
-
 #include <array>
 
 #include "extensions/CommonSlotsModel.h"

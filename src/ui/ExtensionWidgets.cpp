@@ -26,7 +26,9 @@ QIcon extensionIcon(int id, std::string_view iconBytes) {
     return fallback;
 }
 
-QString richTextHtml(std::string_view rtf) { return QString::fromStdString(richTextToHtml(readRtf(rtf))); }
+QString richTextHtml(std::string_view rtf) {
+    return QString::fromStdString(richTextToHtml(readRtf(rtf)));
+}
 
 std::string documentToRtf(const QTextDocument& document) {
     std::vector<RichTextRun> runs;

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
-
 #include <string>
 #include <string_view>
 

@@ -7,7 +7,6 @@
 // feature is adding its folder and one line to `createFeatures()`.
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,17 +30,17 @@ class UserPrompt;
 // The commands the window's chrome (toolbar, top bar, left column, keys and
 // `start:` verbs) offers. A command no feature provides is shown disabled.
 enum class FeatureCommand {
-    Search,          // 搜索, Ctrl+1 / Ctrl+F
-    Replace,         // 替换, Ctrl+2 / Ctrl+H
-    Combine,         // 组合, Ctrl+3
-    Batch,           // 批量, Ctrl+4
-    Analysis,        // 分析, Ctrl+5
-    FileOperations,  // 文件, Ctrl+6
-    TemporaryRun,    // 运行, Ctrl+7
-    Archive,         // Zerva, Ctrl+Shift+S, start:zerva
-    Knowledge,       // 知识库, start:wiki / start:help
-    Locate,          // 定位
-    MarkdownPreview, // the Markdown pane's toggle
+    Search,           // 搜索, Ctrl+1 / Ctrl+F
+    Replace,          // 替换, Ctrl+2 / Ctrl+H
+    Combine,          // 组合, Ctrl+3
+    Batch,            // 批量, Ctrl+4
+    Analysis,         // 分析, Ctrl+5
+    FileOperations,   // 文件, Ctrl+6
+    TemporaryRun,     // 运行, Ctrl+7
+    Archive,          // Zerva, Ctrl+Shift+S, start:zerva
+    Knowledge,        // 知识库, start:wiki / start:help
+    Locate,           // 定位
+    MarkdownPreview,  // the Markdown pane's toggle
 };
 
 // The shared pieces, all owned by the main window and alive as long as it.

@@ -1,12 +1,11 @@
-#include "ui/Feature.h"
-
-#include "ui/SearchFeature.h"
-#include "ui/ToolsFeature.h"
-#include "ui/KnowledgeFeature.h"
-#include "ui/TemporaryRunFeature.h"
-#include "ui/CodeColouringFeature.h"
-#include "ui/PreviewFeature.h"
 #include "ui/ArchiveFeature.h"
+#include "ui/CodeColouringFeature.h"
+#include "ui/Feature.h"
+#include "ui/KnowledgeFeature.h"
+#include "ui/PreviewFeature.h"
+#include "ui/SearchFeature.h"
+#include "ui/TemporaryRunFeature.h"
+#include "ui/ToolsFeature.h"
 
 namespace qm {
 

@@ -7,8 +7,8 @@
 #include <QSplitter>
 #include <QTextBrowser>
 
-#include "ui/ToolWindowPlacement.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 KnowledgeWindow::KnowledgeWindow(KnowledgeBase base, QWidget* parent)

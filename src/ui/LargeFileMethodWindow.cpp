@@ -15,7 +15,6 @@
 namespace qm {
 namespace {
 
-
 constexpr LargeFileMethod kOptions[] = {LargeFileMethod::Direct, LargeFileMethod::Quick, LargeFileMethod::Chunks};
 
 }  // namespace

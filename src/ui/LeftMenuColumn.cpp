@@ -2,11 +2,11 @@
 
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include "platform/QtText.h"
 
 namespace qm {
 namespace {
-
 
 const QColor kGlyphColour(0x6b, 0x5b, 0x8c);
 

@@ -3,7 +3,6 @@
 // 关于, above the quick directory and the recent files.
 
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QFutureWatcher>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,8 +30,12 @@ using toolui::u8;
 
 namespace {
 
-QCheckBox* checkBox(const QString& caption, QWidget* parent) { return named(new QCheckBox(caption, parent), caption); }
-QPushButton* button(const QString& caption, QWidget* parent) { return named(new QPushButton(caption, parent), caption); }
+QCheckBox* checkBox(const QString& caption, QWidget* parent) {
+    return named(new QCheckBox(caption, parent), caption);
+}
+QPushButton* button(const QString& caption, QWidget* parent) {
+    return named(new QPushButton(caption, parent), caption);
+}
 QLineEdit* lineEdit(const QString& caption, const QString& text, QWidget* parent) {
     return named(new QLineEdit(text, parent), caption);
 }
@@ -95,8 +99,9 @@ LineCombinerWindow::LineCombinerWindow(EditorAccess& editor, ClipboardPort& clip
     auto* mergeOptions = new QWidget(mergePage);
     mergeA_ = new TextBox(QStringLiteral("文本1"), mergeOptions);
     mergeB_ = new TextBox(QStringLiteral("文本2"), mergeOptions);
-    mergeSeparator_ = combo(QStringLiteral("间隔文本"), {QStringLiteral(","), QStringLiteral(" "), QStringLiteral("\t"),
-                                                      QStringLiteral("——")}, true, mergeOptions);
+    mergeSeparator_ = combo(QStringLiteral("间隔文本"),
+                            {QStringLiteral(","), QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("——")},
+                            true, mergeOptions);
     mergeSeparator_->setCurrentIndex(-1);
     auto* swap = named(new QToolButton(mergeOptions), QStringLiteral("交换文本1和文本2"));
     swap->setText(QStringLiteral("⇄"));
@@ -125,8 +130,9 @@ LineCombinerWindow::LineCombinerWindow(EditorAccess& editor, ClipboardPort& clip
     auto* cutByCount = named(new QRadioButton(QStringLiteral("个字符"), cutOptions), QStringLiteral("个字符"));
     cutBySeparator_->setChecked(true);
     cutSeparator_ = lineEdit(QStringLiteral("分割文本"), QString(), cutOptions);
-    cutCount_ = combo(QStringLiteral("字符数"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                              QStringLiteral("4")}, true, cutOptions);
+    cutCount_ =
+        combo(QStringLiteral("字符数"),
+              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, true, cutOptions);
     cutSide_ = combo(QStringLiteral("方向"), {QStringLiteral("从左"), QStringLiteral("从右")}, false, cutOptions);
     cutPart_ = combo(QStringLiteral("导出部分"), {QStringLiteral("1.左"), QStringLiteral("2.右")}, false, cutOptions);
     quickPreview_ = checkBox(QStringLiteral("快速预览"), cutOptions);
@@ -162,8 +168,9 @@ LineCombinerWindow::LineCombinerWindow(EditorAccess& editor, ClipboardPort& clip
     sortPieces_ = checkBox(QStringLiteral("A-Z\\拼音"), sortOptionsBox);
     sortPieces_->setAccessibleName(QStringLiteral("横向排序 A-Z\\拼音"));
     pieceSeparator_ = lineEdit(QStringLiteral("A-Z\\拼音 分割符:"), QStringLiteral(","), sortOptionsBox);
-    pivotMode_ = combo(QStringLiteral("轴翻转"), {QStringLiteral("不翻转"), QStringLiteral("分割符"),
-                                               QStringLiteral("位置")}, false, sortOptionsBox);
+    pivotMode_ =
+        combo(QStringLiteral("轴翻转"), {QStringLiteral("不翻转"), QStringLiteral("分割符"), QStringLiteral("位置")},
+              false, sortOptionsBox);
     pivotSeparator_ = lineEdit(QStringLiteral("轴翻转分割符"), QString(), sortOptionsBox);
     pivotPosition_ = lineEdit(QStringLiteral("第"), QStringLiteral("3"), sortOptionsBox);
     pivotSide_ = combo(QStringLiteral("方向"), {QStringLiteral("左"), QStringLiteral("右")}, false, sortOptionsBox);
@@ -238,9 +245,9 @@ SortOptions LineCombinerWindow::sortOptions() const {
 }
 
 CutResult LineCombinerWindow::cutResult() const {
-    const CutRule rule = cutBySeparator_->isChecked() ? CutRule::Separator
+    const CutRule rule = cutBySeparator_->isChecked()    ? CutRule::Separator
                          : cutSide_->currentIndex() == 1 ? CutRule::FromRight
-                                                          : CutRule::FromLeft;
+                                                         : CutRule::FromLeft;
     return LineCombiner::cut(cutInput_->textUtf8(), rule, u8(cutSeparator_->text()),
                              tooltext::readInteger(u8(cutCount_->currentText())));
 }
@@ -301,8 +308,8 @@ void LineCombinerWindow::sortThen(std::function<void(const std::string&)> done) 
         done(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(
-        [input = std::move(input), options] { return LineCombiner::sort(input, options); }));
+    watcher->setFuture(
+        QtConcurrent::run([input = std::move(input), options] { return LineCombiner::sort(input, options); }));
 }
 
 void LineCombinerWindow::exportPage(Page which) {

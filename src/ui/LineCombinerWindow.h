@@ -5,7 +5,6 @@
 // right-click menu "偏好" re-runs the page's action on every edit.
 
 #include <QWidget>
-
 #include <functional>
 #include <string>
 

@@ -14,7 +14,9 @@ LiveBackupTimer::LiveBackupTimer(ScintillaWidget& widget, const LiveBackup& back
     clock_.start();
 }
 
-LiveBackupTimer::~LiveBackupTimer() { flush(); }
+LiveBackupTimer::~LiveBackupTimer() {
+    flush();
+}
 
 void LiveBackupTimer::start() {
     if (started_ || !widget_) return;

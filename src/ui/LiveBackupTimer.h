@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-
 #include <cstdint>
 
 #include "backup/LiveBackupSchedule.h"

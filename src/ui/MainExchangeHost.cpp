@@ -7,9 +7,13 @@
 
 namespace qm {
 
-std::filesystem::path MainExchangeHost::documentPath() const { return document_.path(); }
+std::filesystem::path MainExchangeHost::documentPath() const {
+    return document_.path();
+}
 
-TextEncoding MainExchangeHost::documentEncoding() const { return document_.encoding(); }
+TextEncoding MainExchangeHost::documentEncoding() const {
+    return document_.encoding();
+}
 
 bool MainExchangeHost::selectSaveEncoding(int entry) {
     if (!bar_ || !isValidEncoding(entry)) return false;
@@ -17,19 +21,33 @@ bool MainExchangeHost::selectSaveEncoding(int entry) {
     return true;
 }
 
-bool MainExchangeHost::save() { return document_.save(); }
+bool MainExchangeHost::save() {
+    return document_.save();
+}
 
-bool MainExchangeHost::saveAs() { return document_.saveAs(); }
+bool MainExchangeHost::saveAs() {
+    return document_.saveAs();
+}
 
-std::string MainExchangeHost::wholeTextAnsi() { return editor_.wholeTextAnsi(); }
+std::string MainExchangeHost::wholeTextAnsi() {
+    return editor_.wholeTextAnsi();
+}
 
-std::string MainExchangeHost::selectedTextAnsi() { return editor_.selectedText(); }
+std::string MainExchangeHost::selectedTextAnsi() {
+    return editor_.selectedText();
+}
 
-void MainExchangeHost::setWholeTextAnsi(std::string_view ansi) { editor_.setText(ansi, true); }
+void MainExchangeHost::setWholeTextAnsi(std::string_view ansi) {
+    editor_.setText(ansi, true);
+}
 
-void MainExchangeHost::replaceSelectionAnsi(std::string_view ansi) { editor_.replaceSelection(ansi); }
+void MainExchangeHost::replaceSelectionAnsi(std::string_view ansi) {
+    editor_.replaceSelection(ansi);
+}
 
-void MainExchangeHost::selectAll() { editor_.selectAll(); }
+void MainExchangeHost::selectAll() {
+    editor_.selectAll();
+}
 
 void MainExchangeHost::copySelection() {
     if (editor_.selectionStartPos() != editor_.selectionEndPos()) widget_.copy();

@@ -4,63 +4,62 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
-#include <QFile>
 #include <QDragEnterEvent>
-#include <QLabel>
-#include <QMimeData>
-#include <QVBoxLayout>
+#include <QFile>
 #include <QInputDialog>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
+#include "editor/InternalClipboards.h"
+#include "platform/QtText.h"
 #include "recent/PathList.h"
-#include "settings/SettingsStore.h"
 #include "settings/HabitStore.h"
+#include "settings/PathText.h"
+#include "settings/SettingsStore.h"
 #include "settings/WindowHabits.h"
+#include "ui/AboutWindow.h"
 #include "ui/BottomBar.h"
+#include "ui/ChunkWindow.h"
+#include "ui/ContextMenu.h"
+#include "ui/DocumentWarningBar.h"
+#include "ui/EditorKeyMap.h"
+#include "ui/EncodingChoiceWindow.h"
+#include "ui/ExtensionLibraryWindow.h"
+#include "ui/Feature.h"
+#include "ui/LargeFileMethodWindow.h"
+#include "ui/LeftMenuColumn.h"
 #include "ui/LiveBackupTimer.h"
 #include "ui/LongStepProgress.h"
 #include "ui/MonitorTimer.h"
 #include "ui/MonitorWindow.h"
-#include "ui/SaveIndicatorBar.h"
-#include "ui/TimedSaveWindow.h"
-#include "ui/ContextMenu.h"
-#include "ui/QuickDirectoryTree.h"
-#include "ui/RecentFilesList.h"
-#include "editor/InternalClipboards.h"
-#include <QSplitter>
-#include "ui/ExtensionLibraryWindow.h"
 #include "ui/PluginExchangeTimer.h"
+#include "ui/QuickDirectoryTree.h"
 #include "ui/QuickFunctionPanel.h"
-#include "ui/ChunkWindow.h"
-#include "ui/EditorKeyMap.h"
-#include "ui/Feature.h"
-#include "ui/EncodingChoiceWindow.h"
-#include "ui/LargeFileMethodWindow.h"
+#include "ui/RecentFilesList.h"
+#include "ui/SaveIndicatorBar.h"
 #include "ui/SettingsWindow.h"
-#include "ui/TransparencyMenu.h"
-#include "ui/UpdateNotice.h"
-#include "platform/QtText.h"
-#include "ui/AboutWindow.h"
-#include "ui/LeftMenuColumn.h"
+#include "ui/TimedSaveWindow.h"
 #include "ui/ToolBarStrip.h"
 #include "ui/TopBar.h"
-#include <QKeySequence>
-#include <QShortcut>
-#include "settings/PathText.h"
-#include "ui/DocumentWarningBar.h"
+#include "ui/TransparencyMenu.h"
+#include "ui/UpdateNotice.h"
 
 namespace qm {
 namespace {
-
 
 const char* const kOpenFilter =
     "常见文本文件（txt,ini,reg,lrc,csv,csv,inf,md）|*.TXT;*.ini;*.LRC;*.csv;*.bat;*.info;*.inf;*.reg;*.md|"
@@ -77,31 +76,33 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
       widget_(new ScintillaWidget(this)),
       editor_(*widget_, settings),
       timeTreeEditor_(editor_),
-      document_(editor_, settings, prompt_, fileDialogs_,
-                DocumentHooks{
-                    .stateChanged = [this] { refreshTitle(); },
-                    .openedByUser = [this](const std::filesystem::path& p) {
-                        RecentFiles().add(DocumentSession::ansiFromPath(p));
-                        if (quickTree_) quickTree_->refresh();
-                        tellFeatures([](Feature& f) { f.documentOpened(); });
-                    },
-                    .openedByCommand = [this] {
-                        if (recentList_) recentList_->refresh();
-                        tellFeatures([](Feature& f) { f.documentOpened(); });
-                    },
-                    .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
-                    .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
-                    .afterSave = [this](const std::filesystem::path& p,
-                                        bool fromArchive) {
-                        copies_.afterSave(p, fromArchive);
-                        tellFeatures([](Feature& f) { f.documentSaved(); });
-                    },
-                    .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
-                    .moveToTrash = [](const std::filesystem::path& p) {
-                        return QFile::moveToTrash(QString::fromStdString(p.string()));
-                    },
-                    .chooseEncoding = [this] { return chooseSaveEncoding(); },
-                }),
+      document_(
+          editor_, settings, prompt_, fileDialogs_,
+          DocumentHooks{
+              .stateChanged = [this] { refreshTitle(); },
+              .openedByUser =
+                  [this](const std::filesystem::path& p) {
+                      RecentFiles().add(DocumentSession::ansiFromPath(p));
+                      if (quickTree_) quickTree_->refresh();
+                      tellFeatures([](Feature& f) { f.documentOpened(); });
+                  },
+              .openedByCommand =
+                  [this] {
+                      if (recentList_) recentList_->refresh();
+                      tellFeatures([](Feature& f) { f.documentOpened(); });
+                  },
+              .exchangeMarker = [this](std::string_view marker) { exchange_.writeMarker(marker); },
+              .saveIndicator = [this] { saveIndicator_->start(realTime_.on()); },
+              .afterSave =
+                  [this](const std::filesystem::path& p, bool fromArchive) {
+                      copies_.afterSave(p, fromArchive);
+                      tellFeatures([](Feature& f) { f.documentSaved(); });
+                  },
+              .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
+              .moveToTrash =
+                  [](const std::filesystem::path& p) { return QFile::moveToTrash(QString::fromStdString(p.string())); },
+              .chooseEncoding = [this] { return chooseSaveEncoding(); },
+          }),
       bookkeeping_(document_, timeTree_, timeTreeEditor_),
       chunks_(editor_, timeTree_, settings),
       largeFiles_(chunks_, [this] { showChunkWindow(); }),
@@ -118,21 +119,21 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    warningBar_ = new DocumentWarningBar(document_, [this] { reopenWithEncoding(); }, central);
+    warningBar_ = new DocumentWarningBar(
+        document_, [this] { reopenWithEncoding(); }, central);
     column->addWidget(warningBar_);
     column->addWidget(widget_, 1);
-    bottomBar_ = new BottomBar(document_, editor_, settings_,
-                               BottomBar::Actions{.quit = [this] { close(); },
-                                                  .reopenWithEncoding = [this] { reopenWithEncoding(); }},
-                               central);
+    bottomBar_ = new BottomBar(
+        document_, editor_, settings_,
+        BottomBar::Actions{.quit = [this] { close(); }, .reopenWithEncoding = [this] { reopenWithEncoding(); }},
+        central);
     column->addWidget(bottomBar_);
     // The left column: quick directory above the recent-files list.
     auto* left = new QSplitter(Qt::Vertical);
     auto openFile = [this](const std::filesystem::path& p) { document_.open(p, 0, OpenOrigin::User); };
-    quickTree_ = new QuickDirectoryTree(fileDialogs_,
-                                        QuickDirectoryHooks{.openFile = openFile,
-                                                            .documentPath = [this] { return document_.path(); }},
-                                        left);
+    quickTree_ = new QuickDirectoryTree(
+        fileDialogs_, QuickDirectoryHooks{.openFile = openFile, .documentPath = [this] { return document_.path(); }},
+        left);
     recentList_ = new RecentFilesList(openFile, left);
     // At start the recent files are shown and the other two groups folded.
     quickTree_->expandOnly(0);
@@ -140,16 +141,16 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     left->addWidget(recentList_);
     buildChrome(central, left);
 
-    contextMenu_ = new ContextMenu(
-        ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
-                         InternalClipboards::global()},
-        ContextMenuHooks{.hideAuxiliaryPanels = [this] { quickFunctions_->hide(); },
-                         .afterWidgetPaste =
-                             [this] {
-                                 document_.markUnsaved();
-                                 QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
-                             }},
-        this);
+    contextMenu_ =
+        new ContextMenu(ContextMenuPorts{editor_, *widget_, commands_, settings_, prompt_, fileDialogs_, clipboard_,
+                                         InternalClipboards::global()},
+                        ContextMenuHooks{.hideAuxiliaryPanels = [this] { quickFunctions_->hide(); },
+                                         .afterWidgetPaste =
+                                             [this] {
+                                                 document_.markUnsaved();
+                                                 QTimer::singleShot(0, this, [this] { saveInRealTimeMode(); });
+                                             }},
+                        this);
 
     exchangeHost_.setBottomBar(bottomBar_);
     exchangeTimer_ = new PluginExchangeTimer(exchange_, this);
@@ -169,7 +170,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     chunks_.setMethodChooser(LargeFileMethodWindow::chooser(this));
     chunks_.setMarkUnsaved([this] { document_.markUnsaved(); });
     auto* chunkProgress = new LongStepProgress(statusBar(), this);
-    chunks_.setProgress([chunkProgress](std::uint64_t done, std::uint64_t total) { chunkProgress->report(done, total); });
+    chunks_.setProgress(
+        [chunkProgress](std::uint64_t done, std::uint64_t total) { chunkProgress->report(done, total); });
     document_.setLargeFileHandler(&largeFiles_);
 
     dropHint_ = new QLabel(this);
@@ -232,7 +234,8 @@ void MainWindow::buildMenus() {
     mainMenu_ = new QMenu(uiText("主菜单"), this);
     // The keys are the editor's (EditorKeyMap); the menu only shows them.
     const auto withKey = [](const char* caption, const char* key) {
-        return uiText(caption) + QLatin1Char('\t') + QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText);
+        return uiText(caption) + QLatin1Char('\t') +
+               QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText);
     };
     QMenu* file = mainMenu_->addMenu(uiText("文件(&F)"));
     file->addAction(withKey("&W 新建", "Ctrl+Q"), this, [this] { document_.newDocument(); });
@@ -299,15 +302,23 @@ void MainWindow::buildChrome(QWidget* editorColumn, QWidget* leftColumn) {
                          TopBar::Actions{.toggleLeftColumn = [this] { toggleLeftColumn(); },
                                          .toggleToolbar = [this] { toolBar_->toggle(); },
                                          .settings = [this] { openSettingsWindow(); },
-                                         .timeBack = [this] { commands_.timeBack(); saveInRealTimeMode(); },
-                                         .timeForward = [this] { commands_.timeForward(); saveInRealTimeMode(); },
+                                         .timeBack =
+                                             [this] {
+                                                 commands_.timeBack();
+                                                 saveInRealTimeMode();
+                                             },
+                                         .timeForward =
+                                             [this] {
+                                                 commands_.timeForward();
+                                                 saveInRealTimeMode();
+                                             },
                                          .about = [this] { AboutWindow::present(this); }},
                          mainMenu_);
     connect(toolBar_, &ToolBarStrip::expandedChanged, topBar_, &TopBar::setToolbarShown);
     leftMenu_ = new LeftMenuColumn(commands, LeftMenuColumn::Actions{.save = [this] { document_.save(); },
-                                                                   .saveAs = [this] { document_.saveAs(); },
-                                                                   .open = [this] { openFileDialog(); },
-                                                                   .about = [this] { AboutWindow::present(this); }});
+                                                                     .saveAs = [this] { document_.saveAs(); },
+                                                                     .open = [this] { openFileDialog(); },
+                                                                     .about = [this] { AboutWindow::present(this); }});
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -348,7 +359,9 @@ void MainWindow::toggleLeftColumn() {
     if (leftColumnOpen()) quickTree_->refresh();
 }
 
-bool MainWindow::leftColumnOpen() const { return columns_->sizes().value(0) > 0; }
+bool MainWindow::leftColumnOpen() const {
+    return columns_->sizes().value(0) > 0;
+}
 
 void MainWindow::refreshChrome() {
     if (!topBar_) return;
@@ -364,32 +377,37 @@ void MainWindow::openFileDialog() {
 
 void MainWindow::bindKeys() {
     keyMap_ = new EditorKeyMap(settings_, this);
-    auto consumed = [](auto fn) { return [fn] { fn(); return true; }; };
+    auto consumed = [](auto fn) {
+        return [fn] {
+            fn();
+            return true;
+        };
+    };
     keyMap_->bind(EditorKey::Backspace, [this] {
         document_.markUnsaved();
         return false;  // the widget still deletes
     });
     keyMap_->bind(EditorKey::Save, consumed([this] { document_.save(); }));
     keyMap_->bind(EditorKey::SaveAndQuit, consumed([this] {
-        if (document_.save()) close();
-    }));
+                      if (document_.save()) close();
+                  }));
     keyMap_->bind(EditorKey::NewDocument, consumed([this] { document_.newDocument(); }));
     keyMap_->bind(EditorKey::SaveAs, consumed([this] { document_.saveAs(); }));
     keyMap_->bind(EditorKey::CopyWholeText, consumed([this] { copyWholeText(); }));
     keyMap_->bind(EditorKey::ReplaceFromClipboard, consumed([this] { replaceFromClipboard(); }));
     keyMap_->bind(EditorKey::SelectAll, consumed([this] { editor_.selectAll(); }));
     keyMap_->bind(EditorKey::TimeBack, consumed([this] {
-        commands_.timeBack();
-        saveInRealTimeMode();
-    }));
+                      commands_.timeBack();
+                      saveInRealTimeMode();
+                  }));
     keyMap_->bind(EditorKey::TimeForward, consumed([this] {
-        commands_.timeForward();
-        saveInRealTimeMode();
-    }));
+                      commands_.timeForward();
+                      saveInRealTimeMode();
+                  }));
     keyMap_->bind(EditorKey::Undo, consumed([this] {
-        commands_.timeBack();
-        saveInRealTimeMode();
-    }));
+                      commands_.timeBack();
+                      saveInRealTimeMode();
+                  }));
     keyMap_->bind(EditorKey::Paste, [this] {
         document_.markUnsaved();
         // The widget pastes first; the real-time save follows the pasted text.
@@ -429,7 +447,9 @@ void MainWindow::connectWidget() {
             [this](const QPoint& p) { contextMenu_->show(widget_->viewport()->mapToGlobal(p)); });
 }
 
-void MainWindow::saveInRealTimeMode() { realTime_.saveIfOn(); }
+void MainWindow::saveInRealTimeMode() {
+    realTime_.saveIfOn();
+}
 
 void MainWindow::openMonitorWindow() {
     if (!monitorWindow_) monitorWindow_ = new MonitorWindow(monitor_, HabitStore::global().file(), fileDialogs_, this);
@@ -449,9 +469,13 @@ void MainWindow::openTimedSaveWindow() {
     timedSaveWindow_->raise();
 }
 
-void MainWindow::startLiveBackup() { liveBackupTimer_->start(); }
+void MainWindow::startLiveBackup() {
+    liveBackupTimer_->start();
+}
 
-bool MainWindow::restoreLiveBackup() { return LiveBackup::restoreAtStart(editor_, document_, settings_); }
+bool MainWindow::restoreLiveBackup() {
+    return LiveBackup::restoreAtStart(editor_, document_, settings_);
+}
 
 void MainWindow::copyWholeText() {
     clipboard_.setText(editor_.wholeText(false));
@@ -480,11 +504,9 @@ void MainWindow::openSettingsWindow() {
 
 void MainWindow::reopenWithEncoding() {
     const std::filesystem::path file = document_.path();
-    EncodingChoiceWindow::run(file, document_.encoding(), settings_,
-                              [this, file](int overridePlusOne) {
-                                  return document_.open(file, overridePlusOne, OpenOrigin::User);
-                              },
-                              this);
+    EncodingChoiceWindow::run(
+        file, document_.encoding(), settings_,
+        [this, file](int overridePlusOne) { return document_.open(file, overridePlusOne, OpenOrigin::User); }, this);
 }
 
 void MainWindow::showChunkWindow() {
@@ -555,7 +577,9 @@ void MainWindow::openExtensionLibrary() {
     libraryWindow_->openWindow();
 }
 
-void MainWindow::showQuickFunctions() { quickFunctions_->popupAt(QCursor::pos()); }
+void MainWindow::showQuickFunctions() {
+    quickFunctions_->popupAt(QCursor::pos());
+}
 
 std::optional<TextEncoding> MainWindow::chooseSaveEncoding() {
     const QStringList labels{uiText("0.ANSI"), uiText("1.UTF-8"), uiText("2.Unicode"), uiText("3.Unicode BE")};
@@ -573,18 +597,27 @@ void MainWindow::refreshTitle() {
     setWindowTitle(uiText("Quillmere - ") + QString::fromStdString(pathFromAnsiText(document_.titleName()).string()));
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     const RealTimeEdit::TitleIcon titleIcon = realTime_.titleIcon();
-    if (modeLabel_) modeLabel_->setText(monitor_.active() ? uiText("监视模式") : realTime_.on() ? fromAnsi(RealTimeEdit::modeLabelText())
-                                                                            : QString());
+    if (modeLabel_)
+        modeLabel_->setText(monitor_.active() ? uiText("监视模式")
+                            : realTime_.on()  ? fromAnsi(RealTimeEdit::modeLabelText())
+                                              : QString());
     if (titleIcon.realTimePicture) {
         documentIcon_->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
         documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
         return;
     }
     switch (titleIcon.icon) {
-        case DocumentIcon::Saved: picture = QStyle::SP_DialogSaveButton; break;
-        case DocumentIcon::New: picture = QStyle::SP_FileDialogNewFolder; break;
-        case DocumentIcon::Modified: picture = QStyle::SP_MessageBoxWarning; break;
-        default: break;
+        case DocumentIcon::Saved:
+            picture = QStyle::SP_DialogSaveButton;
+            break;
+        case DocumentIcon::New:
+            picture = QStyle::SP_FileDialogNewFolder;
+            break;
+        case DocumentIcon::Modified:
+            picture = QStyle::SP_MessageBoxWarning;
+            break;
+        default:
+            break;
     }
     documentIcon_->setPixmap(style()->standardIcon(picture).pixmap(16, 16));
     documentIcon_->setToolTip(fromAnsi(titleIcon.tooltip));
@@ -618,14 +651,20 @@ void MainWindow::installFeatures() {
 
 void MainWindow::provide(FeatureCommand command, std::function<void()> run) {
     // An empty function takes the command back (its buttons turn disabled).
-    if (run) featureCommands_[command] = std::move(run);
-    else featureCommands_.erase(command);
+    if (run)
+        featureCommands_[command] = std::move(run);
+    else
+        featureCommands_.erase(command);
     // The keys of the commands that have one.
     static const std::map<FeatureCommand, EditorKey> keys = {
-        {FeatureCommand::Search, EditorKey::Search},       {FeatureCommand::Replace, EditorKey::Replace},
-        {FeatureCommand::Combine, EditorKey::CombineTools}, {FeatureCommand::Batch, EditorKey::Batch},
-        {FeatureCommand::Analysis, EditorKey::Analysis},   {FeatureCommand::FileOperations, EditorKey::FileOperations},
-        {FeatureCommand::TemporaryRun, EditorKey::TemporaryRun}, {FeatureCommand::Archive, EditorKey::OpenArchive},
+        {FeatureCommand::Search, EditorKey::Search},
+        {FeatureCommand::Replace, EditorKey::Replace},
+        {FeatureCommand::Combine, EditorKey::CombineTools},
+        {FeatureCommand::Batch, EditorKey::Batch},
+        {FeatureCommand::Analysis, EditorKey::Analysis},
+        {FeatureCommand::FileOperations, EditorKey::FileOperations},
+        {FeatureCommand::TemporaryRun, EditorKey::TemporaryRun},
+        {FeatureCommand::Archive, EditorKey::OpenArchive},
     };
     if (auto key = keys.find(command); key != keys.end())
         keyMap_->bind(key->second, [this, command] { return runCommand(command); });
@@ -639,7 +678,9 @@ bool MainWindow::runCommand(FeatureCommand command) {
     return true;
 }
 
-ContextMenuHooks& MainWindow::contextMenuHooks() { return contextMenu_->hooks(); }
+ContextMenuHooks& MainWindow::contextMenuHooks() {
+    return contextMenu_->hooks();
+}
 
 void MainWindow::addSidePane(QWidget* pane) {
     columns_->addWidget(pane);
@@ -649,7 +690,7 @@ void MainWindow::addSidePane(QWidget* pane) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!document_.saved()) {
         ConfirmResult answer = closePrompt_->confirm(ansiLiteral("你的正编辑的文档还没保存 ,是否保存？"),
-                                               ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
+                                                     ConfirmLayout::YesNoCancel, ansiLiteral("保存文件"));
         if (answer == ConfirmResult::Cancel) {
             event->ignore();
             return;
@@ -667,22 +708,29 @@ void MainWindow::readGeometry() {
     resize(geometry.width, geometry.height);
 }
 
-void MainWindow::writeGeometry() { WindowHabits(habits_).write({x(), y(), width(), height()}); }
+void MainWindow::writeGeometry() {
+    WindowHabits(habits_).write({x(), y(), width(), height()});
+}
 
-void MainWindow::applyTransparency() { transparencyMenu_->apply(); }
+void MainWindow::applyTransparency() {
+    transparencyMenu_->apply();
+}
 
 void MainWindow::openStartFile() {
     const std::filesystem::path file = DataRoot::userPath("start.txt");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        closePrompt_->confirm(ansiLiteral("启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
-                                          "txt\r\n具体命令行请参考知识库"),
-                              ConfirmLayout::Ok, ansiLiteral("创建启动项"));
+        closePrompt_->confirm(
+            ansiLiteral("启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
+                        "txt\r\n具体命令行请参考知识库"),
+            ConfirmLayout::Ok, ansiLiteral("创建启动项"));
         if (!writeFileAtomic(file, std::string_view()).ok) return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
-bool MainWindow::startAnotherCopy() { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); }
+bool MainWindow::startAnotherCopy() {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+}
 
 }  // namespace qm

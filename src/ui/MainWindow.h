@@ -2,19 +2,17 @@
 
 #include <QMainWindow>
 #include <QPointer>
-
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "base/UserPrompt.h"
-#include "largefile/ChunkSet.h"
+#include "appearance/InterfaceSkin.h"
 #include "backup/CopyStore.h"
 #include "backup/LiveBackup.h"
 #include "backup/RealTimeEdit.h"
 #include "backup/TextMonitor.h"
-#include "largefile/ChunkedLargeFiles.h"
+#include "base/UserPrompt.h"
 #include "document/DocumentBookkeeping.h"
 #include "document/DocumentSession.h"
 #include "editor/EditCommands.h"
@@ -23,15 +21,16 @@
 #include "editor/TimeTree.h"
 #include "extensions/ExtensionLibrary.h"
 #include "extensions/PluginExchange.h"
+#include "largefile/ChunkSet.h"
+#include "largefile/ChunkedLargeFiles.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtClipboard.h"
-#include "ui/MainExchangeHost.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/HabitStore.h"
-#include "ui/QtFileDialog.h"
 #include "ui/Feature.h"
+#include "ui/MainExchangeHost.h"
+#include "ui/QtFileDialog.h"
 #include "ui/QtPrompt.h"
-#include "appearance/InterfaceSkin.h"
 
 class QAction;
 class QLabel;

@@ -12,14 +12,13 @@
 #include "editor/EditorAccess.h"
 #include "editor/EditorWidget.h"
 #include "extensions/ProgramLauncher.h"
+#include "platform/QtText.h"
 #include "preview/MarkdownEditing.h"
 #include "ui/PageView.h"
-#include "platform/QtText.h"
 
 namespace qm {
 
 namespace {
-
 
 constexpr int kRefreshMs = 2000;
 
@@ -27,17 +26,28 @@ constexpr int kRefreshMs = 2000;
 // name carry the button's name.
 const char* glyph(MarkdownButton button) {
     switch (button) {
-        case MarkdownButton::Bold: return "B";
-        case MarkdownButton::Italic: return "I";
-        case MarkdownButton::Underline: return "U";
-        case MarkdownButton::Heading1: return "H1";
-        case MarkdownButton::Heading2: return "H2";
-        case MarkdownButton::Heading3: return "H3";
-        case MarkdownButton::Link: return "🔗";
-        case MarkdownButton::Image: return "🖼";
-        case MarkdownButton::Quote: return "❝";
-        case MarkdownButton::OrderedList: return "1.";
-        case MarkdownButton::UnorderedList: return "•";
+        case MarkdownButton::Bold:
+            return "B";
+        case MarkdownButton::Italic:
+            return "I";
+        case MarkdownButton::Underline:
+            return "U";
+        case MarkdownButton::Heading1:
+            return "H1";
+        case MarkdownButton::Heading2:
+            return "H2";
+        case MarkdownButton::Heading3:
+            return "H3";
+        case MarkdownButton::Link:
+            return "🔗";
+        case MarkdownButton::Image:
+            return "🖼";
+        case MarkdownButton::Quote:
+            return "❝";
+        case MarkdownButton::OrderedList:
+            return "1.";
+        case MarkdownButton::UnorderedList:
+            return "•";
     }
     return "";
 }
@@ -55,9 +65,12 @@ QToolButton* pictureButton(QWidget* parent, const QString& text, const QString& 
 
 std::string_view lineBreakOf(const EditorWidget& widget) {
     switch (widget.lineBreakKind()) {
-        case LineBreakKind::Unix: return "\n";
-        case LineBreakKind::Mac: return "\r";
-        case LineBreakKind::Windows: break;
+        case LineBreakKind::Unix:
+            return "\n";
+        case LineBreakKind::Mac:
+            return "\r";
+        case LineBreakKind::Windows:
+            break;
     }
     return "\r\n";
 }
@@ -115,7 +128,9 @@ MarkdownPane::~MarkdownPane() {
     watcher_.waitForFinished();
 }
 
-void MarkdownPane::toggle() { setPaneVisible(isHidden()); }
+void MarkdownPane::toggle() {
+    setPaneVisible(isHidden());
+}
 
 void MarkdownPane::setPaneVisible(bool on) {
     setVisible(on);
@@ -145,11 +160,15 @@ void MarkdownPane::startRender() {
 }
 
 void MarkdownPane::toggleAutoRefresh() {
-    if (timer_->isActive()) timer_->stop();
-    else timer_->start(kRefreshMs);
+    if (timer_->isActive())
+        timer_->stop();
+    else
+        timer_->start(kRefreshMs);
 }
 
-bool MarkdownPane::autoRefresh() const { return timer_->isActive(); }
+bool MarkdownPane::autoRefresh() const {
+    return timer_->isActive();
+}
 
 void MarkdownPane::exportHtml() {
     const std::optional<std::filesystem::path> target =

@@ -9,7 +9,6 @@
 
 #include <QFutureWatcher>
 #include <QWidget>
-
 #include <filesystem>
 #include <memory>
 

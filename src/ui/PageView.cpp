@@ -31,7 +31,9 @@ PageViewFactory& factory() {
 
 }  // namespace
 
-void setPageViewFactory(PageViewFactory make) { factory() = std::move(make); }
+void setPageViewFactory(PageViewFactory make) {
+    factory() = std::move(make);
+}
 
 std::unique_ptr<PageView> createPageView(QWidget* parent) {
     if (factory()) return factory()(parent);

@@ -5,7 +5,6 @@
 // window, tools) gets a plain rich-text view that shows the same file.
 
 #include <QWidget>
-
 #include <filesystem>
 #include <functional>
 #include <memory>

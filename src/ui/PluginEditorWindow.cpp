@@ -11,16 +11,16 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/QtText.h"
 #include "ui/ExtensionWidgets.h"
 #include "ui/QtFileDialog.h"
-#include "platform/QtText.h"
 
 namespace qm {
 PluginEditorPorts PluginEditorWindow::withDesktopDialogs(PluginEditorPorts ports, QWidget* owner) {
     if (!ports.chooseFile)
-        ports.chooseFile = [owner](std::string_view title, std::string_view filter, const std::filesystem::path& start) {
-            QString file = QFileDialog::getOpenFileName(owner, fromAnsi(title),
-                                                        QString::fromStdString(start.string()),
+        ports.chooseFile = [owner](std::string_view title, std::string_view filter,
+                                   const std::filesystem::path& start) {
+            QString file = QFileDialog::getOpenFileName(owner, fromAnsi(title), QString::fromStdString(start.string()),
                                                         QtFileDialog::qtFilter(fromAnsi(filter)));
             return file.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(file.toStdString());
         };
@@ -29,8 +29,7 @@ PluginEditorPorts PluginEditorWindow::withDesktopDialogs(PluginEditorPorts ports
             QString folder = QFileDialog::getExistingDirectory(owner, fromAnsi(title));
             return folder.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(folder.toStdString());
         };
-    if (!ports.isPicture)
-        ports.isPicture = [](std::string_view bytes) { return !extensionPixmap(bytes).isNull(); };
+    if (!ports.isPicture) ports.isPicture = [](std::string_view bytes) { return !extensionPixmap(bytes).isNull(); };
     return ports;
 }
 

@@ -4,7 +4,6 @@
 // the pane's share of the window.
 
 #include <QPointer>
-
 #include <memory>
 
 #include "platform/ProcessLauncher.h"

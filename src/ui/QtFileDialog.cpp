@@ -8,7 +8,6 @@
 namespace qm {
 namespace {
 
-
 std::optional<std::filesystem::path> chosen(const QString& file) {
     if (file.isEmpty()) return std::nullopt;
     return std::filesystem::path(file.toStdString());
@@ -35,7 +34,7 @@ std::optional<std::filesystem::path> QtFileDialog::openFile(std::string_view tit
 }
 
 std::optional<std::filesystem::path> QtFileDialog::saveFile(std::string_view title, std::string_view filter,
-                                                           std::string_view proposedName) {
+                                                            std::string_view proposedName) {
     return chosen(
         QFileDialog::getSaveFileName(owner_, fromAnsi(title), fromAnsi(proposedName), qtFilter(fromAnsi(filter))));
 }

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 
 #include "codec/TextCodec.h"
-#include "ui/ConfirmDialog.h"
 #include "platform/QtText.h"
+#include "ui/ConfirmDialog.h"
 
 namespace qm {
 
@@ -18,11 +18,16 @@ QString displayText(std::string_view ansi) {
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }

@@ -11,14 +11,13 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <map>
 
 #include "base/DataRoot.h"
 #include "base/FileDialogPort.h"
 #include "codec/TextCodec.h"
-#include "recent/QuickDirectoryMenu.h"
 #include "platform/QtText.h"
+#include "recent/QuickDirectoryMenu.h"
 #include "settings/PathText.h"
 
 namespace qm {
@@ -26,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString fromPath(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString fromPath(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
 
 // Entries read between two looks at the clock.
 constexpr size_t kEntriesPerCheck = 32;
@@ -85,7 +86,9 @@ QuickDirectoryTree::QuickDirectoryTree(FileDialogPort& files, QuickDirectoryHook
 
 QuickDirectoryTree::~QuickDirectoryTree() = default;
 
-bool QuickDirectoryTree::building() const { return !builder_->finished(); }
+bool QuickDirectoryTree::building() const {
+    return !builder_->finished();
+}
 
 void QuickDirectoryTree::refresh() {
     std::array<bool, 3> expanded{};
@@ -228,10 +231,12 @@ QMenu* QuickDirectoryTree::buildMenu(QWidget* parent) {
         if (node && addQuickNodeToFavourites(*node, FavouriteFiles())) refresh();
     })->setEnabled(state.addToFavouritesEnabled);
     menu->addSeparator()->setVisible(state.favouriteAddersVisible);
-    add("&R 添加收藏文件", uiText("&R 添加收藏文件"), [this] { addFavouriteFile(); })
-        ->setVisible(state.favouriteAddersVisible);
-    add("&A 添加收藏文件夹", uiText("&A 添加收藏文件夹"), [this] { addFavouriteFolder(); })
-        ->setVisible(state.favouriteAddersVisible);
+    add("&R 添加收藏文件", uiText("&R 添加收藏文件"), [this] {
+        addFavouriteFile();
+    })->setVisible(state.favouriteAddersVisible);
+    add("&A 添加收藏文件夹", uiText("&A 添加收藏文件夹"), [this] {
+        addFavouriteFolder();
+    })->setVisible(state.favouriteAddersVisible);
     add("&X 移除记录", uiText("&X 移除记录"), [this, node] {
         if (node && removeQuickNodeEntry(*node, RecentFiles(), FavouriteFiles())) refresh();
     })->setEnabled(state.removeEnabled);

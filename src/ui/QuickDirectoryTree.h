@@ -11,7 +11,6 @@
 
 #include <QIcon>
 #include <QWidget>
-
 #include <array>
 #include <filesystem>
 #include <functional>

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/ExtensionWidgets.h"
 #include "platform/QtText.h"
+#include "ui/ExtensionWidgets.h"
 
 namespace qm {
 

@@ -6,7 +6,6 @@
 // click of the library button and on Ctrl+8 in the editor.
 
 #include <QFrame>
-
 #include <array>
 
 #include "extensions/QuickFunctionModel.h"

@@ -1,14 +1,13 @@
 #include "ui/RecentFilesList.h"
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 #include "recent/PathList.h"
 #include "recent/RecentFilesListModel.h"
-#include "platform/QtText.h"
 #include "settings/PathText.h"
 
 namespace qm {
 namespace {
-
 
 // Each item keeps the list key and the path as the list holds it.
 constexpr int kKeyRole = Qt::UserRole;

@@ -4,7 +4,6 @@
 // that file and adds it to the recent files again.
 
 #include <QListWidget>
-
 #include <filesystem>
 #include <functional>
 

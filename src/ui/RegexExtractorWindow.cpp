@@ -69,6 +69,8 @@ QString RegexExtractorWindow::resultText() const {
     return result_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
-void RegexExtractorWindow::copy() { clipboard_.setText(utf8ToAnsi(resultText().toStdString())); }
+void RegexExtractorWindow::copy() {
+    clipboard_.setText(utf8ToAnsi(resultText().toStdString()));
+}
 
 }  // namespace qm

@@ -3,7 +3,6 @@
 // "开始分析" listing every match of the document (RegexFindAll), "复制".
 
 #include <QWidget>
-
 #include <functional>
 
 class QComboBox;

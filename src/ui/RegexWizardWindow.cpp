@@ -19,8 +19,12 @@
 namespace qm {
 namespace {
 
-QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
-std::string u(const QString& text) { return text.toStdString(); }
+QString q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+std::string u(const QString& text) {
+    return text.toStdString();
+}
 
 QPushButton* button(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -101,8 +105,7 @@ RegexWizardWindow::RegexWizardWindow(std::filesystem::path userFile, UserPrompt&
     otherTypes_->setAccessibleName(QStringLiteral("其他类型"));
     for (const WizardRow& row : wizardOtherTypes()) otherTypes_->addItem(q(row.name), q(row.expression));
     auto* other = button(QStringLiteral("其他类型↓"), group);
-    connect(other, &QPushButton::clicked, this,
-            [this] { insertIntoPart(otherTypes_->currentData().toString()); });
+    connect(other, &QPushButton::clicked, this, [this] { insertIntoPart(otherTypes_->currentData().toString()); });
     grid->addWidget(otherTypes_, 3, 0, 1, 3);
     grid->addWidget(other, 3, 3);
     exclude_ = new QCheckBox(QStringLiteral("^排除"), group);
@@ -167,8 +170,12 @@ void RegexWizardWindow::fillLists() {
     for (const WizardRow& row : userRows_) users_->addItem(q(row.name));
 }
 
-QString RegexWizardWindow::result() const { return result_->text(); }
-void RegexWizardWindow::setResult(const QString& expression) { result_->setText(expression); }
+QString RegexWizardWindow::result() const {
+    return result_->text();
+}
+void RegexWizardWindow::setResult(const QString& expression) {
+    result_->setText(expression);
+}
 
 void RegexWizardWindow::choose(const WizardRow& row) {
     if (row.separator()) return;
@@ -176,11 +183,17 @@ void RegexWizardWindow::choose(const WizardRow& row) {
     caption_->setText(q(row.name));
 }
 
-void RegexWizardWindow::insertIntoPart(const QString& text) { part_->insert(text); }
+void RegexWizardWindow::insertIntoPart(const QString& text) {
+    part_->insert(text);
+}
 
-QString RegexWizardWindow::built() const { return q(quantified(u(part_->text()), u(count_->currentText()))); }
+QString RegexWizardWindow::built() const {
+    return q(quantified(u(part_->text()), u(count_->currentText())));
+}
 
-void RegexWizardWindow::insertBuilt() { result_->insert(built()); }
+void RegexWizardWindow::insertBuilt() {
+    result_->insert(built());
+}
 
 void RegexWizardWindow::saveBuilt() {
     // A failed write is silent; the list shows what the file holds.

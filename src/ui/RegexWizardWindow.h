@@ -5,7 +5,6 @@
 // extension "正则向导").
 
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 

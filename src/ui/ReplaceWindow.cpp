@@ -16,12 +16,16 @@
 namespace qm {
 namespace {
 
-QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 // The list boxes show LF; the model's lists are joined by CR LF.
 std::string crlf(const QString& text) {
     return QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
 }
-QString lf(const std::string& text) { return q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString lf(const std::string& text) {
+    return q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 template <typename T>
 T* captioned(T* control, const QString& caption) {
@@ -29,7 +33,9 @@ T* captioned(T* control, const QString& caption) {
     return control;
 }
 
-QString regexCaption(bool on) { return on ? QStringLiteral("使用正则表达式") : QStringLiteral("不使用正则表达式"); }
+QString regexCaption(bool on) {
+    return on ? QStringLiteral("使用正则表达式") : QStringLiteral("不使用正则表达式");
+}
 
 // The table box remembers the typed name when its list opens.
 class TableBox : public QComboBox {
@@ -238,9 +244,8 @@ void ReplaceWindow::showHistory(QToolButton* button, bool findBox) {
     const std::vector<std::string> entries = findBox ? model_.findHistory() : model_.replacementHistory();
     for (const std::string& entry : entries) {
         if (entry.empty()) continue;
-        menu.addAction(q(SearchWindowModel::historyCaption(entry)), this, [this, entry, findBox] {
-            (findBox ? find_ : replacement_)->setText(q(entry));
-        });
+        menu.addAction(q(SearchWindowModel::historyCaption(entry)), this,
+                       [this, entry, findBox] { (findBox ? find_ : replacement_)->setText(q(entry)); });
     }
     menu.exec(button->mapToGlobal(QPoint(0, button->height())));
 }

@@ -5,7 +5,6 @@
 // the common tables, "互换").
 
 #include <QWidget>
-
 #include <functional>
 
 #include "search/ReplaceWindowModel.h"

@@ -40,7 +40,8 @@ void SearchFeature::toggleSearchWindow() {
         const SettingsStore& settings = context_->settings;
         search_ = new SearchWindow(
             *target_, context_->habits.file(), [&settings] { return settings.integer(SettingKey::LargeFileThreshold); },
-            context_->clipboard, [this](std::function<void(const QString&)> exportTo) { openWizard(std::move(exportTo)); },
+            context_->clipboard,
+            [this](std::function<void(const QString&)> exportTo) { openWizard(std::move(exportTo)); },
             &context_->window);
     }
     search_->present();
@@ -60,7 +61,8 @@ void SearchFeature::toggleReplaceWindow() {
 }
 
 void SearchFeature::openWizard(std::function<void(const QString&)> exportTo) {
-    if (!wizard_) wizard_ = new RegexWizardWindow(DataRoot::userData() / "ReUser.txt", context_->prompt, &context_->window);
+    if (!wizard_)
+        wizard_ = new RegexWizardWindow(DataRoot::userData() / "ReUser.txt", context_->prompt, &context_->window);
     wizard_->openFor(std::move(exportTo));
 }
 

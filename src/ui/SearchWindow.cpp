@@ -19,7 +19,9 @@
 namespace qm {
 namespace {
 
-QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 template <typename T>
 T* captioned(T* control, const QString& caption) {
@@ -136,11 +138,13 @@ SearchWindow::SearchWindow(SearchTarget& target, const IniFile& habits, std::fun
             ->setEnabled(onRow);
         menu.addAction(QStringLiteral("复制 匹配结果"), this, [this] { copyCell(SearchResults::MatchColumn); })
             ->setEnabled(onRow);
-        menu.addAction(QStringLiteral("复制 位置"), this, [this] {
-                const QModelIndex current = results_->currentIndex();
-                if (current.isValid())
-                    clipboard_.setText(utf8ToAnsi(resultsModel_.results().positionText(current.row())));
-            })->setEnabled(onRow);
+        menu.addAction(QStringLiteral("复制 位置"), this,
+                       [this] {
+                           const QModelIndex current = results_->currentIndex();
+                           if (current.isValid())
+                               clipboard_.setText(utf8ToAnsi(resultsModel_.results().positionText(current.row())));
+                       })
+            ->setEnabled(onRow);
         menu.addAction(QStringLiteral("复制全部匹配结果"), this, [this] { copyColumn(SearchResults::MatchColumn); });
         menu.exec(results_->viewport()->mapToGlobal(at));
     });
@@ -172,7 +176,9 @@ void SearchWindow::insertPattern(const QString& expression) {
     patternEdited(pattern_->text());
 }
 
-void SearchWindow::search() { model_.search(); }
+void SearchWindow::search() {
+    model_.search();
+}
 
 void SearchWindow::searchAll() {
     if (running_) return;

@@ -5,7 +5,6 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
-
 #include <functional>
 
 #include "search/SearchWindowModel.h"

@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
-#include "platform/QtText.h"
 #include "ui/ToolWindowPlacement.h"
 
 namespace qm {
@@ -26,7 +26,9 @@ namespace {
 
 using K = SettingKey;
 
-QString caption(SettingKey key) { return uiText(settingControl(key).caption); }
+QString caption(SettingKey key) {
+    return uiText(settingControl(key).caption);
+}
 
 // Slider positions are the scheme's values plus these offsets.
 constexpr std::array<int, 3> kSliderOffsets{181, 101, 101};
@@ -107,8 +109,8 @@ QWidget* SettingsWindow::page(std::initializer_list<SettingKey> keys) {
 QWidget* SettingsWindow::generalPage() {
     QWidget* widget = page({K::PluginExchange, K::SafetyCheck, K::DropTextNoHint, K::DropFullPath,
                             K::DropHtmlExtractLinks, K::ArchiveTouchOnEdit, K::ToolbarExpandedAtStart,
-                            K::UseTransparencyEffect, K::DailySentence, K::OwnContextMenu,
-                            K::BottomBarExpandedAtStart, K::SaveButtonFinishMode, K::SavePointMode, K::ToolbarStyle});
+                            K::UseTransparencyEffect, K::DailySentence, K::OwnContextMenu, K::BottomBarExpandedAtStart,
+                            K::SaveButtonFinishMode, K::SavePointMode, K::ToolbarStyle});
     // Shown only: this version has one display language and stores no choice.
     auto* languages = new QComboBox;
     languages->addItems({uiText("简体中文"), uiText("繁體中文"), uiText("日本語"), uiText("English")});
@@ -123,8 +125,8 @@ QWidget* SettingsWindow::generalPage() {
 }
 
 QWidget* SettingsWindow::encodingPage() {
-    QWidget* widget = page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom,
-                            K::QuickOpen, K::LargeFileThreshold});
+    QWidget* widget = page({K::AnsiCodePage, K::EncodingStrategy, K::ConservativeCodec, K::SaveWithoutBom, K::QuickOpen,
+                            K::LargeFileThreshold});
     // Kept in Habit.ini, not SetMe.txt: the model holds it, not the form.
     auto* box = new QCheckBox(fromAnsi(SettingsWindowModel::contentDetectionCaption()));
     box->setAccessibleName(box->text());
@@ -203,10 +205,12 @@ QWidget* SettingsWindow::buttonRow() {
         if (model_.confirm() == SettingsOutcome::Close) accept();
     });
     button("默认", [this] { afterAction(model_.restoreDefaults()); });
-    button("导入设置", [this] { afterAction(model_.importSettings()); })
-        ->setToolTip(uiText("仅导入全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
-    button("导出设置", [this] { afterAction(model_.exportSettings()); })
-        ->setToolTip(uiText("仅导出全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+    button("导入设置", [this] {
+        afterAction(model_.importSettings());
+    })->setToolTip(uiText("仅导入全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+    button("导出设置", [this] {
+        afterAction(model_.exportSettings());
+    })->setToolTip(uiText("仅导出全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
     layout->addStretch(1);
     button("返回", [this] { reject(); });
     return row;
@@ -226,21 +230,34 @@ void SettingsWindow::addRow(QFormLayout* form, SettingKey key) {
 QWidget* SettingsWindow::control(SettingKey key) {
     QWidget* widget = nullptr;
     switch (settingControl(key).kind) {
-        case SettingControlKind::Check: return checkBox(key);
+        case SettingControlKind::Check:
+            return checkBox(key);
         case SettingControlKind::FlagList:
-        case SettingControlKind::IndexList: widget = fixedList(key); break;
-        case SettingControlKind::IntegerText: widget = integerList(key); break;
-        case SettingControlKind::Text:
-            widget = key == K::Signature                                     ? signatureBox()
-                     : key == K::FontFace || key == K::LineNumberFontFace ? fontBox(key)
-                     : key == K::ColourSchemeName                          ? colourSchemeBox()
-                                                                           : textBox(key);
+        case SettingControlKind::IndexList:
+            widget = fixedList(key);
             break;
-        case SettingControlKind::UiSkinList: widget = uiSkinList(); break;
-        case SettingControlKind::Colour: widget = colourButton(key); break;
-        case SettingControlKind::CodePage: widget = codePageList(); break;
-        case SettingControlKind::Shortcuts: return shortcutsPage();
-        case SettingControlKind::None: return nullptr;
+        case SettingControlKind::IntegerText:
+            widget = integerList(key);
+            break;
+        case SettingControlKind::Text:
+            widget = key == K::Signature                                  ? signatureBox()
+                     : key == K::FontFace || key == K::LineNumberFontFace ? fontBox(key)
+                     : key == K::ColourSchemeName                         ? colourSchemeBox()
+                                                                          : textBox(key);
+            break;
+        case SettingControlKind::UiSkinList:
+            widget = uiSkinList();
+            break;
+        case SettingControlKind::Colour:
+            widget = colourButton(key);
+            break;
+        case SettingControlKind::CodePage:
+            widget = codePageList();
+            break;
+        case SettingControlKind::Shortcuts:
+            return shortcutsPage();
+        case SettingControlKind::None:
+            return nullptr;
     }
     widget->setObjectName(uiText(settingDefinition(key).name));
     return widget;
@@ -295,7 +312,9 @@ QWidget* SettingsWindow::signatureBox() {
         if (filling()) return;
         model_.form().setText(K::Signature, toAnsi(box->toPlainText().replace(uiText("\n"), uiText("\r\n"))));
     });
-    bind([this, box] { box->setPlainText(fromAnsi(model_.form().text(K::Signature)).replace(uiText("\r\n"), uiText("\n"))); });
+    bind([this, box] {
+        box->setPlainText(fromAnsi(model_.form().text(K::Signature)).replace(uiText("\r\n"), uiText("\n")));
+    });
     return box;
 }
 

@@ -4,7 +4,6 @@
 // the model's actions; the window's logic lives in SettingsWindowModel.
 
 #include <QDialog>
-
 #include <array>
 #include <functional>
 #include <vector>

@@ -24,8 +24,7 @@ using toolui::TextBox;
 using toolui::u8;
 
 TallyWindow::TallyWindow(EditorAccess& editor, UserPrompt& prompt, QWidget* parent)
-    : QWidget(parent, Qt::Tool), editor_(editor), prompt_(prompt),
-      tables_(DataRoot::userData() / "常用批量统计表") {
+    : QWidget(parent, Qt::Tool), editor_(editor), prompt_(prompt), tables_(DataRoot::userData() / "常用批量统计表") {
     setWindowTitle(QStringLiteral("批量字符统计"));
     strings_ = new TextBox(QStringLiteral("字符（每行一个）："), this);
     counts_ = new TextBox(QStringLiteral("结果："), this);
@@ -144,8 +143,8 @@ void TallyWindow::chooseTable(const QString& entry) {
                     break;
             }
         } else if (!name.isEmpty() &&
-                   prompt_.confirm(utf8ToAnsi(TallyTable::deleteQuestion(nameUtf8)),
-                                   ConfirmLayout::OkCancel, utf8ToAnsi(TallyTable::deleteTitle())) == ConfirmResult::Ok) {
+                   prompt_.confirm(utf8ToAnsi(TallyTable::deleteQuestion(nameUtf8)), ConfirmLayout::OkCancel,
+                                   utf8ToAnsi(TallyTable::deleteTitle())) == ConfirmResult::Ok) {
             tables_.remove(nameUtf8);
             refreshTables(QString());
             table_->setProperty("tableName", QString());

@@ -27,7 +27,7 @@ public:
     // The tables live in UserData/常用批量统计表.
     TallyWindow(EditorAccess& editor, UserPrompt& prompt, QWidget* parent = nullptr);
 
-    void count();      // "统计"
+    void count();  // "统计"
     void sortByCount();
     QWidget* report();  // "生成报告": the window "结果"
     // A choice of the table box: a command or a table's name.

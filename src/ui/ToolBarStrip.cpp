@@ -5,12 +5,11 @@
 #include <QToolButton>
 
 #include "appearance/InterfaceSkin.h"
-#include "ui/SkinPictures.h"
 #include "platform/QtText.h"
+#include "ui/SkinPictures.h"
 
 namespace qm {
 namespace {
-
 
 const QColor kGlyphColour(0x3c, 0x6e, 0x8f);
 
@@ -77,8 +76,10 @@ void ToolBarStrip::restyle() {
         button->setToolButtonStyle(pictures ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
         // The sunken style draws the buttons pressed into the strip.
         button->setAutoRaise(style_ != 3);
-        if (skin_ && skin_->toolbar.buttonWidth > 0) button->setFixedWidth(skin_->toolbar.buttonWidth);
-        else button->setMinimumWidth(pictures ? 32 : 44);
+        if (skin_ && skin_->toolbar.buttonWidth > 0)
+            button->setFixedWidth(skin_->toolbar.buttonWidth);
+        else
+            button->setMinimumWidth(pictures ? 32 : 44);
     }
     setAutoFillBackground(true);
 }

@@ -5,7 +5,6 @@
 // the command start:ts.
 
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 

@@ -8,14 +8,17 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QString>
-
 #include <string>
 #include <string_view>
 
 namespace qm::toolui {
 
-inline QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-inline std::string u8(const QString& text) { return text.toStdString(); }
+inline QString q(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+inline std::string u8(const QString& text) {
+    return text.toStdString();
+}
 
 // The caption as accessible name (and tooltip when the control shows a picture).
 template <typename Widget>

@@ -6,12 +6,11 @@
 #include <QToolButton>
 
 #include "appearance/InterfaceSkin.h"
-#include "ui/SkinPictures.h"
 #include "platform/QtText.h"
+#include "ui/SkinPictures.h"
 
 namespace qm {
 namespace {
-
 
 const QColor kGlyphColour(0x4a, 0x7a, 0x5c);
 
@@ -76,9 +75,12 @@ void TopBar::restyle() {
         if (icon.isNull()) {
             // One character for the picture; the two time steps are told apart by their arrows.
             QString glyph = caption;
-            if (caption == uiText("时间后退")) glyph = uiText("←");
-            else if (caption == uiText("时间前进")) glyph = uiText("→");
-            else if (caption == uiText("Zerva")) glyph = uiText("Z");
+            if (caption == uiText("时间后退"))
+                glyph = uiText("←");
+            else if (caption == uiText("时间前进"))
+                glyph = uiText("→");
+            else if (caption == uiText("Zerva"))
+                glyph = uiText("Z");
             icon = glyphIcon(glyph, kGlyphColour);
         }
         entry.button->setIcon(icon);

@@ -4,7 +4,6 @@
 // arrow and F10 the full menu); 工具 opens and closes the toolbar.
 
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 

@@ -5,10 +5,10 @@
 #include "base/FileDialogPort.h"
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
+#include "settings/SettingsStore.h"
 #include "transforms/SelectionTransforms.h"
 #include "transforms/TextTransforms.h"
 #include "transforms/TextTransformsFiles.h"
-#include "settings/SettingsStore.h"
 
 namespace qm {
 

@@ -14,8 +14,8 @@ class UserPrompt;
 class TransformsMenu {
 public:
     // A new submenu owned by `parent`; its actions act on the editor's selection.
-    static QMenu* create(EditorAccess& editor, UserPrompt& prompt, FileDialogPort& files,
-                         const SettingsStore& settings, QWidget* parent);
+    static QMenu* create(EditorAccess& editor, UserPrompt& prompt, FileDialogPort& files, const SettingsStore& settings,
+                         QWidget* parent);
 };
 
 }  // namespace qm

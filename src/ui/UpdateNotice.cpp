@@ -30,7 +30,8 @@ bool UpdateNotice::fetch(const QString& address, std::function<bool(std::string_
         reply->deleteLater();
         const QByteArray answer = reply->error() == QNetworkReply::NoError ? reply->read(kLargestAnswer) : QByteArray();
         if (announces && announces(std::string_view(answer.constData(), static_cast<size_t>(answer.size())))) {
-            setText(QString("<a href=\"%1\">%2</a>").arg(url.toString().toHtmlEscaped(), QString::fromUtf8("发现新版本")));
+            setText(
+                QString("<a href=\"%1\">%2</a>").arg(url.toString().toHtmlEscaped(), QString::fromUtf8("发现新版本")));
             setOpenExternalLinks(true);
             show();
         }

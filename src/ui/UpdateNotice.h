@@ -4,7 +4,6 @@
 // window: it runs on the event loop and gives up after three seconds.
 
 #include <QLabel>
-
 #include <functional>
 #include <string_view>
 

@@ -2,11 +2,11 @@
 // Reading test files back, and the expected bytes of a text in an encoding
 // made by iconv directly (not through the codec under test).
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "base/FileIO.h"
 #include "codec/IconvConverter.h"

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,10 +40,14 @@ constexpr auto& kEncodings = test::kAllEncodings;
 
 const char* fixtureName(TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::Ansi: return "gbk.txt";
-        case TextEncoding::Utf8: return "utf8.txt";
-        case TextEncoding::Utf16Le: return "utf16le.txt";
-        case TextEncoding::Utf16Be: return "utf16be.txt";
+        case TextEncoding::Ansi:
+            return "gbk.txt";
+        case TextEncoding::Utf8:
+            return "utf8.txt";
+        case TextEncoding::Utf16Le:
+            return "utf16le.txt";
+        case TextEncoding::Utf16Be:
+            return "utf16be.txt";
     }
     return "";
 }
@@ -89,7 +92,9 @@ struct EncodingCase {
     const char* clipboardAfter;  // nullptr: unchanged
 };
 
-std::string unchanged(TextEncoding, const std::string& before) { return before; }
+std::string unchanged(TextEncoding, const std::string& before) {
+    return before;
+}
 
 const EncodingCase kEncodingCases[] = {
     {"code to UTF-8", "code:1.{}", "", [](TextEncoding, auto&) { return encoded(kText, TextEncoding::Utf8); }},
@@ -107,10 +112,8 @@ const EncodingCase kEncodingCases[] = {
     {"copy", "copy:{}", "旧内容", unchanged, "简体中文\r\n第二行：Hello\r\n"},
     {"copp", "copp:{}", "前文：", unchanged, "前文：简体中文\r\n第二行：Hello\r\n"},
     {"past", "past:{}", "剪贴板", [](TextEncoding e, auto&) { return encoded("剪贴板", e); }},
-    {"paed", "paed:{}", "剪贴板",
-     [](TextEncoding e, auto& before) { return before + encoded("剪贴板", e, false); }},
-    {"parw", "parw:{}", "甲\r\n乙",
-     [](TextEncoding e, auto&) { return encoded("简体中文甲\r\n第二行：Hello乙", e); }},
+    {"paed", "paed:{}", "剪贴板", [](TextEncoding e, auto& before) { return before + encoded("剪贴板", e, false); }},
+    {"parw", "parw:{}", "甲\r\n乙", [](TextEncoding e, auto&) { return encoded("简体中文甲\r\n第二行：Hello乙", e); }},
 };
 
 TEST_F(CommandInterpreterTest, EveryVerbOnEveryEncoding) {
@@ -162,7 +165,10 @@ TEST_F(CommandInterpreterTest, UnmarkedUtf8IsToldByItsContentUnlessTurnedOff) {
     const std::string simplified = "这是一个普通的UTF-8文件，没有BOM。\n第二行\n";
     const std::string traditional = "這是一個普通的UTF-8文件，沒有BOM。\n第二行\n";
     // tosi/totw keep the file's encoding, UTF-8; like every Unicode result it carries a mark.
-    const struct { const char* command; std::string after; } cases[] = {
+    const struct {
+        const char* command;
+        std::string after;
+    } cases[] = {
         {"code:1.{}", encoded(simplified, TextEncoding::Utf8)},
         {"code:2.{}", encoded(simplified, TextEncoding::Utf16Le)},
         {"code:0.{}", encoded(simplified, TextEncoding::Ansi)},
@@ -211,11 +217,11 @@ TEST_F(CommandInterpreterTest, LineMergeKeepsTheLongerListsLines) {
         const char* merged;
     };
     const Case cases[] = {
-        {"a\r\nb\r\nc", "X", "aX\r\nb\r\nc"},                  // more file lines
-        {"a", "1\r\n2\r\n3", "a1\r\n2\r\n3"},                  // more clipboard lines
-        {"a\r\nb\r\n", "1\r\n", "a1\r\nb"},                    // trailing breaks are not lines
-        {"", "1\r\n2", "1\r\n2"},                              // empty file
-        {"a\r\n\r\nc", "1\r\n2\r\n3", "a1\r\n2\r\nc3"},        // an empty line is a line
+        {"a\r\nb\r\nc", "X", "aX\r\nb\r\nc"},            // more file lines
+        {"a", "1\r\n2\r\n3", "a1\r\n2\r\n3"},            // more clipboard lines
+        {"a\r\nb\r\n", "1\r\n", "a1\r\nb"},              // trailing breaks are not lines
+        {"", "1\r\n2", "1\r\n2"},                        // empty file
+        {"a\r\n\r\nc", "1\r\n2\r\n3", "a1\r\n2\r\nc3"},  // an empty line is a line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -246,8 +252,8 @@ TEST_F(CommandInterpreterTest, OnlyPasteVerbsCreateMissingFiles) {
         ASSERT_TRUE(fs::exists(file));
         EXPECT_EQ(contentOf(file), c.created);
     }
-    for (const char* command : {"code:1.{}", "codeis:01.{}", "bmun:{}", "empt:{}", "dbom:{}", "tosi:{}", "ba64:{}",
-                                "ex64:{}", "gtob:{}"}) {
+    for (const char* command :
+         {"code:1.{}", "codeis:01.{}", "bmun:{}", "empt:{}", "dbom:{}", "tosi:{}", "ba64:{}", "ex64:{}", "gtob:{}"}) {
         SCOPED_TRACE(command);
         EXPECT_EQ(run(command, dir / "missing.txt"), 404);
         EXPECT_FALSE(fs::exists(dir / "missing.txt"));
@@ -267,11 +273,11 @@ TEST_F(CommandInterpreterTest, ChineseCharsetsReencodeTheText) {
         std::string after;
     };
     const Case cases[] = {
-        {"gtob:{}", "\xD6\xD0\xCE\xC4", "\xA4\xA4\xA4\xE5"},             // 中文 GBK -> Big5
-        {"btog:{}", "\xA4\xA4\xA4\xE5", "\xD6\xD0\xCE\xC4"},             // and back
-        {"gtos:{}", "\xD6\xD0\xCE\xC4", "\x92\x86\x95\xB6"},             // GBK -> Shift-JIS
-        {"stog:{}", "\x92\x86\x95\xB6", "\xD6\xD0\xCE\xC4"},             // and back
-        {"gtob:{}", "\xD6\xD0\xC3\xC7", "\xA4\xA4?"},                     // 中们: 们 is not in Big5
+        {"gtob:{}", "\xD6\xD0\xCE\xC4", "\xA4\xA4\xA4\xE5"},                      // 中文 GBK -> Big5
+        {"btog:{}", "\xA4\xA4\xA4\xE5", "\xD6\xD0\xCE\xC4"},                      // and back
+        {"gtos:{}", "\xD6\xD0\xCE\xC4", "\x92\x86\x95\xB6"},                      // GBK -> Shift-JIS
+        {"stog:{}", "\x92\x86\x95\xB6", "\xD6\xD0\xCE\xC4"},                      // and back
+        {"gtob:{}", "\xD6\xD0\xC3\xC7", "\xA4\xA4?"},                             // 中们: 们 is not in Big5
         {"gtos:{}", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87", "\x92\x86\x95\xB6"},  // a UTF-8 file's text
     };
     for (const Case& c : cases) {
@@ -449,9 +455,9 @@ TEST_F(CommandInterpreterTest, OpenWhatStartAndId) {
     EXPECT_EQ(interpreter.executeUtf8("start:zerva"), 1);
     EXPECT_EQ(interpreter.executeUtf8("start:nothing"), 0);
     ASSERT_EQ(host.starts.size(), 8u);
-    const StartTarget expected[] = {StartTarget::Settings,  StartTarget::Settings,  StartTarget::Extensions,
+    const StartTarget expected[] = {StartTarget::Settings,   StartTarget::Settings, StartTarget::Extensions,
                                     StartTarget::Extensions, StartTarget::Toolbar,  StartTarget::Knowledge,
-                                    StartTarget::Knowledge, StartTarget::Archive};
+                                    StartTarget::Knowledge,  StartTarget::Archive};
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(host.starts[i].target, expected[i]) << i;
     host.targetAvailable = false;  // a target this program has no window for yet
     EXPECT_EQ(interpreter.executeUtf8("start:zerva"), 0);
@@ -522,12 +528,12 @@ TEST_F(CommandInterpreterTest, EveryVerbSucceedsLosslesslyOrLeavesTheFile) {
     };
     using E = TextEncoding;
     const VerbCase verbs[] = {
-        {"code:0.{}", std::nullopt, E::Ansi, true},     {"code:1.{}", std::nullopt, E::Utf8, false},
-        {"code:2.{}", std::nullopt, E::Utf16Le, false}, {"code:3.{}", std::nullopt, E::Utf16Be, false},
-        {"codeis:01.{}", E::Ansi, E::Utf8, false},      {"codeis:10.{}", E::Utf8, E::Ansi, true},
+        {"code:0.{}", std::nullopt, E::Ansi, true},      {"code:1.{}", std::nullopt, E::Utf8, false},
+        {"code:2.{}", std::nullopt, E::Utf16Le, false},  {"code:3.{}", std::nullopt, E::Utf16Be, false},
+        {"codeis:01.{}", E::Ansi, E::Utf8, false},       {"codeis:10.{}", E::Utf8, E::Ansi, true},
         {"codeis:23.{}", E::Utf16Le, E::Utf16Be, false}, {"tosi:{}", std::nullopt, std::nullopt, true},
-        {"totw:{}", std::nullopt, std::nullopt, true},  {"ba64:{}", std::nullopt, std::nullopt, true},
-        {"ex64:{}", std::nullopt, std::nullopt, true},  {"gtob:{}", std::nullopt, std::nullopt, true},
+        {"totw:{}", std::nullopt, std::nullopt, true},   {"ba64:{}", std::nullopt, std::nullopt, true},
+        {"ex64:{}", std::nullopt, std::nullopt, true},   {"gtob:{}", std::nullopt, std::nullopt, true},
         {"gtos:{}", std::nullopt, std::nullopt, true},
     };
     int succeeded = 0, refused = 0;
@@ -535,7 +541,9 @@ TEST_F(CommandInterpreterTest, EveryVerbSucceedsLosslesslyOrLeavesTheFile) {
     // glibc knows never reaches; half the files run with it on.
     bool conservative = false;
     const fs::path file = dir / "doc.txt";
-    const auto plant = [&](const std::string& bytes) { std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes; };
+    const auto plant = [&](const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
     for (const auto& entry : fs::directory_iterator(fs::path(QM_TEST_DATA_DIR) / "roundtrip")) {
         conservative = !conservative;
         const std::string original = contentOf(entry.path());
@@ -633,7 +641,7 @@ TEST(CommandTextTest, CountsUtf16CodeUnits) {
     EXPECT_EQ(dropUtf16Units("a中b", 2), "b");
     EXPECT_EQ(dropUtf16Units("1😀.txt", 3), ".txt");  // beyond the BMP: two units
     EXPECT_EQ(dropUtf16Units("😀x", 1), "x");         // a character cut in half goes whole
-    EXPECT_EQ(dropUtf16Units("\xFFx", 1), "x");        // a stray byte is one unit
+    EXPECT_EQ(dropUtf16Units("\xFFx", 1), "x");      // a stray byte is one unit
     EXPECT_EQ(dropUtf16Units("ab", 5), "");
 }
 
@@ -646,9 +654,12 @@ TEST(CommandTextTest, ParsesVerbArgumentAndSuffixes) {
     EXPECT_EQ(c.argument, "1.\"/A B/c.txt\"");
     EXPECT_EQ(withoutQuotes(dropUtf16Units(c.argument, 2)), "/A B/c.txt");
     // One pair of surrounding quotes only: a quote inside is part of the name.
-    struct Quote { const char* in; const char* out; } quotes[] = {
-        {"\"a.txt\"", "a.txt"}, {"a\"b.txt", "a\"b.txt"}, {"\"\"a\"\"", "\"a\""}, {"\"", "\""}, {"\"\"", ""},
-        {"\"a.txt", "\"a.txt"},
+    struct Quote {
+        const char* in;
+        const char* out;
+    } quotes[] = {
+        {"\"a.txt\"", "a.txt"}, {"a\"b.txt", "a\"b.txt"}, {"\"\"a\"\"", "\"a\""}, {"\"", "\""},
+        {"\"\"", ""},           {"\"a.txt", "\"a.txt"},
     };
     for (const Quote& q : quotes) EXPECT_EQ(withoutQuotes(q.in), q.out) << q.in;
 

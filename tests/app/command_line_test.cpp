@@ -5,8 +5,8 @@
 // "/end" runs on a machine without any display; "open" with "/end" loads
 // the document and ends without showing anything.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -37,8 +37,7 @@ constexpr std::string_view kText = "简体中文\r\n第二行：Hello\r\n";
 using qm::test::contentOf;
 
 // The environment of the test with some names removed and others set.
-std::vector<std::string> environment(const std::vector<std::string>& removed,
-                                     const std::vector<std::string>& added) {
+std::vector<std::string> environment(const std::vector<std::string>& removed, const std::vector<std::string>& added) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry(*e);
@@ -65,8 +64,7 @@ struct Spawned {
 // Starts a program from an argument vector (searched in PATH), its input
 // from `input` (closed after), its output to a pipe when wanted (else to
 // the null device, with its errors).
-Spawned spawn(std::vector<std::string> argv, std::vector<std::string> env, std::string_view input,
-              bool captureOutput) {
+Spawned spawn(std::vector<std::string> argv, std::vector<std::string> env, std::string_view input, bool captureOutput) {
     int in[2];
     int out[2] = {-1, -1};
     if (::pipe2(in, O_CLOEXEC) != 0) return {};
@@ -175,8 +173,8 @@ protected:
     }
     // xclip owns the clipboard in the foreground until killed or replaced.
     void xclipIn(std::string_view text) {
-        Spawned writer = spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"}, env(),
-                               text, false);
+        Spawned writer =
+            spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"}, env(), text, false);
         xclipWriters.push_back(writer.pid);
         for (int i = 0; i < 500 && xclipOut() != text; ++i) std::this_thread::sleep_for(10ms);
         ASSERT_EQ(xclipOut(), text);
@@ -223,8 +221,9 @@ TEST_F(CommandLineTest, PasteVerbsReadWhatAnotherProgramCopied) {
 
     const fs::path gbk = fixture("gbk.txt");
     EXPECT_EQ(quillmere("parw:" + gbk.string() + "/end"), 0);
-    EXPECT_EQ(contentOf(gbk), "\xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4\xBC\xF4\xCC\xF9\xB0\xE5\r\n"
-                              "\xB5\xDA\xB6\xFE\xD0\xD0\xA3\xBAHello\xB5\xDA\xB6\xFE");
+    EXPECT_EQ(contentOf(gbk),
+              "\xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4\xBC\xF4\xCC\xF9\xB0\xE5\r\n"
+              "\xB5\xDA\xB6\xFE\xD0\xD0\xA3\xBAHello\xB5\xDA\xB6\xFE");
 
     const fs::path le = fixture("utf16le.txt");
     EXPECT_EQ(quillmere("paed:" + le.string() + "/end"), 0);
@@ -241,14 +240,13 @@ TEST_F(CommandLineTest, FileVerbsWithEndNeedNoDisplay) {
     EXPECT_EQ(contentOf(gbk), "\xEF\xBB\xBF" + std::string(kText));
 
     // Several commands, the last one ending the run.
-    EXPECT_EQ(runToEnd({QM_QUILLMERE_EXE, "ne", "bmu8:" + gbk.string(), "dbom:" + gbk.string() + "/end"}, noDisplay)
-                  .status,
-              0);
+    EXPECT_EQ(
+        runToEnd({QM_QUILLMERE_EXE, "ne", "bmu8:" + gbk.string(), "dbom:" + gbk.string() + "/end"}, noDisplay).status,
+        0);
     EXPECT_EQ(contentOf(gbk), "\xEF\xBB\xBF" + std::string(kText));
 
     // A failed write is no success: exit status 1.
-    EXPECT_EQ(runToEnd({QM_QUILLMERE_EXE, "code:1." + (dir / "no" / "x.txt").string() + "/end"}, noDisplay).status,
-              1);
+    EXPECT_EQ(runToEnd({QM_QUILLMERE_EXE, "code:1." + (dir / "no" / "x.txt").string() + "/end"}, noDisplay).status, 1);
     // A clipboard verb without a display says so instead of crashing.
     EXPECT_EQ(runToEnd({QM_QUILLMERE_EXE, "copy:" + gbk.string() + "/end"}, noDisplay).status, 1);
 }

@@ -15,11 +15,11 @@
 #include "app/StartCommands.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
-#include "support/TempDir.h"
 #include "support/DataHome.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempDir.h"
 
 namespace qm {
 namespace {
@@ -30,10 +30,10 @@ using test::contentOf;
 
 class StartCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(DataRoot::userData());
+    void SetUp() override { fs::create_directories(DataRoot::userData()); }
+    void writeStartFile(std::string_view ansi) {
+        ASSERT_TRUE(writeFileAtomic(DataRoot::userPath("start.txt"), ansi).ok);
     }
-    void writeStartFile(std::string_view ansi) { ASSERT_TRUE(writeFileAtomic(DataRoot::userPath("start.txt"), ansi).ok); }
     std::string file(const std::string& name, std::string_view bytes) {
         EXPECT_TRUE(writeFileAtomic(dir / name, bytes).ok);
         return (dir / name).string();
@@ -69,10 +69,12 @@ TEST_F(StartCommandsTest, ArgumentsFirstThenStartFileLinesInOrder) {
     const StartRun run = runAll({"copy:" + a, "/not/a/command.txt"});
 
     EXPECT_FALSE(run.ended);
-    EXPECT_EQ(contentOf(b), "bAAA");                 // copy (argument) ran before paed (line 1)
+    EXPECT_EQ(contentOf(b), "bAAA");  // copy (argument) ran before paed (line 1)
     EXPECT_EQ(messageTexts(messages), (std::vector<std::string>{ansiLiteral("错误代码:") + "404"}));  // line 2
-    EXPECT_EQ(host.clipboard, "AAAc");               // line 3 still ran after the failure
-    EXPECT_EQ(contentOf(c), "\xEF\xBB\xBF" "c");     // line 4 after line 3
+    EXPECT_EQ(host.clipboard, "AAAc");  // line 3 still ran after the failure
+    EXPECT_EQ(contentOf(c),
+              "\xEF\xBB\xBF"
+              "c");  // line 4 after line 3
     EXPECT_TRUE(endMessages.asked().empty());
 }
 
@@ -98,7 +100,9 @@ TEST_F(StartCommandsTest, EndStopsTheRunAndAFailureEndsWithCode1) {
     StartRun run = runAll({});
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(contentOf(c), "\xEF\xBB\xBF" "c");  // the line after "/end" never ran
+    EXPECT_EQ(contentOf(c),
+              "\xEF\xBB\xBF"
+              "c");  // the line after "/end" never ran
 
     // A failed write with "/end": no window message, a terminal line and exit code 1.
     CommandInterpreter again(settings, host);
@@ -108,7 +112,9 @@ TEST_F(StartCommandsTest, EndStopsTheRunAndAFailureEndsWithCode1) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(messages.asked().empty());
     EXPECT_EQ(messageTexts(endMessages), (std::vector<std::string>{ansiLiteral("错误代码:") + "404"}));
-    EXPECT_EQ(contentOf(c), "\xEF\xBB\xBF" "c");
+    EXPECT_EQ(contentOf(c),
+              "\xEF\xBB\xBF"
+              "c");
 
     // Quiet: still exit code 1, no words.
     CommandInterpreter quiet(settings, host);
@@ -142,7 +148,7 @@ TEST(StartPlanTest, DisplayNeededUpToTheCommandThatEnds) {
         {{"what:a.txt/end"}, DisplayNeed::Windows},
         {{"open:a.txt/end"}, DisplayNeed::Windows},
         {{"start:set/end"}, DisplayNeed::Windows},
-        {{"id:1005/end"}, DisplayNeed::Windows},  // "id" does not end: the window follows
+        {{"id:1005/end"}, DisplayNeed::Windows},   // "id" does not end: the window follows
         {{"code:1.a.txt"}, DisplayNeed::Windows},  // nothing ends: the window is shown
         {{"code:1.a.txt/END"}, DisplayNeed::Windows},
         {{"/tmp/a:b.txt"}, DisplayNeed::Windows},

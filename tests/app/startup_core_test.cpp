@@ -15,7 +15,9 @@ namespace {
 
 const std::string kClosing = "\r\n\\\\这是日行一句 设置中可以关闭\\\\";
 
-std::string utf8(const std::string& ansi) { return ansiToUtf8(ansi); }
+std::string utf8(const std::string& ansi) {
+    return ansiToUtf8(ansi);
+}
 
 TEST(DailySentence, FiftyTwoDistinctNonEmptyTexts) {
     const auto& texts = DailySentence::texts();
@@ -49,8 +51,7 @@ TEST(DailySentence, DatesReplaceThePickedTextAndTheClosingLineFollows) {
             return 7;
         });
         EXPECT_EQ(asked, 52);
-        const std::string expected =
-            c.expected ? std::string(c.expected) : utf8(DailySentence::texts()[7]);
+        const std::string expected = c.expected ? std::string(c.expected) : utf8(DailySentence::texts()[7]);
         EXPECT_EQ(utf8(text), expected + kClosing) << c.month << "-" << c.day;
     }
 }
@@ -91,7 +92,9 @@ TEST(UpdateCheck, DueWhenEmptyUnreadableOrMoreThanFiveDaysOld) {
 class UpdateCheckRun : public ::testing::Test {
 protected:
     std::string stored() const { return habits.read(ansiLiteral("QUILLMERE"), ansiLiteral("检查更新时间")); }
-    void store(const std::string& date) const { habits.write(ansiLiteral("QUILLMERE"), ansiLiteral("检查更新时间"), date); }
+    void store(const std::string& date) const {
+        habits.write(ansiLiteral("QUILLMERE"), ansiLiteral("检查更新时间"), date);
+    }
 
     test::TempDir dir;
     HabitStore habits{dir / "Habit.ini"};
@@ -132,8 +135,16 @@ TEST(UpdateCheck, AnswersReadAsVersionNumbersAndUnreadableAsZero) {
         int version;
         bool announces;
     } cases[] = {
-        {"2701", 2701, true}, {"2700", 2700, false}, {" 2800\r\n", 2800, true}, {"\xEF\xBB\xBF" "3000", 3000, true},
-        {"", 0, false},       {"<html>", 0, false},  {"2701abc", 0, false},    {"99999999999999", 0, false},
+        {"2701", 2701, true},
+        {"2700", 2700, false},
+        {" 2800\r\n", 2800, true},
+        {"\xEF\xBB\xBF"
+         "3000",
+         3000, true},
+        {"", 0, false},
+        {"<html>", 0, false},
+        {"2701abc", 0, false},
+        {"99999999999999", 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UpdateCheck::versionFrom(c.answer), c.version) << c.answer;

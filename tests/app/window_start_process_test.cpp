@@ -43,18 +43,16 @@ struct HelpCase {
 
 TEST_F(WindowStartProcessTest, HelpAndVersionPrintAndExitWithoutAWindow) {
     const HelpCase cases[] = {
-        {"--help", "用法: quillmere [文件] [命令 ...]", false},
-        {"--help", "用法: quillmere [文件] [命令 ...]", true},
-        {"-h", "  -V, --version      显示版本并退出", true},
-        {"--version", "Quillmere 青篁笺 " QM_VERSION, false},
+        {"--help", "用法: quillmere [文件] [命令 ...]", false}, {"--help", "用法: quillmere [文件] [命令 ...]", true},
+        {"-h", "  -V, --version      显示版本并退出", true},    {"--version", "Quillmere 青篁笺 " QM_VERSION, false},
         {"--version", "Quillmere 青篁笺 " QM_VERSION, true},
     };
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(std::string(c.option) + (c.display ? " with a display" : " without a display"));
         // Without a display: nothing of the desktop's environment, not even DISPLAY.
-        const pid_t pid = c.display ? spawn({QM_QUILLMERE_EXE, c.option}, {homeVariable(), "QT_QPA_PLATFORM=xcb"}, output())
-                                    : spawn({QM_QUILLMERE_EXE, c.option}, {homeVariable(), "PATH=/usr/bin:/bin"},
-                                            output(), false);
+        const pid_t pid =
+            c.display ? spawn({QM_QUILLMERE_EXE, c.option}, {homeVariable(), "QT_QPA_PLATFORM=xcb"}, output())
+                      : spawn({QM_QUILLMERE_EXE, c.option}, {homeVariable(), "PATH=/usr/bin:/bin"}, output(), false);
         ASSERT_GT(pid, 0);
         // A window would keep the process running.
         EXPECT_EQ(test::exitWithin(pid, 10s), std::optional<int>(0));
@@ -72,8 +70,7 @@ TEST_F(WindowStartProcessTest, CommandLineFileOpensUnderAnXServerWithoutWindowMa
     ASSERT_TRUE(writeFileAtomic(file, "opened from the command line\r\n"));
 
     // xcb: the real X server of xvfb-run, which runs no window manager.
-    const pid_t editor =
-        spawn({QM_QUILLMERE_EXE, file.string()}, {homeVariable(), "QT_QPA_PLATFORM=xcb"});
+    const pid_t editor = spawn({QM_QUILLMERE_EXE, file.string()}, {homeVariable(), "QT_QPA_PLATFORM=xcb"});
     ASSERT_GT(editor, 0);
     const fs::path fas = userData() / "fas";
     ASSERT_TRUE(eventually([&] { return fs::is_directory(fas); }));

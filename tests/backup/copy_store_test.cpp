@@ -2,24 +2,23 @@
 // ZIP copies and their failures, the folder used when none is set, and the
 // hook on a real save.
 
-#include "backup/CopyStore.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "backup/CopyStore.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
+#include "base/ZipArchive.h"
+#include "document/DocumentSession.h"
+#include "settings/SettingsStore.h"
+#include "support/DataHome.h"
+#include "support/FileContent.h"
+#include "support/ScintillaTestSupport.h"
 #include "support/ScriptedFileDialog.h"
 #include "support/ScriptedPrompt.h"
-#include "document/DocumentSession.h"
-#include "base/ZipArchive.h"
-#include "support/ScintillaTestSupport.h"
-#include "settings/SettingsStore.h"
-#include "support/FileContent.h"
 #include "support/TempDir.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -93,12 +92,9 @@ TEST(CopyStoreTimeStamp, TheTimeStopsBeforeTrailingZeroParts) {
         const char* stamp;
     };
     const Case cases[] = {
-        {{2015, 7, 29, 12, 30, 0}, "2015年7月29日12时30分"},
-        {{2015, 7, 29, 12, 0, 0}, "2015年7月29日12时"},
-        {{2015, 7, 29, 0, 0, 0}, "2015年7月29日"},
-        {{2015, 7, 29, 12, 0, 5}, "2015年7月29日12时0分5秒"},
-        {{2015, 7, 29, 0, 30, 0}, "2015年7月29日0时30分"},
-        {{2015, 7, 29, 0, 0, 9}, "2015年7月29日0时0分9秒"},
+        {{2015, 7, 29, 12, 30, 0}, "2015年7月29日12时30分"}, {{2015, 7, 29, 12, 0, 0}, "2015年7月29日12时"},
+        {{2015, 7, 29, 0, 0, 0}, "2015年7月29日"},           {{2015, 7, 29, 12, 0, 5}, "2015年7月29日12时0分5秒"},
+        {{2015, 7, 29, 0, 30, 0}, "2015年7月29日0时30分"},   {{2015, 7, 29, 0, 0, 9}, "2015年7月29日0时0分9秒"},
         {{2024, 12, 1, 9, 5, 7}, "2024年12月1日9时5分7秒"},
     };
     for (const Case& c : cases) EXPECT_EQ(CopyStore::timeStamp(c.time), c.stamp);
@@ -124,8 +120,7 @@ TEST_F(CopyStoreTest, WhenNoNameCanBeWrittenTheUserIsToldAndNothingElseHappens) 
     EXPECT_EQ(prompt.asked()[0].title, gbk("保存副本"));
     EXPECT_EQ(prompt.asked()[0].text, gbk("无法保存副本到：" + (copies.path() / "副本0_x.txt").string() +
                                           "\r\n确认目标文件没有被其他程序占用（打开）"));
-    EXPECT_EQ(namesIn(copies.path()), (std::vector<std::string>{"副本0_x.txt", "副本_x.txt"}))
-        << "no ZIP is attempted";
+    EXPECT_EQ(namesIn(copies.path()), (std::vector<std::string>{"副本0_x.txt", "副本_x.txt"})) << "no ZIP is attempted";
     EXPECT_EQ(contentOf(x), "text");
 }
 
@@ -196,10 +191,9 @@ TEST_F(CopyStoreTest, EverySaveOfTheDocumentMakesItsCopy) {
     ScintillaWidget widget;
     EditorAccess editor{widget, settings};
     ScriptedFileDialog dialogs;
-    DocumentSession session{editor, settings, prompt, dialogs,
-                            DocumentHooks{.afterSave = [this](const fs::path& p, bool fromArchive) {
-                                store.afterSave(p, fromArchive);
-                            }}};
+    DocumentSession session{
+        editor, settings, prompt, dialogs,
+        DocumentHooks{.afterSave = [this](const fs::path& p, bool fromArchive) { store.afterSave(p, fromArchive); }}};
     const fs::path x = saved("x.txt", gbk("旧"));
     ASSERT_TRUE(session.open(x, 0, OpenOrigin::User));
     editor.setTextUtf8("新的文字");

@@ -2,25 +2,24 @@
 // widget with the document's bookkeeping; and the schedule that decides
 // when a change is written.
 
-#include "backup/LiveBackup.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "base/DataRoot.h"
-#include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
-#include "document/DocumentBookkeeping.h"
+#include "backup/LiveBackup.h"
 #include "backup/LiveBackupSchedule.h"
 #include "backup/LiveBackupWriter.h"
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
+#include "document/DocumentBookkeeping.h"
 #include "editor/EditorTimeTree.h"
-#include "support/ScintillaTestSupport.h"
-#include "support/FileContent.h"
-#include "support/TempDir.h"
 #include "support/DataHome.h"
+#include "support/FileContent.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "support/SessionRig.h"
+#include "support/TempDir.h"
 
 namespace qm {
 namespace {
@@ -41,7 +40,6 @@ protected:
         EXPECT_TRUE(readFile(LiveBackup::defaultPath(), bytes));
         return bytes;
     }
-
 };
 
 TEST_F(LiveBackupTest, WritesTheUtf8TextBehindAMarkOnlyWhileEnabled) {
@@ -77,7 +75,9 @@ TEST_F(LiveBackupTest, RestoreRemovesAMarkOfAnyKindAndKeepsTheBytes) {
 
 TEST_F(LiveBackupTest, RestoreInSavePointModeSetsTheSavePoint) {
     settings.setFlag(SettingKey::SavePointMode, true);
-    ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(), "\xEF\xBB\xBF" "abc"));
+    ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(),
+                                "\xEF\xBB\xBF"
+                                "abc"));
     ASSERT_TRUE(LiveBackup::restoreAtStart(editor, session, settings));
     EXPECT_EQ(editorText(), "abc");
     EXPECT_FALSE(editor.isModified());
@@ -92,8 +92,12 @@ TEST_F(LiveBackupTest, NothingIsRestoredWhenOffTheEditorHasTextOrTheBackupIsEmpt
         std::optional<std::string> backup;
     };
     const Case cases[] = {
-        {"setting off", false, "", std::string("\xEF\xBB\xBF" "kept")},
-        {"editor not empty", true, "typed", std::string("\xEF\xBB\xBF" "kept")},
+        {"setting off", false, "",
+         std::string("\xEF\xBB\xBF"
+                     "kept")},
+        {"editor not empty", true, "typed",
+         std::string("\xEF\xBB\xBF"
+                     "kept")},
         {"backup holds only a mark", true, "", std::string("\xEF\xBB\xBF")},
         {"backup empty", true, "", std::string()},
         {"no backup", true, "", std::nullopt},
@@ -154,7 +158,10 @@ TEST(LiveBackupWriter, TheNewestContentWinsAndNothingHandedOverIsLost) {
     }
     std::string bytes;
     ASSERT_TRUE(readFile(file, bytes));
-    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "at the end") << "the writer's end waits for what was handed over";
+    EXPECT_EQ(bytes,
+              "\xEF\xBB\xBF"
+              "at the end")
+        << "the writer's end waits for what was handed over";
 }
 
 TEST(LiveBackupSchedule, ChangesCloseTogetherShareOneWriteThatFallsDueWhenQuietOrAtTheLatest) {
@@ -172,13 +179,11 @@ TEST(LiveBackupSchedule, ChangesCloseTogetherShareOneWriteThatFallsDueWhenQuietO
     const std::size_t large = S::kLargeText;
     const Case cases[] = {
         {"one change", {{0, small, S::kSmallQuietMs}}},
-        {"typing moves the write on while quiet time is left",
-         {{0, small, 150}, {100, small, 250}, {200, small, 350}}},
-        {"continuous typing is written at the latest", {{0, small, 150}, {120, small, 270}, {240, small, 390},
-                                                       {360, small, 500}, {480, small, 500}}},
+        {"typing moves the write on while quiet time is left", {{0, small, 150}, {100, small, 250}, {200, small, 350}}},
+        {"continuous typing is written at the latest",
+         {{0, small, 150}, {120, small, 270}, {240, small, 390}, {360, small, 500}, {480, small, 500}}},
         {"a large text waits for a longer pause", {{0, large, S::kLargeQuietMs}, {1000, large, 2500}}},
-        {"a large text typed into without pause",
-         {{0, large, 1500}, {9000, large, 10000}, {9900, large + 5, 10000}}},
+        {"a large text typed into without pause", {{0, large, 1500}, {9000, large, 10000}, {9900, large + 5, 10000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,26 +1,24 @@
 // Real-time edit mode over the real editor widget and document: the switch
 // and its settings file, the saves it makes, and the title icon.
 
-#include "backup/RealTimeEdit.h"
-
 #include <gtest/gtest.h>
 
 #include <QTest>
-
 #include <cstdlib>
 
+#include "backup/RealTimeEdit.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
 #include "document/DocumentBookkeeping.h"
 #include "editor/EditorTimeTree.h"
-#include "support/ScintillaTestSupport.h"
 #include "settings/SettingsStore.h"
-#include "support/FileContent.h"
-#include "support/TempDir.h"
 #include "support/DataHome.h"
+#include "support/FileContent.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "support/SessionRig.h"
+#include "support/TempDir.h"
 
 namespace qm {
 namespace {

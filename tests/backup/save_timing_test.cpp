@@ -6,22 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "codec/TextCodec.h"
 #include "backup/SaveIndicator.h"
 #include "backup/TimedSaveModel.h"
+#include "codec/TextCodec.h"
 
 namespace qm {
 namespace {
 
-std::string gbk(const char* utf8) { return utf8ToAnsi(utf8); }
+std::string gbk(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 class TimedSaveTest : public ::testing::Test {
 protected:
     TimedSaveModel model{TimedSaveHooks{
-        .save = [this] {
-            ++saves;
-            return true;
-        },
+        .save =
+            [this] {
+                ++saves;
+                return true;
+            },
         .documentName = [] { return gbk("笔记"); },
         .setTitle = [this](std::string_view t) { titles.emplace_back(t); },
         .restoreTitle = [this] { ++restored; },
@@ -30,7 +33,9 @@ protected:
     int restored = 0;
     std::vector<std::string> titles;
 
-    std::string countdown(int seconds) { return gbk("笔记") + gbk(" [定时保存：") + std::to_string(seconds) + gbk("秒后]"); }
+    std::string countdown(int seconds) {
+        return gbk("笔记") + gbk(" [定时保存：") + std::to_string(seconds) + gbk("秒后]");
+    }
 };
 
 TEST_F(TimedSaveTest, FiveSecondsCountDownInTheTitleAndSaveEveryFifthSecond) {

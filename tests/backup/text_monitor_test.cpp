@@ -2,26 +2,25 @@
 // encodings, disappearance and "%" paths) and a clipboard stand-in with and
 // without sync; and the monitor window's model over Habit.ini.
 
-#include "backup/TextMonitor.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "backup/MonitorWindowModel.h"
+#include "backup/TextMonitor.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
 #include "document/DocumentBookkeeping.h"
-#include "backup/MonitorWindowModel.h"
 #include "editor/ClipboardPort.h"
 #include "editor/EditorTimeTree.h"
-#include "support/ScintillaTestSupport.h"
 #include "settings/HabitStore.h"
-#include "support/TempDir.h"
 #include "support/DataHome.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "support/SessionRig.h"
+#include "support/TempDir.h"
 
 namespace qm {
 namespace {
@@ -45,9 +44,13 @@ public:
 
 class TextMonitorTest : public ::testing::Test, protected test::SessionRig {
 protected:
-    TextMonitorTest() { timeTree.setSavePointModeSource([] { return false; }); }
+    TextMonitorTest() {
+        timeTree.setSavePointModeSource([] { return false; });
+    }
 
-    void watchFile(const std::string& ansiPath) { monitor.start(MonitorSetup{MonitorMode::File, ansiPath, 1.0, false}); }
+    void watchFile(const std::string& ansiPath) {
+        monitor.start(MonitorSetup{MonitorMode::File, ansiPath, 1.0, false});
+    }
 
     test::TempDir dir;
     FakeClipboard clipboard;
@@ -175,8 +178,8 @@ TEST_F(TextMonitorTest, StartingAgainTakesTheSourceAfreshAndAStoppedMonitorDoesN
 }
 
 TEST(MonitorSetup, ThePeriodBecomesTheTimersMillisecondsWithinSaneBounds) {
-    const std::pair<double, int> cases[] = {{0.5, 500}, {1.0, 1000}, {2.25, 2250}, {0.0, 100}, {-3.0, 100},
-                                            {0.01, 100}, {NAN, 1000}};
+    const std::pair<double, int> cases[] = {{0.5, 500},  {1.0, 1000}, {2.25, 2250}, {0.0, 100},
+                                            {-3.0, 100}, {0.01, 100}, {NAN, 1000}};
     for (auto [seconds, ms] : cases) {
         MonitorSetup setup;
         setup.periodSeconds = seconds;

@@ -1,9 +1,8 @@
-#include "base/DataRoot.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "base/DataRoot.h"
 #include "support/TempDir.h"
 
 namespace qm {

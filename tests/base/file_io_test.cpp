@@ -1,16 +1,14 @@
-#include "base/FileIO.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <fcntl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <ctime>
 #include <fstream>
-#include <unistd.h>
 
+#include "base/FileIO.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -180,7 +178,11 @@ TEST(FileIO, NonRegularFilesAreNamedAndNeverRead) {
     test::TempDir dir;
     const fs::path fifo = dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    struct Case { fs::path path; FileKind kind; std::string name; } cases[] = {
+    struct Case {
+        fs::path path;
+        FileKind kind;
+        std::string name;
+    } cases[] = {
         {fifo, FileKind::Fifo, "命名管道 (FIFO)"},
         {"/dev/zero", FileKind::CharacterDevice, "字符设备"},
         {dir.path(), FileKind::Folder, "文件夹"},

@@ -1,13 +1,12 @@
-#include "base/ZipArchive.h"
-
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include "base/FileIO.h"
+#include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
 #include "support/FileContent.h"
-#include "support/ZipFixture.h"
 #include "support/TempDir.h"
+#include "support/ZipFixture.h"
 
 namespace qm {
 namespace {
@@ -99,11 +98,10 @@ TEST(ZipArchive, ReplacingAnEntryKeepsTheOthersInTheirPlaces) {
                    /*utf8Names=*/false);
     ZipResult r = ZipArchive::replaceEntry(dir / "a.zip", dir / "a.zip", "b.txt", "new B");
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(test::readZip(dir / "a.zip"), (std::vector<ZipEntry>{{"notes/", ""},
-                                                                   {"notes/a.txt", "A"},
-                                                                   {gbkName, "gbk named"},
-                                                                   {"b.txt", "new B"},
-                                                                   {"notes/c.txt", "C"}}));
+    EXPECT_EQ(
+        test::readZip(dir / "a.zip"),
+        (std::vector<ZipEntry>{
+            {"notes/", ""}, {"notes/a.txt", "A"}, {gbkName, "gbk named"}, {"b.txt", "new B"}, {"notes/c.txt", "C"}}));
     // An entry named by its UTF-8 form is found although stored as GBK.
     ASSERT_TRUE(ZipArchive::replaceEntry(dir / "a.zip", dir / "b.zip", "说明.txt", "x").ok);
     EXPECT_EQ(test::readZip(dir / "b.zip")[2], (ZipEntry{gbkName, "x"}));

@@ -1,6 +1,6 @@
-#include "codec/TextCodec.h"
-
 #include <gtest/gtest.h>
+
+#include "codec/TextCodec.h"
 
 namespace qm {
 namespace {
@@ -23,19 +23,23 @@ ConvertResult convert(std::string_view in, E from, E to, int fromCp = 936, int t
 
 TEST(TextCodecDetect, MarkFirstThenContent) {
     // expected: {mark only, mark then content}
-    struct Case { std::string in; E markOnly; E byContent; } cases[] = {
+    struct Case {
+        std::string in;
+        E markOnly;
+        E byContent;
+    } cases[] = {
         {bytes({0xEF, 0xBB, 0xBF, 0x41}), E::Utf8, E::Utf8},
         {bytes({0xFF, 0xFE, 0x41, 0x00}), E::Utf16Le, E::Utf16Le},
         {bytes({0xFE, 0xFF, 0x00, 0x41}), E::Utf16Be, E::Utf16Be},
-        {bytes({0xD6, 0xD0, 0xCE, 0xC4}), E::Ansi, E::Ansi},        // GBK 中文: not UTF-8
-        {"\xE4\xB8\xAD\xE6\x96\x87", E::Ansi, E::Utf8},          // UTF-8 中文 without mark
-        {"plain ascii\r\n", E::Ansi, E::Ansi},                       // nothing >= 0x80
+        {bytes({0xD6, 0xD0, 0xCE, 0xC4}), E::Ansi, E::Ansi},  // GBK 中文: not UTF-8
+        {"\xE4\xB8\xAD\xE6\x96\x87", E::Ansi, E::Utf8},       // UTF-8 中文 without mark
+        {"plain ascii\r\n", E::Ansi, E::Ansi},                // nothing >= 0x80
         {bytes({0xEF}), E::Ansi, E::Ansi},
         {bytes({0xFF, 0xFE, 0x00, 0x00}), E::Utf16Le, E::Utf16Le},
-        {bytes({0xE4, 0xB8, 0xAD, 0xE4, 0xB8}), E::Ansi, E::Ansi},    // cut-off last character
-        {bytes({0xED, 0xA0, 0x80}), E::Ansi, E::Ansi},                // a surrogate is not UTF-8
-        {bytes({0xC0, 0xAF}), E::Ansi, E::Ansi},                      // overlong
-        {std::string("a\0\xC3\xA9", 4), E::Ansi, E::Utf8},            // NUL is text
+        {bytes({0xE4, 0xB8, 0xAD, 0xE4, 0xB8}), E::Ansi, E::Ansi},  // cut-off last character
+        {bytes({0xED, 0xA0, 0x80}), E::Ansi, E::Ansi},              // a surrogate is not UTF-8
+        {bytes({0xC0, 0xAF}), E::Ansi, E::Ansi},                    // overlong
+        {std::string("a\0\xC3\xA9", 4), E::Ansi, E::Utf8},          // NUL is text
         {"", E::Ansi, E::Ansi},
     };
     for (const auto& c : cases) {
@@ -56,10 +60,25 @@ TEST(TextCodecStripBom, RemovesOneMarkOnly) {
 }
 
 TEST(TextCodecCharsetName, FixedTable) {
-    struct Case { int cp; const char* name; } cases[] = {
-        {936, "GBK"}, {20936, "GB2312"}, {10002, "BIG5"}, {950, ""}, {932, "SHIFT_JIS"}, {65001, "UTF-8"},
-        {99916, "UTF-16"}, {999162, "UTF-16BE"}, {999161, "UTF-16LE"}, {28591, "ISO-8859-1"},
-        {949, "EUC-KR"}, {20127, "ASCII"}, {0, ""}, {-1, ""}, {9361, ""},
+    struct Case {
+        int cp;
+        const char* name;
+    } cases[] = {
+        {936, "GBK"},
+        {20936, "GB2312"},
+        {10002, "BIG5"},
+        {950, ""},
+        {932, "SHIFT_JIS"},
+        {65001, "UTF-8"},
+        {99916, "UTF-16"},
+        {999162, "UTF-16BE"},
+        {999161, "UTF-16LE"},
+        {28591, "ISO-8859-1"},
+        {949, "EUC-KR"},
+        {20127, "ASCII"},
+        {0, ""},
+        {-1, ""},
+        {9361, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(TextCodec::charsetName(c.cp), c.name) << c.cp;
 }
@@ -125,15 +144,18 @@ TEST(TextCodecConvert, InvalidEncodingValuesGiveNothing) {
 
 TEST(TextCodecConvert, EachStrategyDoesWhatItsCaptionSays) {
     // "a😀b한c": 😀 has no GBK code, 한 (Hangul) none either.
-    const std::string text = "a\xF0\x9F\x98\x80" "b\xED\x95\x9C" "c";
+    const std::string text =
+        "a\xF0\x9F\x98\x80"
+        "b\xED\x95\x9C"
+        "c";
     struct Case {
         EncodingStrategy strategy;
         bool ok;
         const char* bytes;
     } cases[] = {
-        {EncodingStrategy::Ignore, true, "abc"},       // "忽略": the characters are skipped
-        {EncodingStrategy::Translit, true, "a?b?c"},   // "用相似字替换": glibc knows no look-alike here
-        {EncodingStrategy::Strict, false, ""},         // "中止": nothing
+        {EncodingStrategy::Ignore, true, "abc"},      // "忽略": the characters are skipped
+        {EncodingStrategy::Translit, true, "a?b?c"},  // "用相似字替换": glibc knows no look-alike here
+        {EncodingStrategy::Strict, false, ""},        // "中止": nothing
     };
     for (const auto& c : cases)
         for (bool conservative : {true, false}) {
@@ -185,7 +207,8 @@ TEST(TextCodecConvert, BadBytesCostOneReplacementEachAndNeverShiftTheText) {
         {"UTF-16LE lone low surrogate", bytes({0x41, 0x00, 0x00, 0xDC, 0x42, 0x00}), E::Utf16Le, "A" + fffd + "B", 2},
         {"UTF-16LE odd length", bytes({0x41, 0x00, 0x42}), E::Utf16Le, "A" + fffd, 1},
         {"UTF-16BE pair kept", bytes({0xD8, 0x3D, 0xDE, 0x00}), E::Utf16Be, "\xF0\x9F\x98\x80", 0},
-        {"NULs are text", std::string("a\0\x81\0b", 5), E::Ansi, std::string("a\0", 2) + fffd + std::string("\0b", 2), 1},
+        {"NULs are text", std::string("a\0\x81\0b", 5), E::Ansi, std::string("a\0", 2) + fffd + std::string("\0b", 2),
+         1},
         {"NUL units are text", bytes({0x41, 0x00, 0x00, 0x00, 0x42, 0x00}), E::Utf16Le, std::string("A\0B", 3), 0},
     };
     for (const auto& c : cases) {
@@ -213,7 +236,11 @@ TEST(TextCodecConvert, BadBytesCostOneReplacementEachAndNeverShiftTheText) {
 
 TEST(TextCodecDecodeEncode, ReportsAndMarks) {
     // decode skips the encoding's own mark only.
-    EXPECT_EQ(TextCodec::decode("\xEF\xBB\xBF" "a", E::Utf8, 0).utf8, "a");
+    EXPECT_EQ(TextCodec::decode("\xEF\xBB\xBF"
+                                "a",
+                                E::Utf8, 0)
+                  .utf8,
+              "a");
     EXPECT_EQ(TextCodec::decode(bytes({0xFF, 0xFE, 0x41, 0x00}), E::Utf16Le, 0).utf8, "A");
     EXPECT_EQ(TextCodec::decode(bytes({0xFF, 0xFE, 0x41, 0x00}), E::Utf16Be, 0).utf8, "\xEF\xBF\xBE\xE4\x84\x80");
     // encode: no mark, loss counted per strategy.
@@ -237,7 +264,10 @@ TEST(TextCodecFallback, OnlyWhenTheLibraryCannotConvertThePair) {
     // 99916 names "UTF-16", which glibc writes with its own mark; not reached
     // here. A code page whose name glibc does not know is the fallback's case:
     // none exists in the table, so the strategy's answer is never replaced.
-    auto r = convert("a\xFF" "b", E::Utf8, E::Utf16Le, 936, 0, kLenient);
+    auto r = convert(
+        "a\xFF"
+        "b",
+        E::Utf8, E::Utf16Le, 936, 0, kLenient);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, bytes({0xFF, 0xFE, 0x61, 0x00, 0xFD, 0xFF, 0x62, 0x00}));
     EXPECT_EQ(r.decode.badBytes, 1u);
@@ -265,8 +295,8 @@ TEST(TextCodecConvert, EveryByteSequenceIsSafe) {
     }
     for (int from = 0; from < 4; ++from)
         for (int to = 0; to < 4; ++to)
-            for (const CodecPolicy& p : {kLenient, kConservative, kStrictConservative,
-                                         CodecPolicy{false, EncodingStrategy::Translit}}) {
+            for (const CodecPolicy& p :
+                 {kLenient, kConservative, kStrictConservative, CodecPolicy{false, EncodingStrategy::Translit}}) {
                 auto r = convert(garbage, E(from), E(to), 936, 0, p);
                 EXPECT_TRUE(std::string_view(r.bytes).starts_with(byteOrderMark(E(to))));
             }
@@ -276,7 +306,9 @@ TEST(ProgramText, Utf8RoundTripAndLossyCases) {
     EXPECT_EQ(utf8ToAnsi("中文abc"), bytes({0xD6, 0xD0, 0xCE, 0xC4, 'a', 'b', 'c'}));
     EXPECT_EQ(ansiToUtf8(utf8ToAnsi("青篁笺")), "青篁笺");
     // A character outside GBK is dropped, the rest survives.
-    EXPECT_EQ(utf8ToAnsi("a\xF0\x9F\x98\x80" "b"), "ab");
+    EXPECT_EQ(utf8ToAnsi("a\xF0\x9F\x98\x80"
+                         "b"),
+              "ab");
     // A truncated lead byte at the end is replaced, not fatal.
     EXPECT_EQ(ansiToUtf8(bytes({'x', 0xD6})), "x\xEF\xBF\xBD");
     // The program's own text is GBK whatever the documents' code page is.

@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 namespace qm {
 namespace {
 
-std::string A(const char* utf8) { return ansiLiteral(utf8); }
+std::string A(const char* utf8) {
+    return ansiLiteral(utf8);
+}
 
 std::string bytesOf(const fs::path& file) {
     std::string bytes;
@@ -127,8 +129,9 @@ TEST_F(DefaultContent, ThreeExternalPluginsLoadByTheListRule) {
         const char* name;
         const char* program;
     };
-    const Expected expected[] = {
-        {7002, "计算器", "gnome-calculator"}, {7004, "终端", "x-terminal-emulator"}, {7005, "配置编辑器", "dconf-editor"}};
+    const Expected expected[] = {{7002, "计算器", "gnome-calculator"},
+                                 {7004, "终端", "x-terminal-emulator"},
+                                 {7005, "配置编辑器", "dconf-editor"}};
     std::vector<ExternalPlugin> plugins = registry.load();
     ASSERT_EQ(plugins.size(), std::size(expected));
     for (size_t i = 0; i < plugins.size(); ++i) {
@@ -223,8 +226,9 @@ TEST_F(DefaultContent, CodeColouringFilesParseWithTheShippedSections) {
         }
     }
     for (const auto& [name, expected] : lexers) EXPECT_EQ(counts[name], expected.first) << name;
-    EXPECT_EQ(std::string(stylers.child("LexerStyles").child("LexerType").child("WordsStyle").attribute("fontName").value()),
-              A("//配色默认字体//"));
+    EXPECT_EQ(
+        std::string(stylers.child("LexerStyles").child("LexerType").child("WordsStyle").attribute("fontName").value()),
+        A("//配色默认字体//"));
     EXPECT_TRUE(stylers.child("GlobalStyles").child("WidgetStyle"));
 }
 
@@ -303,13 +307,30 @@ const SchemeKey kSchemeKeys[] = {
 
 TEST_F(DefaultContent, TwentyFourTextColourSchemes) {
     const fs::path folder = userData("UI/文本配色方案");
-    EXPECT_EQ(stems(folder, ".txt"),
-              (std::set<std::string>{"[Quillmere 2.7]_默认", "[Quillmere 2.7]_浅行号", "[Quillmere2_暗灰]_夜间_纯灰黑",
-                                     "亮色_乳白", "亮色_乳白_小字体", "亮色_乳蓝", "亮色_深海绿", "亮色_灰蓝",
-                                     "亮色_玫紫", "亮色_笔记白", "亮色_轻濛绿", "夜间_古典绿", "夜间_墨绿",
-                                     "夜间_森黑", "夜间_灰蓝", "夜间_霓色红黑", "彩调_淡紫", "彩调_硬绿",
-                                     "彩调_绸蓝", "彩调_苔绿", "彩调_跑道红", "暗色_黑白DOS", "亮色_宋体",
-                                     "亮色_微软雅黑"}));
+    EXPECT_EQ(stems(folder, ".txt"), (std::set<std::string>{"[Quillmere 2.7]_默认",
+                                                            "[Quillmere 2.7]_浅行号",
+                                                            "[Quillmere2_暗灰]_夜间_纯灰黑",
+                                                            "亮色_乳白",
+                                                            "亮色_乳白_小字体",
+                                                            "亮色_乳蓝",
+                                                            "亮色_深海绿",
+                                                            "亮色_灰蓝",
+                                                            "亮色_玫紫",
+                                                            "亮色_笔记白",
+                                                            "亮色_轻濛绿",
+                                                            "夜间_古典绿",
+                                                            "夜间_墨绿",
+                                                            "夜间_森黑",
+                                                            "夜间_灰蓝",
+                                                            "夜间_霓色红黑",
+                                                            "彩调_淡紫",
+                                                            "彩调_硬绿",
+                                                            "彩调_绸蓝",
+                                                            "彩调_苔绿",
+                                                            "彩调_跑道红",
+                                                            "暗色_黑白DOS",
+                                                            "亮色_宋体",
+                                                            "亮色_微软雅黑"}));
 
     const std::string section = A("文本配色方案");
     std::set<std::vector<std::string>> distinct;
@@ -324,10 +345,18 @@ TEST_F(DefaultContent, TwentyFourTextColourSchemes) {
             long long number = ansi::leadingNumber(value);
             bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
             switch (k.form) {
-                case Form::Colour: EXPECT_TRUE(digits && number <= 0xFFFFFF) << k.key << "=" << value; break;
-                case Form::Integer: EXPECT_TRUE(digits) << k.key << "=" << value; break;
-                case Form::Text: EXPECT_FALSE(value.empty()) << k.key; break;
-                case Form::Bold: EXPECT_TRUE(value == A("真") || value == A("假")) << k.key; break;
+                case Form::Colour:
+                    EXPECT_TRUE(digits && number <= 0xFFFFFF) << k.key << "=" << value;
+                    break;
+                case Form::Integer:
+                    EXPECT_TRUE(digits) << k.key << "=" << value;
+                    break;
+                case Form::Text:
+                    EXPECT_FALSE(value.empty()) << k.key;
+                    break;
+                case Form::Bold:
+                    EXPECT_TRUE(value == A("真") || value == A("假")) << k.key;
+                    break;
             }
         }
         // The settings window offers sizes 8 to 14, caret widths 1 to 3 and gaps 0 to 20.
@@ -345,9 +374,15 @@ TEST_F(DefaultContent, TwentyFourTextColourSchemes) {
         std::string expected;
         switch (k.form) {
             case Form::Colour:
-            case Form::Integer: expected = std::to_string(defaults.integer(k.setting)); break;
-            case Form::Text: expected = defaults.text(k.setting); break;
-            case Form::Bold: expected = defaults.flag(k.setting) ? A("真") : A("假"); break;
+            case Form::Integer:
+                expected = std::to_string(defaults.integer(k.setting));
+                break;
+            case Form::Text:
+                expected = defaults.text(k.setting);
+                break;
+            case Form::Bold:
+                expected = defaults.flag(k.setting) ? A("真") : A("假");
+                break;
         }
         EXPECT_EQ(scheme.read(section, A(k.key)), expected) << k.key;
     }
@@ -371,8 +406,8 @@ TEST_F(DefaultContent, TextFilesAreGbkWithCrLf) {
         }
         ConvertResult utf8 = TextCodec::convert(bytes, TextEncoding::Ansi, TextEncoding::Utf8, 936, 0, strict);
         ASSERT_TRUE(utf8.ok);
-        ConvertResult back = TextCodec::convert(TextCodec::stripBom(utf8.bytes), TextEncoding::Utf8,
-                                                TextEncoding::Ansi, 0, 936, strict);
+        ConvertResult back =
+            TextCodec::convert(TextCodec::stripBom(utf8.bytes), TextEncoding::Utf8, TextEncoding::Ansi, 0, 936, strict);
         ASSERT_TRUE(back.ok);
         EXPECT_TRUE(back.bytes == bytes) << "GBK round trip changes the file";
         if (extension == ".CSS" || extension == ".RTF") {

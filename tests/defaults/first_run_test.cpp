@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/FileIO.h"
+#include "base/ZipArchive.h"
 #include "defaults/DefaultDataArchive.h"
 #include "defaults/FirstRun.h"
-#include "base/ZipArchive.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

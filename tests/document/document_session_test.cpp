@@ -1,10 +1,7 @@
-#include "document/DocumentSession.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -12,23 +9,23 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
+#include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
-#include "codec/TextCodec.h"
+#include "document/DocumentBookkeeping.h"
+#include "document/DocumentSession.h"
+#include "editor/EditorTimeTree.h"
 #include "largefile/ChunkSet.h"
 #include "largefile/ChunkedLargeFiles.h"
-#include "document/DocumentBookkeeping.h"
 #include "recent/PathList.h"
-#include "base/ZipArchive.h"
-#include "editor/EditorTimeTree.h"
-#include "support/ScintillaTestSupport.h"
 #include "settings/HabitStore.h"
-#include "support/FileContent.h"
-#include "support/ZipFixture.h"
-#include "support/TempDir.h"
 #include "support/DataHome.h"
+#include "support/FileContent.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "support/SessionRig.h"
+#include "support/TempDir.h"
+#include "support/ZipFixture.h"
 
 namespace qm {
 namespace {
@@ -129,23 +126,32 @@ TEST_F(DocumentSessionTest, Utf8WithoutMarkIsToldByItsContent) {
 // Both loads go straight to the editor's UTF-8; a detour through GBK would
 // lose every character it lacks.
 TEST_F(DocumentSessionTest, BothLoadsKeepCharactersOutsideGbk) {
-    fs::path file = write("e.txt", "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b");
+    fs::path file = write("e.txt",
+                          "\xEF\xBB\xBF"
+                          "a\xF0\x9F\x98\x80"
+                          "b");
     for (const bool quick : {false, true}) {
         settings.setFlag(SettingKey::QuickOpen, quick);
         ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-        EXPECT_EQ(editorText(), "a\xF0\x9F\x98\x80" "b") << "quick " << quick;
+        EXPECT_EQ(editorText(),
+                  "a\xF0\x9F\x98\x80"
+                  "b")
+            << "quick " << quick;
     }
 }
 
 TEST_F(DocumentSessionTest, NormalLoadNeverDropsCharactersOutsideGbk) {
     // "表情😀文本" with a mark: the trip through Ansi would lose 😀 (or, strict
     // and conservative, everything), so it loads as the quick load does.
-    const std::string bytes = "\xEF\xBB\xBF" "表情\xF0\x9F\x98\x80文本";
+    const std::string bytes =
+        "\xEF\xBB\xBF"
+        "表情\xF0\x9F\x98\x80文本";
     fs::path file = write("e.txt", bytes);
     for (int strategy : {0, 1, 2})
         for (bool conservative : {false, true})
             for (bool quick : {false, true}) {
-                SCOPED_TRACE(std::to_string(strategy) + (conservative ? " conservative" : "") + (quick ? " quick" : ""));
+                SCOPED_TRACE(std::to_string(strategy) + (conservative ? " conservative" : "") +
+                             (quick ? " quick" : ""));
                 settings.setInteger(SettingKey::EncodingStrategy, strategy);
                 settings.setFlag(SettingKey::ConservativeCodec, conservative);
                 settings.setFlag(SettingKey::QuickOpen, quick);
@@ -330,7 +336,8 @@ TEST_F(DocumentSessionTest, RecentFilesKeepPathsGbkLacks) {
     const std::vector<fs::path> paths = {dir / "é" / "한.txt", dir / "😀.txt", dir / "普通.txt"};
     for (const fs::path& p : paths) ASSERT_TRUE(recent.add(DocumentSession::ansiFromPath(p)));
     std::vector<fs::path> back;
-    for (const PathEntry& e : RecentFiles(dir / "openlog.ini").read()) back.push_back(DocumentSession::pathFromAnsi(e.path));
+    for (const PathEntry& e : RecentFiles(dir / "openlog.ini").read())
+        back.push_back(DocumentSession::pathFromAnsi(e.path));
     EXPECT_EQ(back, (std::vector<fs::path>{paths[2], paths[1], paths[0]}));
 }
 
@@ -348,12 +355,9 @@ TEST_F(DocumentSessionTest, UnchangedDocumentsSaveBackByteForByte) {
     };
     const std::vector<Case> cases = {
         {TextEncoding::Ansi, false, false, gbk(utf8)},  // Ansi never has a mark, whatever the setting
-        {TextEncoding::Ansi, false, true, gbk(utf8)},
-        {TextEncoding::Utf8, true, false, "\xEF\xBB\xBF" + utf8},
-        {TextEncoding::Utf8, false, true, utf8},
-        {TextEncoding::Utf16Le, true, false, "\xFF\xFE" + le},
-        {TextEncoding::Utf16Le, false, true, le},
-        {TextEncoding::Utf16Be, true, false, "\xFE\xFF" + be},
+        {TextEncoding::Ansi, false, true, gbk(utf8)},  {TextEncoding::Utf8, true, false, "\xEF\xBB\xBF" + utf8},
+        {TextEncoding::Utf8, false, true, utf8},       {TextEncoding::Utf16Le, true, false, "\xFF\xFE" + le},
+        {TextEncoding::Utf16Le, false, true, le},      {TextEncoding::Utf16Be, true, false, "\xFE\xFF" + be},
         {TextEncoding::Utf16Be, false, true, be},
     };
     for (const Case& c : cases) {
@@ -407,7 +411,8 @@ TEST_F(DocumentSessionTest, FilesOfManyPiecesLoadExactly) {
         std::u16string units;
         std::size_t bytes = 0;
         for (int i = 0; bytes < 3 * mib; ++i) {
-            const std::u16string line = std::u16string(u"中文") + static_cast<char16_t>('a' + i % 26) + u"汉字 text\r\n";
+            const std::u16string line =
+                std::u16string(u"中文") + static_cast<char16_t>('a' + i % 26) + u"汉字 text\r\n";
             if (feffAt > 0 && bytes <= feffAt && bytes + 40 > feffAt) {
                 while (bytes < feffAt) {
                     units += u'x';
@@ -465,8 +470,8 @@ TEST_F(DocumentSessionTest, AFaultyPieceMakesTheWholeFileConvertAtOnce) {
     while (ansi.size() < (std::size_t{3} << 20)) ansi += line;
     ansi.insert(ansi.size() / 2, "\x81 ");
     settings.setInteger(SettingKey::EncodingStrategy, 2);  // strict: iconv refuses the sequence
-    const ConvertResult whole = TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, 936, 936,
-                                                   settings.codecPolicy());
+    const ConvertResult whole =
+        TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, 936, 936, settings.codecPolicy());
     ASSERT_FALSE(whole.ok) << "the fixture must hold a fault";
     ASSERT_TRUE(session.open(write("faulty.txt", ansi), 0, OpenOrigin::User));
     EXPECT_TRUE(editorText() == TextCodec::stripBom(whole.bytes));
@@ -617,8 +622,7 @@ TEST_F(DocumentSessionTest, TimeTreeRingWrapsOverTheRealWidget) {
         int slot;
         std::string text;
     };
-    const std::vector<Expected> backSteps = {
-        {3, "全新"}, {2, "甲乙丙丁"}, {1, "全新"}, {3, "全新"}, {2, "甲乙丙丁"}};
+    const std::vector<Expected> backSteps = {{3, "全新"}, {2, "甲乙丙丁"}, {1, "全新"}, {3, "全新"}, {2, "甲乙丙丁"}};
     for (const Expected& step : backSteps) {
         SCOPED_TRACE(step.slot);
         ASSERT_EQ(timeTree.back(timeTreeEditor), TimeTree::Step::Restored);
@@ -707,9 +711,14 @@ TEST_F(DocumentSessionTest, EveryFixtureSavesBackByteForByteOrAsksFirst) {
 
 // Each bad byte is one replacement character and decoding goes on after it.
 TEST_F(DocumentSessionTest, BadBytesAreReplacedOneByOneAndTheSaveAsks) {
-    const fs::path path = write("bad.txt", std::string("\xEF\xBB\xBF" "ab\xFF\xFE" "cd\0ef\0", 13));
+    const fs::path path = write("bad.txt", std::string("\xEF\xBB\xBF"
+                                                       "ab\xFF\xFE"
+                                                       "cd\0ef\0",
+                                                       13));
     ASSERT_TRUE(session.open(path, 0, OpenOrigin::User));
-    EXPECT_EQ(editorText(), std::string("ab\xEF\xBF\xBD\xEF\xBF\xBD" "cd\0ef\0", 14));
+    EXPECT_EQ(editorText(), std::string("ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                                        "cd\0ef\0",
+                                        14));
     EXPECT_EQ(session.warning().badBytes, 2u);
 
     ASSERT_TRUE(session.readOnly()) << "a NUL in the first 8 KiB";
@@ -722,11 +731,15 @@ TEST_F(DocumentSessionTest, BadBytesAreReplacedOneByOneAndTheSaveAsks) {
 
     session.allowEditing();
     EXPECT_FALSE(editor.readOnly());
-    EXPECT_EQ(session.warningText(), gbk("此文件中有 2 个字节不是有效的 UTF-8 编码，已显示为替换字符。保存前会先询问。"));
+    EXPECT_EQ(session.warningText(),
+              gbk("此文件中有 2 个字节不是有效的 UTF-8 编码，已显示为替换字符。保存前会先询问。"));
 
     prompt.answerConfirm(ConfirmResult::Yes);
     ASSERT_TRUE(session.save());
-    EXPECT_EQ(contentOf(path), std::string("\xEF\xBB\xBF" "ab\xEF\xBF\xBD\xEF\xBF\xBD" "cd\0ef\0", 17))
+    EXPECT_EQ(contentOf(path), std::string("\xEF\xBB\xBF"
+                                           "ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                                           "cd\0ef\0",
+                                           17))
         << "the user agreed to the replacements; the NULs stay";
     EXPECT_EQ(session.warning().badBytes, 0u);
     EXPECT_TRUE(session.save()) << "asked once";
@@ -757,11 +770,15 @@ TEST_F(DocumentSessionTest, SavingIntoAnEncodingThatLacksACharacterOffersAnother
 // documents and for encodings the user picks.
 TEST_F(DocumentSessionTest, TheMarkFollowsTheFileAndTheSettingOnlyForNewChoices) {
     settings.setFlag(SettingKey::SaveWithoutBom, true);
-    const fs::path marked = write("m.txt", "\xEF\xBB\xBF" "x");
+    const fs::path marked = write("m.txt",
+                                  "\xEF\xBB\xBF"
+                                  "x");
     ASSERT_TRUE(session.open(marked, 0, OpenOrigin::User));
     EXPECT_TRUE(session.byteOrderMark());
     ASSERT_TRUE(session.save());
-    EXPECT_EQ(contentOf(marked), "\xEF\xBB\xBF" "x");
+    EXPECT_EQ(contentOf(marked),
+              "\xEF\xBB\xBF"
+              "x");
     session.selectSaveEncoding(TextEncoding::Utf16Le);
     EXPECT_FALSE(session.byteOrderMark());
     session.selectSaveEncoding(TextEncoding::Utf8);
@@ -842,19 +859,18 @@ TEST_F(DocumentSessionTest, SavesFiredInsideTheMethodWindowAreRefused) {
 // edited entry and keeps the others with their paths, folders and order.
 TEST_F(DocumentSessionTest, SavingAnArchiveKeepsItsOtherEntries) {
     using test::ZipEntry;
-    test::writeZip(dir / "three.zip", {{"notes/", ""},
-                                       {"notes/a.txt", "first entry"},
-                                       {"b.txt", "second entry"},
-                                       {"notes/c.txt", "third entry"}});
+    test::writeZip(
+        dir / "three.zip",
+        {{"notes/", ""}, {"notes/a.txt", "first entry"}, {"b.txt", "second entry"}, {"notes/c.txt", "third entry"}});
     ASSERT_TRUE(session.open(dir / "three.zip", 0, OpenOrigin::User));
     EXPECT_EQ(editorText(), "first entry");
     editor.selectAll();
     editor.replaceSelection("edited");
     ASSERT_TRUE(session.save());
-    EXPECT_EQ(test::readZip(dir / "three.zip"), (std::vector<ZipEntry>{{"notes/", ""},
-                                                                       {"notes/a.txt", "edited"},
-                                                                       {"b.txt", "second entry"},
-                                                                       {"notes/c.txt", "third entry"}}));
+    EXPECT_EQ(
+        test::readZip(dir / "three.zip"),
+        (std::vector<ZipEntry>{
+            {"notes/", ""}, {"notes/a.txt", "edited"}, {"b.txt", "second entry"}, {"notes/c.txt", "third entry"}}));
 
     // Saved under another name, the copy has them all too and the original stays.
     dialogs.answer(dir / "copy.zip");

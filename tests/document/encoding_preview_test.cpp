@@ -19,9 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string A(const char* utf8) { return utf8ToAnsi(utf8); }
+std::string A(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
 
-fs::path fixture(const char* name) { return fs::path(QM_TEST_DATA_DIR) / "encoding_preview" / name; }
+fs::path fixture(const char* name) {
+    return fs::path(QM_TEST_DATA_DIR) / "encoding_preview" / name;
+}
 
 // The text of every fixture, CR LF line ends.
 const char* const kText = "青篁笺：编码预览\r\nHello, 世界。\r\n";
@@ -102,7 +106,7 @@ TEST(EncodingPreview, ConfirmReopensWithTheSelectedEncodingPlusOne) {
     };
     EXPECT_TRUE(preview.confirm(reopen));
     preview.select(1);
-    preview.select(4);   // no such encoding: ignored
+    preview.select(4);  // no such encoding: ignored
     preview.select(-1);
     EXPECT_TRUE(preview.confirm(reopen));
     preview.select(3);

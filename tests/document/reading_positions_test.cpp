@@ -1,8 +1,7 @@
-#include "document/ReadingPositions.h"
-
 #include <gtest/gtest.h>
 
 #include "codec/TextCodec.h"
+#include "document/ReadingPositions.h"
 #include "support/TempDir.h"
 
 namespace qm {

@@ -79,10 +79,9 @@ TEST(AnsiEditorMap, AgreesWithPrefixConversionEverywhereInALargeText) {
     AnsiEditorMap map;
     for (int i = 0; i < 300; ++i) {
         const size_t offset = boundaries[random() % boundaries.size()];
-        const std::string prefix =
-            TextCodec::convert(std::string_view(ansi).substr(0, offset), TextEncoding::Ansi, TextEncoding::Utf8, 936, 0,
-                               CodecPolicy{})
-                .bytes;
+        const std::string prefix = TextCodec::convert(std::string_view(ansi).substr(0, offset), TextEncoding::Ansi,
+                                                      TextEncoding::Utf8, 936, 0, CodecPolicy{})
+                                       .bytes;
         const EditorPos expected = static_cast<EditorPos>(TextCodec::stripBom(prefix).size());
         ASSERT_EQ(map.editorOffset(utf8, ansi, offset, i % 2 ? Side::Start : Side::End), expected) << offset;
     }

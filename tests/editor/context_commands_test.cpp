@@ -8,19 +8,21 @@
 
 #include <set>
 
-#include "support/ScintillaTestSupport.h"
-#include "support/ScriptedPrompt.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/InsertionCommands.h"
 #include "editor/InsertionTexts.h"
 #include "editor/LineMerge.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedPrompt.h"
 
 namespace qm {
 namespace {
 
 using test::gbk;
 
-std::string utf8(std::string_view ansi) { return ansiToUtf8(ansi); }
+std::string utf8(std::string_view ansi) {
+    return ansiToUtf8(ansi);
+}
 
 // ---- LineMerge
 
@@ -29,8 +31,8 @@ TEST(LineMergeTest, JoinsLineByLineAndKeepsTheRestOfTheLongerText) {
         const char *first, *second, *merged;
     };
     const Case cases[] = {
-        {"1\r\n2\r\n3", "a\r\nb", "1a\r\n2b\r\n3"},   // "&R 行合并粘贴（后）": selection, then clipboard
-        {"a\r\nb", "1\r\n2\r\n3", "a1\r\nb2\r\n3"},   // "&E 行合并粘贴（前）": clipboard, then selection
+        {"1\r\n2\r\n3", "a\r\nb", "1a\r\n2b\r\n3"},  // "&R 行合并粘贴（后）": selection, then clipboard
+        {"a\r\nb", "1\r\n2\r\n3", "a1\r\nb2\r\n3"},  // "&E 行合并粘贴（前）": clipboard, then selection
         {"", "x\r\ny", "x\r\ny"},
         {"甲\r\n乙", "", "甲\r\n乙"},
         {"1\r\n2\r\n", "a\r\nb\r\nc", "1a\r\n2b\r\nc"},  // the empty third line takes "c"
@@ -50,18 +52,38 @@ TEST(InsertionTextsTest, DateAndTimeFormsAtBoundaryMoments) {
         const char *dotted, *dateTime, *date, *time, *weekday;
     };
     const Case cases[] = {
-        {{2015, 7, 29, 12, 30, 15}, "2015.07.29", "2015年7月29日12时30分15秒", "2015年7月29日", "12时30分15秒",
+        {{2015, 7, 29, 12, 30, 15},
+         "2015.07.29",
+         "2015年7月29日12时30分15秒",
+         "2015年7月29日",
+         "12时30分15秒",
          "7月29日 星期三"},
         {{2016, 3, 5, 9, 0, 0}, "2016.03.05", "2016年3月5日9时", "2016年3月5日", "9时0分0秒", "3月5日 星期六"},
         // Midnight: no time part in the full form; the time form keeps all three.
         {{2016, 1, 1, 0, 0, 0}, "2016.01.01", "2016年1月1日", "2016年1月1日", "0时0分0秒", "1月1日 星期五"},
-        {{2015, 12, 31, 23, 59, 59}, "2015.12.31", "2015年12月31日23时59分59秒", "2015年12月31日", "23时59分59秒",
+        {{2015, 12, 31, 23, 59, 59},
+         "2015.12.31",
+         "2015年12月31日23时59分59秒",
+         "2015年12月31日",
+         "23时59分59秒",
          "12月31日 星期四"},
-        {{2015, 7, 29, 12, 30, 0}, "2015.07.29", "2015年7月29日12时30分", "2015年7月29日", "12时30分0秒",
+        {{2015, 7, 29, 12, 30, 0},
+         "2015.07.29",
+         "2015年7月29日12时30分",
+         "2015年7月29日",
+         "12时30分0秒",
          "7月29日 星期三"},
-        {{2020, 2, 29, 0, 30, 0}, "2020.02.29", "2020年2月29日0时30分", "2020年2月29日", "0时30分0秒",
+        {{2020, 2, 29, 0, 30, 0},
+         "2020.02.29",
+         "2020年2月29日0时30分",
+         "2020年2月29日",
+         "0时30分0秒",
          "2月29日 星期六"},
-        {{2024, 10, 6, 0, 0, 5}, "2024.10.06", "2024年10月6日0时0分5秒", "2024年10月6日", "0时0分5秒",
+        {{2024, 10, 6, 0, 0, 5},
+         "2024.10.06",
+         "2024年10月6日0时0分5秒",
+         "2024年10月6日",
+         "0时0分5秒",
          "10月6日 星期日"},
     };
     for (const Case& c : cases) {

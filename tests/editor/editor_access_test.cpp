@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-
 #include <string>
 #include <vector>
 
@@ -21,7 +20,9 @@ namespace {
 //   editor bytes:  A 0 | é 1-2 | 中 3-5 | 😀 6-9 | b 10 | CR 11 | LF 12 | 文 13-15 | end 16
 //   Ansi bytes:    A 0 | é 1-2 | 中 3-4 | ?  5   | b 6  | CR 7  | LF 8  | 文 9-10  | end 11
 //   characters:    A 0 | é 1   | 中 2   | 😀 3   | b 4  | CR 5  | LF 6  | 文 7     | end 8
-const char* const kMixed = "A\xC3\xA9中\xF0\x9F\x98\x80" "b\r\n文";
+const char* const kMixed =
+    "A\xC3\xA9中\xF0\x9F\x98\x80"
+    "b\r\n文";
 
 class EditorAccessTest : public ::testing::Test {
 protected:
@@ -67,7 +68,7 @@ TEST_F(EditorAccessTest, AnsiPositionsMapToTheWidgetAcrossOneToFourByteCharacter
         EditorPos editor;
     };
     // Asked out of order on purpose: lookups go back as well as forward.
-    const std::vector<Case> cases = {{7, 10}, {1, 0}, {2, 1}, {3, 1}, {4, 3}, {6, 6},
+    const std::vector<Case> cases = {{7, 10}, {1, 0},   {2, 1},   {3, 1},   {4, 3},   {6, 6},
                                      {8, 11}, {10, 13}, {11, 13}, {12, 16}, {99, 16}, {0, 0}};
     for (const Case& c : cases) EXPECT_EQ(access.ansiToEditorPosition(c.ansi), c.editor) << "Ansi " << c.ansi;
 }
@@ -275,12 +276,12 @@ TEST_F(EditorAccessTest, ReplaceSelectionPutsTheCaretByItsOffset) {
         EditorPos caret;
     };
     const std::vector<Case> cases = {
-        {"", 0, 0, "****", 3, "****", 2},            // between the second and third asterisk
-        {"", 0, 0, "[点击]()", 8, "[点击]()", 9},    // inside the parentheses
-        {"XYZ", 1, 2, "**", 2, "X**Z", 2},           // replacing a selection
-        {"ab", 1, 1, "中文", 0, "a中文b", 7},        // no offset: after the insertion
-        {"", 0, 0, "中中", 3, "中中", 3},            // would fall inside 中: moved to its start
-        {"abc", 0, 3, "", 0, "", 0},                 // nothing to insert: the selection goes
+        {"", 0, 0, "****", 3, "****", 2},          // between the second and third asterisk
+        {"", 0, 0, "[点击]()", 8, "[点击]()", 9},  // inside the parentheses
+        {"XYZ", 1, 2, "**", 2, "X**Z", 2},         // replacing a selection
+        {"ab", 1, 1, "中文", 0, "a中文b", 7},      // no offset: after the insertion
+        {"", 0, 0, "中中", 3, "中中", 3},          // would fall inside 中: moved to its start
+        {"abc", 0, 3, "", 0, "", 0},               // nothing to insert: the selection goes
     };
     for (const Case& c : cases) {
         load(c.before);

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ScintillaTestSupport.h"
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
 #include "editor/EditorSearchTarget.h"
 #include "editor/EditorTimeTree.h"
 #include "editor/TimeTree.h"
 #include "search/ReplaceWindowModel.h"
 #include "settings/IniFile.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
 using namespace qm;

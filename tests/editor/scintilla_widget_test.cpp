@@ -2,27 +2,28 @@
 // (accessibility, modification mask, input-method answers), its raw text
 // access, its notifications and the style it applies.
 
+#include <Qsci/qscilexercpp.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
-#include <Qsci/qscilexercpp.h>
-
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/ScintillaTestSupport.h"
 #include "editor/EditorStyle.h"
+#include "support/ScintillaTestSupport.h"
 
 using namespace qm;
 using namespace qm::test;
 
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // ---- accessibility and modification notifications
 //
@@ -51,10 +52,9 @@ TEST(ScintillaWidgetAccessibility, PlainAccessibleObjectWithoutTextInterface) {
 template <typename Widget>
 std::vector<int> modificationTypesOfEdits(Widget& widget) {
     std::vector<int> types;
-    auto connection = QObject::connect(&widget, &QsciScintillaBase::SCN_MODIFIED,
-                                       [&](int, int type, const char*, int, int, int, int, int, int, int) {
-                                           types.push_back(type);
-                                       });
+    auto connection =
+        QObject::connect(&widget, &QsciScintillaBase::SCN_MODIFIED,
+                         [&](int, int type, const char*, int, int, int, int, int, int, int) { types.push_back(type); });
     widget.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 9UL, "中文abc");
     widget.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);
     widget.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x");

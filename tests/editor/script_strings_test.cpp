@@ -12,10 +12,16 @@ namespace {
 
 // Cases are written in UTF-8 and handed to the helpers as the program's Ansi
 // (GBK) text; results are turned back into UTF-8 to compare.
-std::string ansi(const std::string& utf8) { return utf8ToAnsi(utf8); }
-std::string utf8(const std::string& ansiText) { return ansiToUtf8(ansiText); }
+std::string ansi(const std::string& utf8) {
+    return utf8ToAnsi(utf8);
+}
+std::string utf8(const std::string& ansiText) {
+    return ansiToUtf8(ansiText);
+}
 
-icu::UnicodeString u16(const char* utf8Text) { return icu::UnicodeString::fromUTF8(utf8Text); }
+icu::UnicodeString u16(const char* utf8Text) {
+    return icu::UnicodeString::fromUTF8(utf8Text);
+}
 std::string u8(const icu::UnicodeString& text) {
     std::string out;
     return text.toUTF8String(out);
@@ -79,13 +85,13 @@ TEST(ScriptStringHelpers, FindAndFindLastGiveOneBasedCharacterPositions) {
         {"中文中文", "文", 1, 2},
         {"中文中文", "文", 3, 4},
         {"中文中文", "文", 4, 4},
-        {"中文中文", "文", 5, 0},   // start after the end
-        {"中文中文", "文", 0, 2},   // start 0 counts from the beginning
+        {"中文中文", "文", 5, 0},  // start after the end
+        {"中文中文", "文", 0, 2},  // start 0 counts from the beginning
         {"中文中文", "文", -9, 2},
         {"中文中文", "字", 1, 0},
         {"ab中文ab", "ab", 2, 5},
         {"aaa", "aa", 2, 2},
-        {"中文", "", 2, 2},        // an empty needle is found where the search starts
+        {"中文", "", 2, 2},  // an empty needle is found where the search starts
         {"中文", "", 3, 0},
         {"", "", 1, 0},
         {"", "a", 1, 0},
@@ -98,8 +104,8 @@ TEST(ScriptStringHelpers, FindAndFindLastGiveOneBasedCharacterPositions) {
     }
 
     const std::vector<Case> lasts = {
-        {"中文中文", "文", 0, 4}, {"中文中文", "中文", 0, 3}, {"中文中文", "字", 0, 0},
-        {"中文", "", 0, 2},       {"", "", 0, 0},           {"abcabc", "c", 0, 6},
+        {"中文中文", "文", 0, 4}, {"中文中文", "中文", 0, 3}, {"中文中文", "字", 0, 0}, {"中文", "", 0, 2},
+        {"", "", 0, 0},           {"abcabc", "c", 0, 6},
     };
     for (const Case& c : lasts) {
         EXPECT_EQ(ScriptStringHelpers::findLast(ansi(c.text), ansi(c.needle)), c.expected)
@@ -120,9 +126,9 @@ TEST(ScriptStringHelpers, SortUsesChineseCollation) {
         // Letters by the alphabet, lower case before upper case (byte order would put B first).
         {"b,A,a,B", ",", "a,A,b,B"},
         {"c||a||b", "||", "a||b||c"},
-        {"b,a,", ",", ",a,b"},          // the empty piece after the last separator is sorted too
+        {"b,a,", ",", ",a,b"},  // the empty piece after the last separator is sorted too
         {"银行", ",", "银行"},
-        {"b,a", "", "b,a"},             // no separator: left as it is
+        {"b,a", "", "b,a"},  // no separator: left as it is
         {"", ",", ""},
         {"中,中,a,中", ",", "a,中,中,中"},
         {"3,银行,B,1", ",", "1,3,B,银行"},  // digits, then letters, then Han

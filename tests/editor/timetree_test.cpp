@@ -1,3 +1,5 @@
+#include "editor/TimeTree.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/ChunkedText.h"
-#include "editor/TimeTree.h"
 #include "InMemoryEditor.h"
+#include "editor/ChunkedText.h"
 
 namespace qm {
 namespace {
@@ -138,9 +139,15 @@ TEST(ChunkedText, ManySmallEditsStayExactAndLeaveNoTrailOfSlivers) {
     for (int i = 0; i < 400; ++i) {
         const size_t at = rng() % (text.size() + 1);
         switch (rng() % 3) {
-        case 0: text.insert(at, "字"); break;
-        case 1: text.erase(at, rng() % 64); break;
-        default: text.replace(at, rng() % 8, std::string(rng() % 300, 'x')); break;
+            case 0:
+                text.insert(at, "字");
+                break;
+            case 1:
+                text.erase(at, rng() % 64);
+                break;
+            default:
+                text.replace(at, rng() % 8, std::string(rng() % 300, 'x'));
+                break;
         }
         ChunkedText next = ChunkedText::build(text, &chunks);
         ASSERT_TRUE(next.equals(text)) << "edit " << i;
@@ -152,7 +159,9 @@ TEST(ChunkedText, ManySmallEditsStayExactAndLeaveNoTrailOfSlivers) {
 
 class TimeTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override { tree.setSavePointModeSource([this] { return savePointMode; }); }
+    void SetUp() override {
+        tree.setSavePointModeSource([this] { return savePointMode; });
+    }
 
     // The editor's changes run the text-changed bookkeeping, as the
     // widget's notifications do.

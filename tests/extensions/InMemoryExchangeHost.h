@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
 #include "codec/TextCodec.h"
 #include "extensions/ExchangeHost.h"
+#include "support/ScriptedFileDialog.h"
 
 namespace qm::test {
 

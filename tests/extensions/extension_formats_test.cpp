@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "base/FileIO.h"
@@ -14,7 +13,9 @@ namespace fs = std::filesystem;
 namespace qm {
 namespace {
 
-std::string A(std::string_view utf8) { return utf8ToAnsi(utf8); }
+std::string A(std::string_view utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 std::string plainText(const std::vector<RichTextRun>& runs) {
     std::string text;
@@ -115,8 +116,8 @@ TEST(PluginLaunch, PercentAndHashRules) {
         bool hidden;
     };
     for (const Case& c : {Case{"nanme#.bat", true}, Case{"%/x/run#.sh", true}, Case{"C:\\x\\y#.bat", true},
-                          Case{"tool#", true}, Case{"a#b.sh", false}, Case{"dir#/x.sh", false},
-                          Case{"x.tar#.gz", true}, Case{"x#.tar.gz", false}, Case{".x#", true}, Case{"", false}})
+                          Case{"tool#", true}, Case{"a#b.sh", false}, Case{"dir#/x.sh", false}, Case{"x.tar#.gz", true},
+                          Case{"x#.tar.gz", false}, Case{".x#", true}, Case{"", false}})
         EXPECT_EQ(startsHidden(c.path), c.hidden) << c.path;
 }
 

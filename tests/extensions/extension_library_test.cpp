@@ -4,7 +4,6 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "extensions/CommonSlotsModel.h"
 #include "extensions/ExtensionLibrary.h"
@@ -14,15 +13,18 @@
 #include "extensions/RecordingLauncher.h"
 #include "extensions/RichText.h"
 #include "settings/IniFile.h"
-#include "support/TempDir.h"
 #include "support/DataHome.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace qm {
 namespace {
 
-std::string A(std::string_view utf8) { return utf8ToAnsi(utf8); }
+std::string A(std::string_view utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 std::optional<std::string> fileText(const fs::path& path) {
     std::string bytes;
@@ -32,9 +34,7 @@ std::optional<std::string> fileText(const fs::path& path) {
 
 class ExtensionLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(plugins());
-    }
+    void SetUp() override { fs::create_directories(plugins()); }
 
     static fs::path plugins() { return DataRoot::userPath("PlugIns"); }
     static void writeList(std::string_view utf8) { ASSERT_TRUE(writeFileAtomic(plugins() / "IDlist.ini", A(utf8)).ok); }
@@ -56,19 +56,28 @@ TEST_F(ExtensionLibraryTest, TheListIsLoadedByItsLineRule) {
         std::vector<int> loaded;  // listed and with a record
     };
     const std::vector<Case> cases = {
-        {"as shipped", "[ID分配参数]\r\n最后ID=7005\r\n[ID List]\r\n7002=calc.exe\r\n7004=CMD\r\n7005=regedit\r\n",
-         {7002, 7004, 7005, 0}, {7002, 7004, 7005}},
-        {"without 最后ID the first plug-in is lost", "[ID分配参数]\r\n[ID List]\r\n7002=a\r\n7004=b\r\n",
-         {7004, 0}, {7004}},
+        {"as shipped",
+         "[ID分配参数]\r\n最后ID=7005\r\n[ID List]\r\n7002=calc.exe\r\n7004=CMD\r\n7005=regedit\r\n",
+         {7002, 7004, 7005, 0},
+         {7002, 7004, 7005}},
+        {"without 最后ID the first plug-in is lost",
+         "[ID分配参数]\r\n[ID List]\r\n7002=a\r\n7004=b\r\n",
+         {7004, 0},
+         {7004}},
         {"an extra line before the header costs nothing",
-         "[ID分配参数]\r\n最后ID=7005\r\n; note\r\n[ID List]\r\n7002=a\r\n", {0, 7002, 0}, {7002}},
-        {"lines ended by LF alone", "[ID分配参数]\n最后ID=7005\n[ID List]\n7004=b\n7005=c", {7004, 7005},
-         {7004, 7005}},
-        {"the number before the first =", "[ID分配参数]\r\n最后ID=7005\r\n[ID List]\r\n 7005 = x=y\r\nabc\r\n=7002\r\n"
-                                          "7004abc=z",
-         {7005, 0, 0, 7004}, {7005, 7004}},
-        {"a listed ID without a record is skipped", "[ID分配参数]\r\n最后ID=7009\r\n[ID List]\r\n7009=gone\r\n7002=a",
-         {7009, 7002}, {7002}},
+         "[ID分配参数]\r\n最后ID=7005\r\n; note\r\n[ID List]\r\n7002=a\r\n",
+         {0, 7002, 0},
+         {7002}},
+        {"lines ended by LF alone", "[ID分配参数]\n最后ID=7005\n[ID List]\n7004=b\n7005=c", {7004, 7005}, {7004, 7005}},
+        {"the number before the first =",
+         "[ID分配参数]\r\n最后ID=7005\r\n[ID List]\r\n 7005 = x=y\r\nabc\r\n=7002\r\n"
+         "7004abc=z",
+         {7005, 0, 0, 7004},
+         {7005, 7004}},
+        {"a listed ID without a record is skipped",
+         "[ID分配参数]\r\n最后ID=7009\r\n[ID List]\r\n7009=gone\r\n7002=a",
+         {7009, 7002},
+         {7002}},
         {"too short", "[ID分配参数]\r\n最后ID=7005\r\n[ID List]", {}, {}},
     };
     writeRecord(7002, "计算器", "calc.exe");
@@ -178,8 +187,8 @@ TEST_F(ExtensionLibraryTest, TheTextCalculatorSaysWhereToGetIt) {
     EXPECT_FALSE(library.run(1003));
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(prompt.asked()[0].title, A("组件不存在"));
-    EXPECT_EQ(prompt.asked()[0].text,
-              A("从Quillmere2.1版本起，此组件不再是自带组件，请到") + ExtensionLibrary::kComponentDownloadPage + A("下载"));
+    EXPECT_EQ(prompt.asked()[0].text, A("从Quillmere2.1版本起，此组件不再是自带组件，请到") +
+                                          ExtensionLibrary::kComponentDownloadPage + A("下载"));
 
     // With the component in place it starts in a normal window.
     fs::path program = plugins() / "文本计算器" / "文本计算器";

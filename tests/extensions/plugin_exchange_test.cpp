@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +13,8 @@
 #include "extensions/PluginExchange.h"
 #include "settings/PathText.h"
 #include "settings/SettingsStore.h"
-#include "support/TempDir.h"
 #include "support/DataHome.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +23,9 @@ namespace {
 
 using K = SettingKey;
 
-std::string A(std::string_view utf8) { return utf8ToAnsi(utf8); }
+std::string A(std::string_view utf8) {
+    return utf8ToAnsi(utf8);
+}
 std::string utf16le(std::string_view utf8) {
     return TextCodec::convert(utf8, TextEncoding::Utf8, TextEncoding::Utf16Le, 936, 936, {}).bytes;
 }
@@ -50,9 +51,7 @@ protected:
         settings.setFlag(K::PluginExchange, true);
         host.onTextChanged = [this] { exchange.textChanged(); };
     }
-    void TearDown() override {
-        exchange.waitForWrites();
-    }
+    void TearDown() override { exchange.waitForWrites(); }
 
     fs::path fas() const { return DataRoot::userPath("fas"); }
     fs::path fas(std::string_view name) const { return fas() / std::string(name); }
@@ -150,8 +149,8 @@ TEST_F(PluginExchangeTest, EveryRequestOfTheTableActsAndAnswers) {
 TEST_F(PluginExchangeTest, RequestsWithNothingToWorkOnStillReleaseTheClient) {
     host.barExists = false;
     host.load("", {}, TextEncoding::Utf16Be);
-    for (const char* name : {"get_txtname.fas", "get_atxt.fas", "get_otxt.fas", "put_code.fas", "Ex_copy.fas",
-                             "Ex_savesa.fas"})
+    for (const char* name :
+         {"get_txtname.fas", "get_atxt.fas", "get_otxt.fas", "put_code.fas", "Ex_copy.fas", "Ex_savesa.fas"})
         request(name, "1");
     serve();
     EXPECT_EQ(answer("txtname.txt"), "");
@@ -174,17 +173,17 @@ TEST_F(PluginExchangeTest, RequestsWithNothingToWorkOnStillReleaseTheClient) {
 TEST_F(PluginExchangeTest, RequestsPresentAtOneTickAreServedInTableOrder) {
     openSampleDocument();
     host.saveDialog.answer(home / "b.txt");
-    for (const char* name : {"Ex_savesa.fas", "Ex_save.fas", "Ex_all.fas", "Ex_put.fas", "Ex_copy.fas",
-                             "get_atxt.fas", "get_txt.fas", "get_code.fas"})
+    for (const char* name : {"Ex_savesa.fas", "Ex_save.fas", "Ex_all.fas", "Ex_put.fas", "Ex_copy.fas", "get_atxt.fas",
+                             "get_txt.fas", "get_code.fas"})
         request(name);
     exchange.tick();
     exchange.waitForWrites();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"wholeText", "selectedText", "copy", "paste", "selectAll",
-                                                    "save", "saveAs"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"wholeText", "selectedText", "copy", "paste", "selectAll", "save", "saveAs"}));
     // The selection was read before "select all" changed it.
     EXPECT_EQ(answer("atxt.txt"), A("乙丙"));
-    for (const char* name : {"txt.txt", "code.txt", "Ex_copy.end", "Ex_put.end", "Ex_all.end", "Ex_save.end",
-                             "Ex_savesa.end"})
+    for (const char* name :
+         {"txt.txt", "code.txt", "Ex_copy.end", "Ex_put.end", "Ex_all.end", "Ex_save.end", "Ex_savesa.end"})
         EXPECT_TRUE(fs::exists(fas(name))) << name;
 }
 
@@ -379,8 +378,15 @@ TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
     SettingsStore settings = SettingsStore::withDefaults();
     // Characters GBK lacks follow "[编码策略]", with or without the
     // conservative mode: skipped, replaced by a look-alike, or nothing.
-    const std::string lossy = "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\xED\x95\x9C" "c";
-    const struct { int strategy; const char* text; } cases[] = {{0, "abc"}, {1, "a?b?c"}, {2, ""}};
+    const std::string lossy =
+        "\xEF\xBB\xBF"
+        "a\xF0\x9F\x98\x80"
+        "b\xED\x95\x9C"
+        "c";
+    const struct {
+        int strategy;
+        const char* text;
+    } cases[] = {{0, "abc"}, {1, "a?b?c"}, {2, ""}};
     for (bool conservative : {false, true})
         for (const auto& c : cases) {
             settings.setFlag(K::ConservativeCodec, conservative);
@@ -395,7 +401,10 @@ TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
     EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings, DetectRule::MarkOnly), "\xE4\xB8\xAD");
     // Ansi is the code page of the settings.
     settings.setInteger(K::AnsiCodePage, 10002);  // BIG5
-    EXPECT_EQ(PluginExchange::decodePutRequest("\xEF\xBB\xBF" "\xE4\xB8\xAD", settings), "\xA4\xA4");
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xEF\xBB\xBF"
+                                               "\xE4\xB8\xAD",
+                                               settings),
+              "\xA4\xA4");
     EXPECT_EQ(PluginExchange::decodePutRequest("", settings), "");
 }
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
+#include "editor/TimeTree.h"
 #include "largefile/ChunkSet.h"
 #include "largefile/ChunkWindowModel.h"
 #include "largefile/ChunkedLargeFiles.h"
 #include "support/ScintillaTestSupport.h"
-#include "editor/TimeTree.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -43,9 +43,8 @@ std::vector<std::string> wholeTextChunks(std::string_view bytes, TextEncoding en
     std::vector<std::string> chunks;
     for (size_t i = 0; i < count; ++i) {
         const size_t start = std::min(d.size(), i * chunkSize);
-        chunks.push_back(convert(std::string_view(d).substr(start, chunkSize), TextEncoding::Utf16Le,
-                                 TextEncoding::Ansi)
-                             .bytes);
+        chunks.push_back(
+            convert(std::string_view(d).substr(start, chunkSize), TextEncoding::Utf16Le, TextEncoding::Ansi).bytes);
     }
     return chunks;
 }

@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
-#include "largefile/LargeFileMethodModel.h"
 #include "document/PieceConversion.h"
+#include "largefile/LargeFileMethodModel.h"
+#include "support/ScriptedPrompt.h"
 
 namespace qm {
 namespace {
 
-std::string A(const char* utf8) { return utf8ToAnsi(utf8); }
+std::string A(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 TEST(LargeFileRule, AFileIsLargeFromThresholdTimesThousandBytes) {
     struct Case {
@@ -63,20 +65,14 @@ TEST(LargeFileMethodModel, SizeFieldReadsAsThousandsOfBytesAndRefusesUnusableSiz
         std::optional<size_t> bytes;
     };
     const std::vector<Case> cases = {
-        {"128", 128'000},
-        {"  64", 64'000},
-        {"12abc", 12'000},       // the leading number counts
-        {"0.5", 500},
-        {"0.128", 128},          // exact: not 127.99... truncated
-        {"1.9999", 1'998},       // 1999.9 truncated to 1999, then made even
-        {"0.003", 2},
-        {"+7", 7'000},
-        {"0", std::nullopt},
-        {"0.001", std::nullopt},  // 1 byte holds no UTF-16 code unit
-        {"", std::nullopt},
-        {"abc", std::nullopt},
-        {"-5", std::nullopt},
-        {".", std::nullopt},
+        {"128", 128'000},     {"  64", 64'000},
+        {"12abc", 12'000},                     // the leading number counts
+        {"0.5", 500},         {"0.128", 128},  // exact: not 127.99... truncated
+        {"1.9999", 1'998},                     // 1999.9 truncated to 1999, then made even
+        {"0.003", 2},         {"+7", 7'000},
+        {"0", std::nullopt},  {"0.001", std::nullopt},  // 1 byte holds no UTF-16 code unit
+        {"", std::nullopt},   {"abc", std::nullopt},
+        {"-5", std::nullopt}, {".", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(LargeFileMethodModel::chunkSizeFromField(c.field), c.bytes) << c.field;
     // A pasted huge number stays a usable (even, finite) size.
@@ -122,9 +118,9 @@ TEST(LargeFileMethodModel, TheSizeFieldMattersOnlyForChunks) {
 // ---- piecewise conversion
 
 TEST(PieceConversion, CutsNeverFallInsideACharacter) {
-    const std::string gbkRun = A("汉字汉字");                  // no byte below 0x40: walked
-    const std::string gbkMixed = A("汉") + "," + A("字字");  // cut after the comma
-    const std::string utf8 = "a\xE6\xB1\x89\xF0\x9F\x98\x80";   // a 汉 😀
+    const std::string gbkRun = A("汉字汉字");                           // no byte below 0x40: walked
+    const std::string gbkMixed = A("汉") + "," + A("字字");             // cut after the comma
+    const std::string utf8 = "a\xE6\xB1\x89\xF0\x9F\x98\x80";           // a 汉 😀
     const std::string utf16le = std::string("a\0\x3D\xD8\x00\xDE", 6);  // a, then a surrogate pair
     const std::string utf16be = std::string("\0a\xD8\x3D\xDE\x00", 6);
     struct Case {
@@ -134,10 +130,10 @@ TEST(PieceConversion, CutsNeverFallInsideACharacter) {
         size_t cut;
     };
     const std::vector<Case> cases = {
-        {&gbkRun, TextEncoding::Ansi, 3, 2},   {&gbkRun, TextEncoding::Ansi, 4, 4},
-        {&gbkMixed, TextEncoding::Ansi, 4, 3}, {&gbkMixed, TextEncoding::Ansi, 99, 7},
-        {&utf8, TextEncoding::Utf8, 2, 1},     {&utf8, TextEncoding::Utf8, 4, 4},
-        {&utf8, TextEncoding::Utf8, 6, 4},     {&utf16le, TextEncoding::Utf16Le, 5, 2},
+        {&gbkRun, TextEncoding::Ansi, 3, 2},     {&gbkRun, TextEncoding::Ansi, 4, 4},
+        {&gbkMixed, TextEncoding::Ansi, 4, 3},   {&gbkMixed, TextEncoding::Ansi, 99, 7},
+        {&utf8, TextEncoding::Utf8, 2, 1},       {&utf8, TextEncoding::Utf8, 4, 4},
+        {&utf8, TextEncoding::Utf8, 6, 4},       {&utf16le, TextEncoding::Utf16Le, 5, 2},
         {&utf16le, TextEncoding::Utf16Le, 4, 2}, {&utf16be, TextEncoding::Utf16Be, 4, 2},
         {&utf16be, TextEncoding::Utf16Be, 3, 2},
     };
@@ -154,9 +150,12 @@ TEST(PieceConversion, APieceThatStartsLikeAMarkKeepsItsText) {
     EXPECT_EQ(wide.size(), 4u);
     EXPECT_EQ(convertPiece(wide, TextEncoding::Utf16Le, TextEncoding::Ansi, 936, CodecPolicy{}), gbk);
     // A UTF-16LE piece that starts with U+FEFF.
-    EXPECT_EQ(convertPiece(std::string("\xFF\xFE" "A\0", 4), TextEncoding::Utf16Le, TextEncoding::Utf8, 936,
-                           CodecPolicy{}),
-              "\xEF\xBB\xBF" "A");
+    EXPECT_EQ(convertPiece(std::string("\xFF\xFE"
+                                       "A\0",
+                                       4),
+                           TextEncoding::Utf16Le, TextEncoding::Utf8, 936, CodecPolicy{}),
+              "\xEF\xBB\xBF"
+              "A");
     // And plain pieces come without a mark.
     EXPECT_EQ(convertPiece(A("中"), TextEncoding::Ansi, TextEncoding::Utf8, 936, CodecPolicy{}), "中");
     EXPECT_EQ(convertPiece("", TextEncoding::Ansi, TextEncoding::Utf16Le, 936, CodecPolicy{}), "");

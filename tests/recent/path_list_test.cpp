@@ -1,7 +1,6 @@
-#include "recent/PathList.h"
-
 #include <gtest/gtest.h>
 
+#include "recent/PathList.h"
 #include "support/TempDir.h"
 
 namespace qm {

@@ -1,5 +1,3 @@
-#include "recent/QuickDirectoryModel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "codec/TextCodec.h"
 #include "recent/QuickDirectoryMenu.h"
+#include "recent/QuickDirectoryModel.h"
 #include "recent/RecentFilesListModel.h"
 #include "support/TempDir.h"
 
@@ -16,7 +15,9 @@ namespace qm {
 namespace {
 namespace fs = std::filesystem;
 
-std::string gbk(std::string_view utf8) { return utf8ToAnsi(utf8); }
+std::string gbk(std::string_view utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 void touch(const fs::path& file) {
     fs::create_directories(file.parent_path());
@@ -79,7 +80,7 @@ TEST_F(QuickDirectoryTest, FavouriteFoldersShowTheirWholeContentWithoutEmptyFold
     fs::create_directories(fav / "empty");
     fs::create_directories(fav / "onlyEmpty" / "inner");
     touch(dir / "other" / "x.txt");
-    fs::create_directory_symlink(fav, fav / "loop");                           // back to the favourite itself
+    fs::create_directory_symlink(fav, fav / "loop");                          // back to the favourite itself
     fs::create_directory_symlink("../..", fav / "子目录" / "deeper" / "up");  // back two levels
     fs::create_directory_symlink(dir / "other", fav / "子目录" / "side");     // elsewhere: followed
     fs::create_symlink(fav / "a.txt", fav / "alias.txt");
@@ -154,7 +155,9 @@ TEST_F(QuickDirectoryTest, SmallStepsGiveTheSameTreeInPreOrder) {
         // Each node comes after its parent, so a view can append it at once.
         EXPECT_LT(whole[i].parent, static_cast<int>(i));
     }
-    EXPECT_EQ(std::count_if(whole.begin(), whole.end(), [](const QuickNode& n) { return !n.folder && n.kind == QuickNodeKind::FavouriteContent; }), 20);
+    EXPECT_EQ(std::count_if(whole.begin(), whole.end(),
+                            [](const QuickNode& n) { return !n.folder && n.kind == QuickNodeKind::FavouriteContent; }),
+              20);
 }
 
 TEST_F(QuickDirectoryTest, CurrentDirectoryListsFilesOfTheDocumentsFolderOrTheFallback) {
@@ -245,7 +248,7 @@ TEST_F(QuickDirectoryTest, MenuActionsChangeTheRightList) {
 
 TEST(RecentListLabelTest, FolderIsShortenedInCharactersToLeaveRoomForTheName) {
     const std::string folder30 = "/一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未/";  // 30 characters
-    const std::string name10 = "春夏秋冬东南西北.t";                                             // 10 characters
+    const std::string name10 = "春夏秋冬东南西北.t";                                            // 10 characters
     struct Case {
         std::string path, label;
     };

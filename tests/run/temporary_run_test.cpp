@@ -9,9 +9,9 @@
 #include "base/DataRoot.h"
 #include "extensions/RecordingLauncher.h"
 #include "run/TemporaryRun.h"
+#include "support/DataHome.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -50,8 +50,7 @@ TEST(TemporaryRunScript, PlaceWordsAndLineEnds) {
 
 class TemporaryRunTest : public ::testing::Test {
 protected:
-    TemporaryRunTest() {
-    }
+    TemporaryRunTest() {}
     test::DataHome home;
     test::RecordingLauncher launcher;
 };

@@ -48,17 +48,17 @@ TEST(RegexDialect, WorksOnCharactersNotBytes) {
         Spans expected;
     };
     const Case cases[] = {
-        {"第.章", "第一章 第二章", {{0, 9}, {10, 9}}},               // "." is one whole character
+        {"第.章", "第一章 第二章", {{0, 9}, {10, 9}}},              // "." is one whole character
         {"[\\u4e00-\\u9fa5]+", "ab中文cd汉字", {{2, 6}, {10, 6}}},  // the wizard's 取中文单词
-        {"\\u4e2d", "中", {{0, 3}}},                                 // \uHHHH names a character
-        {"\\x{4e2d}", "中", {{0, 3}}},                            // and so does Perl's \x{HHHH}
-        {"\\Q\\x{\\E", "\\x{", {{0, 3}}},                          // except where quoted
-        {"中+", "中中文中", {{0, 6}, {9, 3}}},                       // quantifier on the whole character
+        {"\\u4e2d", "中", {{0, 3}}},                                // \uHHHH names a character
+        {"\\x{4e2d}", "中", {{0, 3}}},                              // and so does Perl's \x{HHHH}
+        {"\\Q\\x{\\E", "\\x{", {{0, 3}}},                           // except where quoted
+        {"中+", "中中文中", {{0, 6}, {9, 3}}},                      // quantifier on the whole character
         {"[中文]", "文a中", {{0, 3}, {4, 3}}},
-        {"\\w+", "汉字ab，x", {{0, 8}, {11, 1}}},                   // \w knows Chinese letters
+        {"\\w+", "汉字ab，x", {{0, 8}, {11, 1}}},  // \w knows Chinese letters
         {"..", "中文", {{0, 6}}},
-        {"ａ", "Ａａ", {{0, 3}, {3, 3}}},                            // folding is Unicode's
-        {"x*", "中文", {{0, 0}, {3, 0}, {6, 0}}},                    // empty matches only between characters
+        {"ａ", "Ａａ", {{0, 3}, {3, 3}}},          // folding is Unicode's
+        {"x*", "中文", {{0, 0}, {3, 0}, {6, 0}}},  // empty matches only between characters
     };
     for (const Case& c : cases) EXPECT_EQ(all(c.pattern, c.text), c.expected) << c.pattern << " in " << c.text;
 }

@@ -52,7 +52,7 @@ TEST(RegexWizard, LinePairsFollowTheOddEvenRule) {
     const Case cases[] = {
         {"n1\r\ne1\r\nn2\r\ne2", {{"n1", "e1"}, {"n2", "e2"}}},
         {"\r\norphan\r\nfirst\r\nexpr", {{"first", "expr"}}},  // the even line has no row to join
-        {"n1\r\n \r\nn2\r\ne2", {{"n1", ""}, {"n2", "e2"}}},    // a line of one space still counts
+        {"n1\r\n \r\nn2\r\ne2", {{"n1", ""}, {"n2", "e2"}}},   // a line of one space still counts
         {"n1\ne1\n", {{"n1", "e1"}}},
         {"", {}},
     };

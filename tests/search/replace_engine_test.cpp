@@ -45,7 +45,8 @@ TEST(ReplaceEngine, EdgeCases) {
         {"regex ignores match case", "ABC abc", "abc", "x", opts(true, true, false), "x x"},
         {"plain honours match case", "ABC abc", "abc", "x", opts(false, true, false), "ABC x"},
         {"plain folds ASCII only", "ABC ａｂｃ abc", "abc", "x", opts(false, false, false), "x ａｂｃ x"},
-        {"longer and shorter pieces", "1 22 333 4", "[0-9]+", "<%原文%>", opts(true, false, true), "<1> <22> <333> <4>"},
+        {"longer and shorter pieces", "1 22 333 4", "[0-9]+", "<%原文%>", opts(true, false, true),
+         "<1> <22> <333> <4>"},
         {"shorter piece", "aaa b aaa", "aaa", "", opts(false, false, false), " b "},
         {"non-overlapping", "aaaa", "aa", "b", opts(false, false, false), "bb"},
         {"empty plain find", "abc", "", "x", opts(false, false, false), "abc"},
@@ -53,7 +54,8 @@ TEST(ReplaceEngine, EdgeCases) {
         {"no group references", "ab", "(a)", "$1\\1", opts(true, false, false), "$1\\1b"},
         {"characters GBK lacks survive", "😀a😀", "a", "€", opts(false, false, false), "😀€😀"},
         {"whole characters", "第一章 第二章", "第.章", "章", opts(true, false, false), "章 章"},
-        {"date and time", "x", "x", "%当前时间%|%当前日期%", opts(false, false, true), "2015年7月9日8时5分|2015年7月9日"},
+        {"date and time", "x", "x", "%当前时间%|%当前日期%", opts(false, false, true),
+         "2015年7月9日8时5分|2015年7月9日"},
         {"matched text is not read for tokens", "a%计数%", "a%计数%", "%原文%", opts(true, false, true), "a%计数%"},
         {"fill", "□□□", "□", "甲乙", opts(false, false, false, true), "甲乙甲"},
         {"fill with empty replacement deletes", "a□b□", "□", "", opts(false, false, false, true), "ab"},
@@ -76,7 +78,7 @@ TEST(ReplaceEngine, ListReplace) {
     const ReplaceOptions o = opts(false, false, false);
     EXPECT_EQ(ReplaceEngine::replaceList("a b c", {"a", "b", "c"}, {"x", "y"}, o), "x y y");
     EXPECT_EQ(ReplaceEngine::replaceList("a b", {"a", "", "b"}, {"x", "z", "y"}, o), "x y");  // empty line skipped
-    EXPECT_EQ(ReplaceEngine::replaceList("a b", {"a", "b"}, {}, o), " ");  // no replacement lines: deleted
+    EXPECT_EQ(ReplaceEngine::replaceList("a b", {"a", "b"}, {}, o), " ");          // no replacement lines: deleted
     EXPECT_EQ(ReplaceEngine::replaceList("ab", {"a", "xb"}, {"x", "!"}, o), "!");  // each line on the previous result
     // "%计数%" restarts for each line.
     EXPECT_EQ(ReplaceEngine::replaceList("a a b b", {"a", "b"}, {"%计数%"}, opts(true, false, true)), "1 2 1 2");
@@ -105,8 +107,8 @@ TEST(ReplaceEngineAgainstPerl, SameResultAsSubstituteG) {
     const std::string text = "baaac 天天 aXa\n第一章 12 345\n\nend a";
     ASSERT_TRUE(writeFileAtomic(dir / "text.txt", text));
     static const std::string script = "my $p = shift; local $/; my $t = <STDIN>; $t =~ s/$p/-/gmsi; print $t;";
-    for (const std::string pattern : {"a*", "x*", "^", "$", "\\b", "(?=天)", "[0-9]*", "a|", "天*", "\\d+", ".?",
-                                      "(?<=a)", "^$", "a*?"}) {
+    for (const std::string pattern :
+         {"a*", "x*", "^", "$", "\\b", "(?=天)", "[0-9]*", "a|", "天*", "\\d+", ".?", "(?<=a)", "^$", "a*?"}) {
         const auto perl = test::runProgram({"perl", "-CSDA", "-e", script, pattern}, (dir / "text.txt").string());
         ASSERT_TRUE(perl.has_value()) << pattern;
         EXPECT_EQ(ReplaceEngine::replaceAll(text, pattern, "-", opts(true, false, false)), *perl) << pattern;

@@ -18,7 +18,9 @@ using Hits = std::vector<SearchHit>;
 Hits plain(std::string_view text, std::string pattern, bool matchCase = false) {
     return searchAll(text, {std::move(pattern), false, matchCase});
 }
-Hits regex(std::string_view text, std::string pattern) { return searchAll(text, {std::move(pattern), true, false}); }
+Hits regex(std::string_view text, std::string pattern) {
+    return searchAll(text, {std::move(pattern), true, false});
+}
 
 }  // namespace
 
@@ -33,8 +35,8 @@ TEST(SearchAll, PlainHitsAreLeftToRightWithoutOverlap) {
         {"ab ab", "ab", false, {{0, 2, 0}, {3, 5, 0}}},
         {"aaaa", "aa", false, {{0, 2, 0}, {2, 4, 0}}},
         {"xABCx abc", "abc", false, {{1, 4, 0}, {6, 9, 0}}},  // ASCII case folds...
-        {"xABCx abc", "abc", true, {{6, 9, 0}}},               // ...unless asked
-        {"ＡＢＣ abc", "ａｂｃ", false, {}},                    // full-width letters never fold
+        {"xABCx abc", "abc", true, {{6, 9, 0}}},              // ...unless asked
+        {"ＡＢＣ abc", "ａｂｃ", false, {}},                  // full-width letters never fold
         {"天气\n天天", "天", false, {{0, 3, 0}, {7, 10, 1}, {10, 13, 1}}},
         {"abc", "", false, {}},  // an empty pattern lists nothing
         {"abc", "x", false, {}},

@@ -27,8 +27,7 @@ TEST_F(HistoryListTest, NewestFirstWithoutDuplicates) {
     HistoryList::push(ini, section, 10, "c");
     HistoryList::push(ini, section, 10, "a");
     auto list = HistoryList::read(ini, section, 10);
-    EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4),
-              (std::vector<std::string>{"a", "c", "b", ""}));
+    EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"a", "c", "b", ""}));
     EXPECT_EQ(key(11), "") << "the key past the end is written and ends empty";
 }
 

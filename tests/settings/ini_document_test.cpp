@@ -1,8 +1,7 @@
-#include "settings/IniDocument.h"
-
 #include <gtest/gtest.h>
 
 #include "codec/TextCodec.h"
+#include "settings/IniDocument.h"
 #include "settings/IniFile.h"
 #include "support/TempDir.h"
 
@@ -10,7 +9,8 @@ namespace qm {
 namespace {
 
 TEST(IniDocument, ReadsWithPrivateProfileRules) {
-    IniDocument doc(utf8ToAnsi("; comment\r\n[Quillmere]\r\n窗口左边 = 12 \r\n窗口高度\r\nName=\"quoted\"\n[Other]\r\nx=1\r\n"));
+    IniDocument doc(
+        utf8ToAnsi("; comment\r\n[Quillmere]\r\n窗口左边 = 12 \r\n窗口高度\r\nName=\"quoted\"\n[Other]\r\nx=1\r\n"));
     EXPECT_EQ(doc.read("QUILLMERE", utf8ToAnsi("窗口左边")), "12");
     EXPECT_EQ(doc.read("quillmere", "NAME"), "quoted");
     EXPECT_EQ(doc.read("Quillmere", utf8ToAnsi("窗口高度"), "dflt"), "dflt") << "a line without = is ignored";

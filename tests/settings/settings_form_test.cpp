@@ -1,18 +1,19 @@
-#include "settings/SettingsForm.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "codec/TextCodec.h"
 #include "settings/CodePageList.h"
+#include "settings/SettingsForm.h"
 
 namespace qm {
 namespace {
 
 using K = SettingKey;
 
-std::string A(const char* utf8) { return utf8ToAnsi(utf8); }
+std::string A(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 // Every key with a value that differs from the shipped default and that the
 // window can show, so that a key the window drops or mangles shows up.
@@ -21,36 +22,65 @@ struct Row {
     const char* value;
 };
 const Row kEveryKey[] = {
-    {"路径自动检查", "T"},       {"安全检查", "F"},
-    {"纯文本拖入不弹出提示", "F"}, {"拖入文件全路径", "F"},
-    {"超文本提取链接", "F"},     {"编辑条目后修改时间", "F"},
-    {"习惯_初始展开工具栏", "F"}, {"使用皮肤", "T"},
-    {"使用色彩方案", "T"},       {"使用透明特效", "T"},
-    {"保存无BOM的文件", "T"},    {"日行一句", "T"},
-    {"右键菜单", "F"},           {"保守防崩溃模式", "T"},
-    {"字体加粗", "T"},           {"行号字体加粗", "T"},
-    {"显示行号", "F"},           {"保存副本", "T"},
-    {"实时备份", "T"},           {"独立副本", "T"},
-    {"启动时恢复备份", "T"},     {"频繁备份", "T"},
-    {"ZIP副本", "T"},            {"使用换位缓冲", "T"},
-    {"快速打开", "F"},           {"启动时展开底部条", "T"},
-    {"使用UISkin", "T"},         {"底部保存按钮_完成模式", "T"},
-    {"保存点模式", "F"},         {"UISkin皮肤文件名", "深蓝.ini"},
-    {"临时运行目录", "/tmp/运行"}, {"直接打开文件类型", "TXT.md"},
-    {"Time树总数", "75"},        {"Zerva最近标签", "读书|旅行"},
-    {"Zerva常用标签", "工作"},   {"你的名字", "张三"},
-    {"你的组织或工作室名", "青篁工作室"}, {"签名", "第一行//*换行符*//第二行"},
-    {"ANSI代码页", "10002"},     {"大尺寸文件标准", "1500"},
-    {"字体颜色", "255"},         {"背景颜色", "65280"},
-    {"选中字颜色", "16711680"},  {"选中字背景色", "1"},
-    {"光标颜色", "2"},           {"编辑框背景颜色", "3"},
-    {"皮肤", "10"},              {"色彩方案", "方案二"},
-    {"字体大小", "13"},          {"字体类型", "宋体"},
+    {"路径自动检查", "T"},
+    {"安全检查", "F"},
+    {"纯文本拖入不弹出提示", "F"},
+    {"拖入文件全路径", "F"},
+    {"超文本提取链接", "F"},
+    {"编辑条目后修改时间", "F"},
+    {"习惯_初始展开工具栏", "F"},
+    {"使用皮肤", "T"},
+    {"使用色彩方案", "T"},
+    {"使用透明特效", "T"},
+    {"保存无BOM的文件", "T"},
+    {"日行一句", "T"},
+    {"右键菜单", "F"},
+    {"保守防崩溃模式", "T"},
+    {"字体加粗", "T"},
+    {"行号字体加粗", "T"},
+    {"显示行号", "F"},
+    {"保存副本", "T"},
+    {"实时备份", "T"},
+    {"独立副本", "T"},
+    {"启动时恢复备份", "T"},
+    {"频繁备份", "T"},
+    {"ZIP副本", "T"},
+    {"使用换位缓冲", "T"},
+    {"快速打开", "F"},
+    {"启动时展开底部条", "T"},
+    {"使用UISkin", "T"},
+    {"底部保存按钮_完成模式", "T"},
+    {"保存点模式", "F"},
+    {"UISkin皮肤文件名", "深蓝.ini"},
+    {"临时运行目录", "/tmp/运行"},
+    {"直接打开文件类型", "TXT.md"},
+    {"Time树总数", "75"},
+    {"Zerva最近标签", "读书|旅行"},
+    {"Zerva常用标签", "工作"},
+    {"你的名字", "张三"},
+    {"你的组织或工作室名", "青篁工作室"},
+    {"签名", "第一行//*换行符*//第二行"},
+    {"ANSI代码页", "10002"},
+    {"大尺寸文件标准", "1500"},
+    {"字体颜色", "255"},
+    {"背景颜色", "65280"},
+    {"选中字颜色", "16711680"},
+    {"选中字背景色", "1"},
+    {"光标颜色", "2"},
+    {"编辑框背景颜色", "3"},
+    {"皮肤", "10"},
+    {"色彩方案", "方案二"},
+    {"字体大小", "13"},
+    {"字体类型", "宋体"},
     {"快捷键设置", "0,1,0,1,0,1,0,0,0,0,81,87,116,68,70,82,0,0,0,0"},
-    {"编码策略", "2"},           {"工具条图标样式", "3"},
-    {"光标粗细", "3"},           {"行号字体颜色", "4"},
-    {"行号字体类型", "黑体"},    {"行号背景颜色", "5"},
-    {"行号字体大小", "8"},       {"行号间隔宽", "20"},
+    {"编码策略", "2"},
+    {"工具条图标样式", "3"},
+    {"光标粗细", "3"},
+    {"行号字体颜色", "4"},
+    {"行号字体类型", "黑体"},
+    {"行号背景颜色", "5"},
+    {"行号字体大小", "8"},
+    {"行号间隔宽", "20"},
     {"副本目录", "/home/副本"},
 };
 
@@ -89,8 +119,9 @@ TEST(SettingsForm, EveryKeySurvivesStoreToWindowToStore) {
 
 TEST(SettingsForm, ListsShowTheStoredValueAsTheyDescribe) {
     SettingsForm form = SettingsForm::initial();
-    form.fromStore(storeFrom("[超文本提取链接]F\r\n[皮肤]7\r\n[编码策略]1\r\n[工具条图标样式]2\r\n[光标粗细]1"
-                             "\r\n[ANSI代码页]949\r\n[UISkin皮肤文件名]蓝调.ini"));
+    form.fromStore(
+        storeFrom("[超文本提取链接]F\r\n[皮肤]7\r\n[编码策略]1\r\n[工具条图标样式]2\r\n[光标粗细]1"
+                  "\r\n[ANSI代码页]949\r\n[UISkin皮肤文件名]蓝调.ini"));
     EXPECT_EQ(form.selectedIndex(K::DropHtmlExtractLinks), 0);
     EXPECT_EQ(form.selectedIndex(K::SkinIndex), 7);
     EXPECT_EQ(form.selectedIndex(K::EncodingStrategy), 1);
@@ -108,7 +139,7 @@ TEST(SettingsForm, ValuesNoEntryStandsForLeaveTheSelectionUnchanged) {
         SettingKey key;
     };
     const Case cases[] = {
-        {"[ANSI代码页]950", K::AnsiCodePage},      // BIG5 is 10002 here, 950 is not listed
+        {"[ANSI代码页]950", K::AnsiCodePage},  // BIG5 is 10002 here, 950 is not listed
         {"[ANSI代码页]0", K::AnsiCodePage},
         {"[皮肤]11", K::SkinIndex},
         {"[皮肤]-1", K::SkinIndex},
@@ -125,7 +156,8 @@ TEST(SettingsForm, ValuesNoEntryStandsForLeaveTheSelectionUnchanged) {
         EXPECT_EQ(form.selectedIndex(c.key), before) << c.line;
 
         form.toStore(store);
-        const SettingsStore expected = storeFrom("[ANSI代码页]949\r\n[皮肤]3\r\n[编码策略]2\r\n[工具条图标样式]3\r\n[光标粗细]1");
+        const SettingsStore expected =
+            storeFrom("[ANSI代码页]949\r\n[皮肤]3\r\n[编码策略]2\r\n[工具条图标样式]3\r\n[光标粗细]1");
         EXPECT_EQ(store.integer(c.key), expected.integer(c.key)) << c.line;
     }
 }
@@ -204,15 +236,25 @@ TEST(SettingControls, OneRowPerKeyInKeyOrderWithAControlOfTheKeysKind) {
         ASSERT_EQ(row.key, def.key) << i;
         switch (row.kind) {
             case SettingControlKind::Check:
-            case SettingControlKind::FlagList: EXPECT_EQ(def.kind, SettingKind::Flag) << def.name; break;
+            case SettingControlKind::FlagList:
+                EXPECT_EQ(def.kind, SettingKind::Flag) << def.name;
+                break;
             case SettingControlKind::IndexList:
             case SettingControlKind::IntegerText:
             case SettingControlKind::Colour:
-            case SettingControlKind::CodePage: EXPECT_EQ(def.kind, SettingKind::Integer) << def.name; break;
+            case SettingControlKind::CodePage:
+                EXPECT_EQ(def.kind, SettingKind::Integer) << def.name;
+                break;
             case SettingControlKind::Text:
-            case SettingControlKind::UiSkinList: EXPECT_EQ(def.kind, SettingKind::Text) << def.name; break;
-            case SettingControlKind::Shortcuts: EXPECT_EQ(def.kind, SettingKind::Shortcuts) << def.name; break;
-            case SettingControlKind::None: EXPECT_EQ(row.key, K::ShowLineNumbers); break;
+            case SettingControlKind::UiSkinList:
+                EXPECT_EQ(def.kind, SettingKind::Text) << def.name;
+                break;
+            case SettingControlKind::Shortcuts:
+                EXPECT_EQ(def.kind, SettingKind::Shortcuts) << def.name;
+                break;
+            case SettingControlKind::None:
+                EXPECT_EQ(row.key, K::ShowLineNumbers);
+                break;
         }
         if (row.kind == SettingControlKind::FlagList || row.kind == SettingControlKind::IndexList) {
             EXPECT_FALSE(row.choices.empty()) << def.name;
@@ -225,8 +267,8 @@ TEST(CodePageList, FixedEntriesInOrderWithTheDefaultMarked) {
     std::vector<std::string> labels;
     for (const CodePageEntry& e : entries) labels.push_back(ansiToUtf8(CodePageList::label(e)));
     EXPECT_EQ(labels, (std::vector<std::string>{"20127 ASCII", "20936 GB2312", "936 GBK(默认)", "10002 BIG5",
-                                               "932 SHIFT_JIS", "65001 UTF-8", "99916 UTF-16", "999162 UTF-16BE",
-                                               "999161 UTF-16LE", "28591 ISO-8859-1", "949 EUC-KR"}));
+                                                "932 SHIFT_JIS", "65001 UTF-8", "99916 UTF-16", "999162 UTF-16BE",
+                                                "999161 UTF-16LE", "28591 ISO-8859-1", "949 EUC-KR"}));
     EXPECT_EQ(CodePageList::indexOf(936), 2);
     EXPECT_EQ(CodePageList::indexOf(950), -1);
 }

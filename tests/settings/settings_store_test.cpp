@@ -1,9 +1,8 @@
-#include "settings/SettingsStore.h"
-
 #include <gtest/gtest.h>
 
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
+#include "settings/SettingsStore.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -11,7 +10,9 @@ namespace {
 
 using K = SettingKey;
 
-std::string A(const char* utf8) { return utf8ToAnsi(utf8); }
+std::string A(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 std::string shippedDefaultFile() {
     std::string bytes;

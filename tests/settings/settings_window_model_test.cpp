@@ -1,5 +1,3 @@
-#include "settings/SettingsWindowModel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +6,13 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/CodePageList.h"
-#include "support/TempDir.h"
+#include "settings/SettingsWindowModel.h"
 #include "support/DataHome.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,8 +21,12 @@ namespace {
 
 using K = SettingKey;
 
-std::string A(const char* utf8) { return utf8ToAnsi(utf8); }
-std::string shown(const fs::path& p) { return utf8ToAnsi(p.string()); }
+std::string A(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
+std::string shown(const fs::path& p) {
+    return utf8ToAnsi(p.string());
+}
 
 std::string fileBytes(const fs::path& path) {
     std::string bytes;
@@ -31,7 +34,9 @@ std::string fileBytes(const fs::path& path) {
     return bytes;
 }
 
-std::string shippedDefaultFile() { return fileBytes(QM_TEST_DATA_DIR "/settings/SetMe-default.txt"); }
+std::string shippedDefaultFile() {
+    return fileBytes(QM_TEST_DATA_DIR "/settings/SetMe-default.txt");
+}
 
 class SettingsWindowModelTest : public ::testing::Test {
 protected:
@@ -371,8 +376,8 @@ TEST_F(SettingsWindowModelTest, BackWithoutACodePageChoiceReadsNothingAgain) {
 TEST_F(SettingsWindowModelTest, ListsFromTheDataFolder) {
     fs::create_directories(DataRoot::userPath("Skins/ICO"));
     fs::create_directories(DataRoot::userPath("UI/文本配色方案"));
-    for (const char* name : {"Skins/色彩方案1.color", "Skins/暗.color", "Skins/readme.txt", "UI/蓝调.ini", "UI/a.ini",
-                             "UI/b.txt"})
+    for (const char* name :
+         {"Skins/色彩方案1.color", "Skins/暗.color", "Skins/readme.txt", "UI/蓝调.ini", "UI/a.ini", "UI/b.txt"})
         ASSERT_TRUE(writeFileAtomic(DataRoot::userPath(name), "0,0,0").ok);
 
     std::vector<std::string> schemes;

@@ -10,7 +10,9 @@
 namespace qm {
 namespace {
 
-std::string gbk(const char* utf8) { return utf8ToAnsi(utf8); }
+std::string gbk(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 class WindowHabitsTest : public ::testing::Test {
 protected:

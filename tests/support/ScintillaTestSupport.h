@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <memory>
 #include <string>
 #include <string_view>

@@ -4,7 +4,6 @@
 // gone by the time the exit handlers run.
 
 #include <QApplication>
-
 #include <cstdlib>
 
 namespace qm::test {

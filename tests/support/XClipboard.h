@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
-
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,5 +1,3 @@
-#include "tools/CharacterTally.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 
 #include "base/FileIO.h"
 #include "support/TempDir.h"
+#include "tools/CharacterTally.h"
 
 namespace qm {
 namespace {
@@ -20,9 +19,9 @@ TEST(CharacterTally, CountTable) {
         long long total;
     } cases[] = {
         {"苹果\r\n梨", "苹果梨苹果", "2\r\n1", 2, 3},
-        {"a\r\n\r\nb", "aaa", "3\r\n0\r\n0", 1, 3},   // an empty line counts 0
+        {"a\r\n\r\nb", "aaa", "3\r\n0\r\n0", 1, 3},  // an empty line counts 0
         {"aa", "aaaaa", "2", 1, 2},                  // non-overlapping
-        {"A", "aaa", "0", 0, 0},                      // exact
+        {"A", "aaa", "0", 0, 0},                     // exact
         {"", "text", "0", 0, 0},
     };
     for (const Case& c : cases) {
@@ -75,7 +74,8 @@ TEST(TallyTable, ListsSavesLoadsAndDeletes) {
     EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
     EXPECT_EQ(tables.load("外字"), "𠀀\r\n한\r\né");
 
-    EXPECT_EQ(tables.entries(), (std::vector<std::string>{"[新建......]", "[保存当前]", "[删除当前]", "B", "外字", "标点"}));
+    EXPECT_EQ(tables.entries(),
+              (std::vector<std::string>{"[新建......]", "[保存当前]", "[删除当前]", "B", "外字", "标点"}));
     EXPECT_EQ(tables.load("B"), "x");  // the upper-case extension is the same table
     EXPECT_EQ(tables.save("", "x"), TallyTable::SaveOutcome::NoName);
     EXPECT_EQ(tables.save("../escape", "x"), TallyTable::SaveOutcome::WriteFailed);
@@ -89,7 +89,8 @@ TEST(TallyTable, ListsSavesLoadsAndDeletes) {
 }
 
 TEST(TallyTable, ShippedExampleLoads) {
-    TallyTable tables(std::filesystem::path(QM_TEST_DATA_DIR) / ".." / ".." / "defaults" / "UserData" / "常用批量统计表");
+    TallyTable tables(std::filesystem::path(QM_TEST_DATA_DIR) / ".." / ".." / "defaults" / "UserData" /
+                      "常用批量统计表");
     const std::vector<std::string> names = tables.names();
     ASSERT_FALSE(names.empty());
     const std::string list = tables.load(names.front());

@@ -1,11 +1,10 @@
 // The advanced selection tool over the real QScintilla widget (offscreen):
 // its three modes and the export of the side editor as a column.
 
-#include "tools/ColumnSelector.h"
-
 #include <gtest/gtest.h>
 
 #include "support/ScintillaTestSupport.h"
+#include "tools/ColumnSelector.h"
 
 using namespace qm;
 using namespace qm::test;
@@ -47,8 +46,8 @@ TEST_F(ColumnSelectorTest, ModesTable) {
         {ColumnSelector::Mode::Column, false, 3, "", 1, 3, "bc\r\nfg\r\njk"},
         {ColumnSelector::Mode::Column, false, 6, "old", 1, 3, "bc\r\nfg\r\njk"},  // cut to the lines left
         {ColumnSelector::Mode::Column, false, 2, "", 7, 9, "fg\r\njk"},
-        {ColumnSelector::Mode::Column, false, 3, "old", 1, 1, ""},                // nothing selected
-        {ColumnSelector::Mode::Sync, false, 6, "old", 1, 8, "bcd"},                // up to the first line's end
+        {ColumnSelector::Mode::Column, false, 3, "old", 1, 1, ""},   // nothing selected
+        {ColumnSelector::Mode::Sync, false, 6, "old", 1, 8, "bcd"},  // up to the first line's end
         {ColumnSelector::Mode::Collect, false, 6, "x", 1, 3, "xbc"},
         {ColumnSelector::Mode::Collect, true, 6, "x", 1, 3, "x\r\n\r\nbc"},
         {ColumnSelector::Mode::Collect, true, 6, "", 1, 3, "bc"},

@@ -1,8 +1,8 @@
-#include "tools/LineCombiner.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "tools/LineCombiner.h"
 
 namespace qm {
 namespace {
@@ -74,8 +74,8 @@ TEST(LineCombiner, SortTable) {
         {"北京\r\n上海\r\n广州\r\n深圳", sortOnly, "北京\r\n广州\r\n上海\r\n深圳"},
         {"abc\r\n中文", characters, "cba\r\n文中"},
         {"c,a,b\r\n乙,甲", pieces, "a,b,c\r\n甲,乙"},
-        {"abcde\r\nab", pivotLeft, "decab\r\nab"},        // "ab" is not longer than 3
-        {"abcde", pivotRight, "edabc"},                   // f = 5 - 2 + 1 = 4
+        {"abcde\r\nab", pivotLeft, "decab\r\nab"},  // "ab" is not longer than 3
+        {"abcde", pivotRight, "edabc"},             // f = 5 - 2 + 1 = 4
         {"k=v\r\nnone\r\na=b=c", pivotSeparator, "v=k\r\nnone\r\nb=c=a"},
         {"b\r\na", nothing, "b\r\na"},
     };
@@ -98,15 +98,15 @@ TEST(LineCombiner, SplitTable) {
         {"abcdef", true, 3, "abc\r\ndef\r\n"},
         {"abcdef", true, 0, "abcdef"},
         {"abcdef", true, -1, "abcdef"},
-        {"a\r\nbc", true, 2, "a\r\r\n\nb\r\nc"},      // line breaks count as characters
+        {"a\r\nbc", true, 2, "a\r\r\n\nb\r\nc"},  // line breaks count as characters
         {"", true, 3, ""},
-        {"abcdefg", false, 3, "ab\r\ncd\r\nef\r\ng"},   // P = 7/3 rounded = 2
+        {"abcdefg", false, 3, "ab\r\ncd\r\nef\r\ng"},        // P = 7/3 rounded = 2
         {"abcdefghij", false, 4, "abc\r\ndef\r\nghi\r\nj"},  // P = 2.5 rounded up = 3
-        {"abcdef", false, 3, "ab\r\ncd\r\nef\r\n"},      // the piece ending at the end keeps its CR LF
+        {"abcdef", false, 3, "ab\r\ncd\r\nef\r\n"},          // the piece ending at the end keeps its CR LF
         {"abcdef", false, 0, "abcdef"},
-        {"ab", false, 5, "ab"},                          // P = 0: the text stays as it is
+        {"ab", false, 5, "ab"},  // P = 0: the text stays as it is
         {"", false, 3, ""},
-        {"𠀀𠀀𠀀", true, 3, "𠀀𠀀\r\n𠀀\r\n"},        // a break never splits a character
+        {"𠀀𠀀𠀀", true, 3, "𠀀𠀀\r\n𠀀\r\n"},  // a break never splits a character
     };
     for (const Case& c : cases) {
         const std::string got =

@@ -37,14 +37,19 @@ TEST(OutsideGbk, EveryToolKeepsTheCharacters) {
         {"reverse characters", [] { return LineCombiner::sort(kText, {.reverseCharacters = true}); }},
         {"sort lines", [] { return LineCombiner::sort(kText, {.sortLines = true}); }},
         {"sort pieces", [] { return LineCombiner::sort(kText, {.sortPieces = true, .pieceSeparator = ","}); }},
-        {"pivot", [] { return LineCombiner::sort(kText, {.pivot = SortOptions::Pivot::Position, .pivotPosition = 3}); }},
+        {"pivot",
+         [] { return LineCombiner::sort(kText, {.pivot = SortOptions::Pivot::Position, .pivotPosition = 3}); }},
         {"pivot separator",
          [] { return LineCombiner::sort(kText, {.pivot = SortOptions::Pivot::Separator, .pivotSeparator = "="}); }},
         {"split by length", [] { return LineCombiner::splitByLength(kText, 3); }},
         {"split into lines", [] { return LineCombiner::splitIntoLines(kText, 7); }},
-        {"column", [] { return ColumnSelector::column({"2 𠀀é한=x", "1 한é𠀀=y"}, 2, 4); }},
+        {"column",
+         [] {
+             return ColumnSelector::column({"2 𠀀é한=x", "1 한é𠀀=y"}, 2, 4);
+         }},
         {"column export", [] { return ColumnSelector::replaceColumn("ab", 1, 1, "𠀀é한"); }},
-        {"sequence rows", [] {
+        {"sequence rows",
+         [] {
              std::string all;
              for (const SequenceLine& row : SequenceCheck::run(kText, {})) all += row.text;
              return all;

@@ -1,5 +1,3 @@
-#include "tools/TextStatistics.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "base/FileIO.h"
 #include "base/ZipArchive.h"
 #include "support/TempDir.h"
+#include "tools/TextStatistics.h"
 
 namespace qm {
 namespace {
@@ -19,13 +18,12 @@ TEST(TextStatistics, CharacterCountsTable) {
         std::int64_t total;
         std::int64_t visible;
     } cases[] = {
-        {"a b", 3, 3},                     // ASCII spaces are visible
-        {"a\tb\r\nc", 6, 3},              // TAB and a CR LF pair take 3
-        {"中文　字", 4, 3},                 // the ideographic space is not visible
-        {"x\x1Ey", 3, 2},                  // nor is 0x1E
-        {"𠀀", 2, 2},                       // outside the BMP: two code units
-        {"é한", 2, 2},
-        {"", 0, 0},
+        {"a b", 3, 3},        // ASCII spaces are visible
+        {"a\tb\r\nc", 6, 3},  // TAB and a CR LF pair take 3
+        {"中文　字", 4, 3},   // the ideographic space is not visible
+        {"x\x1Ey", 3, 2},     // nor is 0x1E
+        {"𠀀", 2, 2},         // outside the BMP: two code units
+        {"é한", 2, 2},       {"", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextStatistics::totalCharacters(c.text), c.total) << c.text;
@@ -45,11 +43,9 @@ TEST(TextStatistics, SizesTable) {
         const char* text;
         TextSizes expected;
     } cases[] = {
-        {"", {0, 3, 2}},                 // only the marks
-        {"ab", {2, 5, 6}},
-        {"中文", {4, 9, 6}},
-        {"a\r\n", {3, 6, 8}},
-        {"𠀀", {0, 7, 6}},                // the code page lacks it: nothing in ANSI
+        {"", {0, 3, 2}},  // only the marks
+        {"ab", {2, 5, 6}},    {"中文", {4, 9, 6}},
+        {"a\r\n", {3, 6, 8}}, {"𠀀", {0, 7, 6}},  // the code page lacks it: nothing in ANSI
         {"한", {0, 6, 4}},
     };
     for (const Case& c : cases) EXPECT_EQ(TextStatistics::sizes(c.text), c.expected) << c.text;

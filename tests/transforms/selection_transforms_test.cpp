@@ -1,11 +1,10 @@
 // The selection menu's items on the real widget: each replaces the
 // selection (or inserts at the caret) and leaves the caret behind the result.
 
-#include "transforms/SelectionTransforms.h"
-
 #include <gtest/gtest.h>
 
 #include "support/ScintillaTestSupport.h"
+#include "transforms/SelectionTransforms.h"
 
 namespace qm {
 namespace {

@@ -23,7 +23,9 @@ using qm::TextEncoding;
 namespace {
 
 // Test texts are written in UTF-8 and turned into the program's GBK text.
-std::string A(const std::string& utf8) { return qm::utf8ToAnsi(utf8); }
+std::string A(const std::string& utf8) {
+    return qm::utf8ToAnsi(utf8);
+}
 
 struct Case {
     std::string input;  // UTF-8 unless the case says raw bytes
@@ -41,16 +43,22 @@ std::string randomBytes(std::mt19937& rng, size_t size) {
 
 TEST(TextTransformsCase, ChangesOnlyAsciiLettersOfSingleBytes) {
     const std::vector<Case> upper = {
-        {"abc１２３", "ABC１２３"},          // full-width digits untouched
+        {"abc１２３", "ABC１２３"},  // full-width digits untouched
         {"aZ中z\r\n", "AZ中Z\r\n"},
-        {"ａｂ", "ａｂ"},                    // full-width letters are two-byte characters
+        {"ａｂ", "ａｂ"},  // full-width letters are two-byte characters
         {"", ""},
     };
     for (const Case& c : upper) EXPECT_EQ(tt::ToUpperAscii(A(c.input)), A(c.expected)) << c.input;
     EXPECT_EQ(tt::ToLowerAscii(A("ABC中ＡＢ")), A("abc中ＡＢ"));
     // A GBK character whose second byte is an ASCII letter keeps it.
-    EXPECT_EQ(tt::ToUpperAscii("\x81\x61" "a"), "\x81\x61" "A");
-    EXPECT_EQ(tt::ToLowerAscii("\x81\x41" "A"), "\x81\x41" "a");
+    EXPECT_EQ(tt::ToUpperAscii("\x81\x61"
+                               "a"),
+              "\x81\x61"
+              "A");
+    EXPECT_EQ(tt::ToLowerAscii("\x81\x41"
+                               "A"),
+              "\x81\x41"
+              "a");
 }
 
 TEST(TextTransformsWidth, FullWidthTable) {
@@ -68,7 +76,7 @@ TEST(TextTransformsWidth, HalfWidthTable) {
         {"ＡＢＣ　１２３", "ABC 123"},
         {"☆★～", "**~"},
         {"中，文", "中,文"},
-        {"￣", "~"},  // the full-width macron A3FE
+        {"￣", "~"},       // the full-width macron A3FE
         {"、。", "、。"},  // A1 punctuation other than space, tilde and stars stays
     };
     for (const Case& c : cases) EXPECT_EQ(tt::ToHalfWidth(A(c.input)), A(c.expected)) << c.input;
@@ -102,19 +110,19 @@ TEST(TextTransformsNumerals, PlainDigits) {
         {"-3", "负三"},
         {"0.05", "零点零五"},
         {"0.5", "零点五"},
-        {"0.996", "一"},          // the rounded fraction reaches 100
+        {"0.996", "一"},  // the rounded fraction reaches 100
         {"-12.345", "负一十二点三五"},
         {"9999999999999", "九万九千九百九十九亿九千九百九十九万九千九百九十九"},
         {"10000000000000", "溢出"},
         {"9999999999999.5", "溢出"},
         {"1e999", "溢出"},
-        {"１２", "一十二"},      // full-width digits
-        {"  +7e2 元", "七百"},   // blanks, sign, exponent; reading stops at the space
+        {"１２", "一十二"},     // full-width digits
+        {"  +7e2 元", "七百"},  // blanks, sign, exponent; reading stops at the space
         {"3.14abc", "三点一四"},
-        {"", "零"},             // nothing selected
+        {"", "零"},  // nothing selected
         {"abc", "零"},
         {"-0", "零"},
-        {"0.001", "零"},        // rounds to nothing: still a number, not an empty text
+        {"0.001", "零"},  // rounds to nothing: still a number, not an empty text
         {"1e-999", "零"},
     };
     for (const Case& c : cases) EXPECT_EQ(tt::ToChineseNumerals(A(c.input), false), A(c.expected)) << c.input;
@@ -143,21 +151,13 @@ TEST(TextTransformsBase64, EncodeTable) {
 
 TEST(TextTransformsBase64, DecodeTable) {
     const std::vector<Case> cases = {
-        {"TWFu", "Man"},
-        {"TWE=", "Ma"},
-        {"TWE", "Ma"},          // unpadded decodes like padded
-        {"TQ==", "M"},
-        {"TQ", "M"},
-        {"T", ""},              // one character fills no byte
-        {"TW Fu\r\n", "Man"},   // space inside, CR LF behind
-        {"TWFu\n", "Man"},      // a lone LF is a foreign character that adds nothing
-        {"TW\r \nFu", "Man"},   // spaces go first, so CR space LF is a line break
-        {"TWFu TWFu", "ManMan"},
-        {"TW　Fu", "Man"},      // full-width space
-        {"1tA=", "中"},
-        {"", ""},
-        {"====", ""},
-        {"中文", ""},
+        {"TWFu", "Man"},         {"TWE=", "Ma"},    {"TWE", "Ma"},  // unpadded decodes like padded
+        {"TQ==", "M"},           {"TQ", "M"},       {"T", ""},      // one character fills no byte
+        {"TW Fu\r\n", "Man"},                                       // space inside, CR LF behind
+        {"TWFu\n", "Man"},                           // a lone LF is a foreign character that adds nothing
+        {"TW\r \nFu", "Man"},                        // spaces go first, so CR space LF is a line break
+        {"TWFu TWFu", "ManMan"}, {"TW　Fu", "Man"},  // full-width space
+        {"1tA=", "中"},          {"", ""},          {"====", ""},  {"中文", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(tt::Base64Decode(A(c.input)), A(c.expected)) << c.input;
 }
@@ -189,19 +189,23 @@ TEST(TextTransformsHex, DumpTable) {
 
 TEST(TextTransformsHex, ParseTable) {
     const std::vector<Case> cases = {
-        {"41 42 4", "AB"},            // odd last digit ignored
-        {"4G", "\xFF"},               // bad pair
+        {"41 42 4", "AB"},  // odd last digit ignored
+        {"4G", "\xFF"},     // bad pair
         {"41 42", "AB"},
-        {"d6d0", "\xD6\xD0"},         // either case, no spaces needed
-        {"4 1", "A"},                 // spaces go first, then pairs
-        {"41\r\n42", "A\xFF" "B"},    // a line break spoils its pair
+        {"d6d0", "\xD6\xD0"},  // either case, no spaces needed
+        {"4 1", "A"},          // spaces go first, then pairs
+        {"41\r\n42",
+         "A\xFF"
+         "B"},  // a line break spoils its pair
         {"", ""},
         {"zz", "\xFF"},
     };
     for (const Case& c : cases) EXPECT_EQ(tt::HexTextToBytes(c.input), c.expected) << c.input;
     // A two-byte character is one character of a pair.
     EXPECT_EQ(tt::HexTextToBytes(A("中41")), "\xFF");
-    EXPECT_EQ(tt::HexTextToBytes(A("4中41")), "\xFF" "A");
+    EXPECT_EQ(tt::HexTextToBytes(A("4中41")),
+              "\xFF"
+              "A");
 }
 
 TEST(TextTransformsHex, RandomBytesRoundTrip) {
@@ -274,7 +278,7 @@ TEST(TextTransformsPinyin, AppendsFirstReadings) {
         {"中国", "中国zhongguo"},
         {"行乐长女略", "行乐长女略xinglechangnulue"},
         {"A中,国！1\r\n", "A中,国！1\r\nzhongguo"},  // ASCII and punctuation give nothing
-        {"芓", "芓"},                                 // GBK outside GB2312 gives nothing
+        {"芓", "芓"},                                // GBK outside GB2312 gives nothing
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(tt::AppendPinyin(A(c.input)), A(c.expected)) << c.input;
@@ -383,11 +387,17 @@ TEST(TextTransformsMartian, FirstOccurrenceWins) {
     for (size_t p = 0; p < simplified.size(); p += 2) {
         size_t first = p;
         for (size_t q = 0; q < p; q += 2)
-            if (code(simplified, q) == code(simplified, p)) { first = q; break; }
+            if (code(simplified, q) == code(simplified, p)) {
+                first = q;
+                break;
+            }
         EXPECT_EQ(qm::MartianTable::martianOf(code(simplified, p)), code(martian, first));
         first = p;
         for (size_t q = 0; q < p; q += 2)
-            if (code(martian, q) == code(martian, p)) { first = q; break; }
+            if (code(martian, q) == code(martian, p)) {
+                first = q;
+                break;
+            }
         EXPECT_EQ(qm::MartianTable::simplifiedOf(code(martian, p)), code(simplified, first));
     }
     EXPECT_EQ(qm::MartianTable::martianOf(0x4141), 0);
@@ -418,7 +428,7 @@ TEST(TextTransformsGarbage, AnyBytesAreAccepted) {
     };
     std::mt19937 rng(3);
     std::vector<std::string> inputs = {std::string("\0\0a\0", 4), "\xD6", A("中") + "\xD6",
-                                       std::string("\xD6\0", 2), "\x80", "\xFF\xFF\xFF"};
+                                       std::string("\xD6\0", 2),  "\x80", "\xFF\xFF\xFF"};
     for (int k = 0; k < 50; ++k) inputs.push_back(randomBytes(rng, k * 7));
     for (const auto& [name, transform] : transforms)
         for (const std::string& input : inputs) (void)transform(input);

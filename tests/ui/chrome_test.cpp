@@ -5,18 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMimeData>
-#include <QUrl>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -25,7 +24,9 @@
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
+#include "support/DataHome.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/AboutWindow.h"
 #include "ui/BottomBar.h"
 #include "ui/ExtensionLibraryWindow.h"
@@ -37,8 +38,6 @@
 #include "ui/SettingsWindow.h"
 #include "ui/ToolBarStrip.h"
 #include "ui/TopBar.h"
-#include "support/TestApplication.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -47,7 +46,9 @@ namespace fs = std::filesystem;
 
 using test::application;
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 const char* const kNotYet = "尚未提供";
 
 class ChromeTest : public ::testing::Test {
@@ -60,9 +61,7 @@ protected:
         window->timeTree().resize(10);
         window->show();
     }
-    ~ChromeTest() override {
-        window.reset();
-    }
+    ~ChromeTest() override { window.reset(); }
     QToolButton* topButton(const char* caption) { return window->topBar().button(u(caption)); }
     QToolButton* toolButton(const char* caption) { return window->toolBarStrip().button(u(caption)); }
     // The column's buttons can be clicked only while 主菜单 has it open.
@@ -144,11 +143,13 @@ TEST_F(ChromeTest, ToolbarWithoutProvidersShowsEveryCommandDisabled) {
     int quick = 0;
     std::vector<FeatureCommand> ran;
     ToolBarStrip strip(ChromeCommands{[](FeatureCommand) { return false; },
-                                      [&](FeatureCommand c) { ran.push_back(c); return false; }},
+                                      [&](FeatureCommand c) {
+                                          ran.push_back(c);
+                                          return false;
+                                      }},
                        [&] { ++quick; });
-    const std::pair<const char*, bool> expected[] = {{"搜索", false}, {"替换", false}, {"组合", false},
-                                                     {"批量", false}, {"分析", false}, {"文件", false},
-                                                     {"运行", false}, {"快捷", true}};
+    const std::pair<const char*, bool> expected[] = {{"搜索", false}, {"替换", false}, {"组合", false}, {"批量", false},
+                                                     {"分析", false}, {"文件", false}, {"运行", false}, {"快捷", true}};
     for (const auto& [caption, enabled] : expected) {
         SCOPED_TRACE(caption);
         QToolButton* button = strip.button(u(caption));
@@ -386,8 +387,12 @@ TEST_F(ChromeTest, AFileDroppedOnTheTopBarOrTheToolbarIsOpened) {
 
 TEST(QtTranslations, ChineseOrUnsetLocalesLoadQtsChinese) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_CN", "qtbase_zh_CN"}, {"zh_SG", "qtbase_zh_CN"}, {"zh_TW", "qtbase_zh_TW"},
-        {"zh_HK", "qtbase_zh_TW"}, {"C", "qtbase_zh_CN"},     {"en_US", ""},
+        {"zh_CN", "qtbase_zh_CN"},
+        {"zh_SG", "qtbase_zh_CN"},
+        {"zh_TW", "qtbase_zh_TW"},
+        {"zh_HK", "qtbase_zh_TW"},
+        {"C", "qtbase_zh_CN"},
+        {"en_US", ""},
         {"de_DE", ""},
     };
     for (const auto& [locale, name] : cases) {

@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/ScriptedPrompt.h"
+#include "editor/TimeTree.h"
 #include "largefile/ChunkSet.h"
 #include "support/ScintillaTestSupport.h"
-#include "editor/TimeTree.h"
+#include "support/ScriptedPrompt.h"
 #include "ui/ChunkWindow.h"
 #include "ui/LargeFileMethodWindow.h"
 
@@ -24,7 +24,9 @@ namespace {
 
 using test::gbk;
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 template <class W>
 W* child(const QWidget& window, const char* name) {

@@ -9,30 +9,30 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "backup/TextMonitor.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-#include "backup/TextMonitor.h"
 #include "editor/EditorAccess.h"
 #include "platform/QtClipboard.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/SettingsStore.h"
 #include "support/TempDir.h"
-#include "ui/MonitorTimer.h"
-
-#include "support/XClipboard.h"
 #include "support/TestApplication.h"
+#include "support/XClipboard.h"
+#include "ui/MonitorTimer.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& application() { return test::application(test::Display::RealX); }
+QApplication& application() {
+    return test::application(test::Display::RealX);
+}
 
 using test::OutsideClipboard;
 using test::runEventsUntil;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -9,11 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "codec/TextCodec.h"
+#include "support/TestApplication.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/QtPrompt.h"
-#include "support/TestApplication.h"
 
 namespace qm {
 namespace {
@@ -32,9 +31,7 @@ protected:
         return dialog.exec();
     }
 
-    static QList<QPushButton*> buttons(const ConfirmDialog& dialog) {
-        return dialog.findChildren<QPushButton*>();
-    }
+    static QList<QPushButton*> buttons(const ConfirmDialog& dialog) { return dialog.findChildren<QPushButton*>(); }
     static QPlainTextEdit* box(const ConfirmDialog& dialog) { return dialog.findChild<QPlainTextEdit*>(); }
 };
 
@@ -48,7 +45,9 @@ const std::vector<LayoutCase>& layouts() {
     static const std::vector<LayoutCase> cases = {
         {ConfirmLayout::Ok, {"确认"}, {ConfirmResult::Ok}},
         {ConfirmLayout::OkCancel, {"确认", "取消"}, {ConfirmResult::Ok, ConfirmResult::Cancel}},
-        {ConfirmLayout::YesNoCancel, {"是", "否", "取消"}, {ConfirmResult::Yes, ConfirmResult::No, ConfirmResult::Cancel}},
+        {ConfirmLayout::YesNoCancel,
+         {"是", "否", "取消"},
+         {ConfirmResult::Yes, ConfirmResult::No, ConfirmResult::Cancel}},
     };
     return cases;
 }
@@ -168,8 +167,8 @@ TEST_F(QtPromptTest, ConfirmShowsTheAnsiTextsAndReturnsTheAnswer) {
         parent = d->parentWidget();
         QTest::keyClick(d, Qt::Key_N);
     });
-    const ConfirmResult result =
-        userPrompt().confirm(ansi("你的正编辑的文档还没保存 ,是否保存？"), ConfirmLayout::YesNoCancel, ansi("保存文件"));
+    const ConfirmResult result = userPrompt().confirm(ansi("你的正编辑的文档还没保存 ,是否保存？"),
+                                                      ConfirmLayout::YesNoCancel, ansi("保存文件"));
     EXPECT_EQ(result, ConfirmResult::No);
     EXPECT_EQ(title, QStringLiteral("保存文件"));
     EXPECT_EQ(message, QStringLiteral("你的正编辑的文档还没保存 ,是否保存？"));

@@ -11,13 +11,10 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTimer>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "editor/EditCommands.h"
 #include "editor/EditorTimeTree.h"
@@ -26,21 +23,26 @@
 #include "platform/QtClipboard.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/SettingsStore.h"
-#include "ui/ContextMenu.h"
-
-#include "support/XClipboard.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestApplication.h"
+#include "support/XClipboard.h"
+#include "ui/ContextMenu.h"
 
 namespace qm {
 namespace {
 
-QApplication& application() { return test::application(test::Display::RealX); }
+QApplication& application() {
+    return test::application(test::Display::RealX);
+}
 
 using test::OutsideClipboard;
 using test::runEventsUntil;
 using test::xclipRead;
 
-std::string gbk(std::string_view utf8) { return utf8ToAnsi(utf8); }
+std::string gbk(std::string_view utf8) {
+    return utf8ToAnsi(utf8);
+}
 
 class ContextMenuTest : public ::testing::Test {
 protected:

@@ -15,26 +15,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
-#include "base/DataRoot.h"
-#include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
 #include "backup/LiveBackup.h"
 #include "backup/TextMonitor.h"
+#include "base/DataRoot.h"
+#include "base/FileIO.h"
 #include "editor/ClipboardPort.h"
-#include "support/ScintillaTestSupport.h"
 #include "settings/HabitStore.h"
+#include "support/DataHome.h"
+#include "support/ScintillaTestSupport.h"
+#include "support/ScriptedFileDialog.h"
 #include "support/TempDir.h"
 #include "ui/LiveBackupTimer.h"
 #include "ui/MonitorTimer.h"
 #include "ui/MonitorWindow.h"
 #include "ui/SaveIndicatorBar.h"
 #include "ui/TimedSaveWindow.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -105,7 +104,11 @@ TEST_F(LiveBackupTimerTest, TypingIsWrittenCaretMovesAndScrollingAreNot) {
     LiveBackupTimer timer{widget, liveBackup};
     timer.start();
     QTest::keyClicks(&widget, "ab");
-    EXPECT_TRUE(runEventsUntil([&] { return backup() == "\xEF\xBB\xBF" "ab"; })) << backup().value_or("<none>");
+    EXPECT_TRUE(runEventsUntil([&] {
+        return backup() ==
+               "\xEF\xBB\xBF"
+               "ab";
+    })) << backup().value_or("<none>");
 
     fs::remove(LiveBackup::defaultPath());
     QTest::keyClick(&widget, Qt::Key_Left);
@@ -138,13 +141,17 @@ TEST_F(LiveBackupTimerTest, APendingChangeIsWrittenByFlushAndWhenTheTimerGoes) {
     QTest::keyClicks(&widget, "x");
     ASSERT_TRUE(runEventsUntil([&] { return timer->pending(); }));
     timer->flush();
-    EXPECT_EQ(backup(), "\xEF\xBB\xBF" "x");
+    EXPECT_EQ(backup(),
+              "\xEF\xBB\xBF"
+              "x");
     EXPECT_FALSE(timer->pending());
 
     QTest::keyClicks(&widget, "y");
     ASSERT_TRUE(runEventsUntil([&] { return timer->pending(); }));
     timer.reset();
-    EXPECT_EQ(backup(), "\xEF\xBB\xBF" "xy");
+    EXPECT_EQ(backup(),
+              "\xEF\xBB\xBF"
+              "xy");
 }
 
 // ---------------------------------------------------------------- save indicator
@@ -174,10 +181,11 @@ class TimedSaveWindowTest : public CopiesWindowsTest {
 protected:
     TimedSaveHooks hooks() {
         return TimedSaveHooks{
-            .save = [this] {
-                ++saves;
-                return true;
-            },
+            .save =
+                [this] {
+                    ++saves;
+                    return true;
+                },
             .documentName = [] { return gbk("笔记"); },
             .setTitle = [this](std::string_view t) { title = QString::fromStdString(ansiToUtf8(t)); },
             .restoreTitle = [this] { title = QStringLiteral("Quillmere - 笔记.txt"); },

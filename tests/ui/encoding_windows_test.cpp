@@ -12,23 +12,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
+#include "support/TestApplication.h"
 #include "ui/EncodingChoiceWindow.h"
 #include "ui/EncodingReportWindow.h"
-#include "support/TestApplication.h"
 
 namespace qm {
 namespace {
 
 using test::application;
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 template <class W>
 W* child(const QWidget& window, const QString& name) {

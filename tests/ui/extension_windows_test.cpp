@@ -16,25 +16,24 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <cstdlib>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "extensions/ExtensionLibrary.h"
 #include "extensions/RecordingLauncher.h"
 #include "extensions/RichText.h"
 #include "platform/ProcessLauncher.h"
 #include "settings/IniFile.h"
+#include "support/DataHome.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/ExtensionLibraryWindow.h"
 #include "ui/ExtensionSlotsWindow.h"
 #include "ui/PluginEditorWindow.h"
 #include "ui/QuickFunctionPanel.h"
-#include "support/TestApplication.h"
-#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -43,8 +42,12 @@ namespace {
 
 using test::application;
 
-std::string A(std::string_view utf8) { return utf8ToAnsi(utf8); }
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string A(std::string_view utf8) {
+    return utf8ToAnsi(utf8);
+}
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QAction* actionNamed(QMenu* menu, const char* text) {
     for (QAction* action : menu->actions())
@@ -77,7 +80,8 @@ protected:
         ASSERT_TRUE(writeFileAtomic(plugins() / "IDlist.ini",
                                     A("[ID分配参数]\r\n最后ID=7002\r\n[ID List]\r\n7002=/bin/true\r\n"))
                         .ok);
-        ASSERT_TRUE(PluginRegistry().writeRecord({7002, A("外部工具"), A("一个外部工具"), "/bin/true", false, A("某人")}));
+        ASSERT_TRUE(
+            PluginRegistry().writeRecord({7002, A("外部工具"), A("一个外部工具"), "/bin/true", false, A("某人")}));
     }
     static fs::path plugins() { return DataRoot::userPath("PlugIns"); }
 
@@ -264,8 +268,10 @@ TEST_F(ExtensionWindowsTest, PluginsStartAsRealProcesses) {
     // Shown: without a terminal on this machine it runs plainly; without
     // "#!" the shell runs it.
     script("shown.sh", "touch \"$(dirname \"$0\")/ran-shown\"\n", true);
-    script("tool.desktop", "[Desktop Entry]\nType=Application\nName=T\nExec=/usr/bin/touch " + (folder / "ran-desktop").string() + " %f\n",
-           false);
+    script(
+        "tool.desktop",
+        "[Desktop Entry]\nType=Application\nName=T\nExec=/usr/bin/touch " + (folder / "ran-desktop").string() + " %f\n",
+        false);
     ASSERT_TRUE(writeFileAtomic(plugins() / "IDlist.ini",
                                 A("[ID分配参数]\r\n最后ID=7005\r\n[ID List]\r\n7003=a\r\n7004=b\r\n7005=c\r\n"))
                     .ok);

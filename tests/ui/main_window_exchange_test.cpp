@@ -13,10 +13,10 @@
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
-#include "support/TempDir.h"
-#include "ui/MainWindow.h"
-#include "support/TestApplication.h"
 #include "support/DataHome.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+#include "ui/MainWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +42,10 @@ std::pair<int, std::string> runClient(const QStringList& arguments) {
 
 class MainWindowExchangeTest : public ::testing::Test {
 protected:
-    MainWindowExchangeTest() {
-        setenv("QM_FAS_TIMEOUT", "10", 1);
-    }
+    MainWindowExchangeTest() { setenv("QM_FAS_TIMEOUT", "10", 1); }
     std::pair<int, std::string> ask(const char* request, const std::string& content = {}) {
         QStringList arguments{QStringLiteral(QM_TEST_DATA_DIR "/../../docs/plugin-client.sh"),
-                              QString::fromStdString(DataRoot::userPath("fas").string()),
-                              QString::fromLatin1(request)};
+                              QString::fromStdString(DataRoot::userPath("fas").string()), QString::fromLatin1(request)};
         if (!content.empty()) {
             const fs::path file = home / "content";
             EXPECT_TRUE(writeFileAtomic(file, content));
@@ -84,10 +81,13 @@ TEST_F(MainWindowExchangeTest, AnOutsideClientReadsAndChangesTheEditedText) {
     struct Put {
         TextEncoding encoding;
         const char* text;
-    } puts[] = {{TextEncoding::Ansi, "一二三"}, {TextEncoding::Utf8, "UTF-8文字"},
-                {TextEncoding::Utf16Le, "小端文字"}, {TextEncoding::Utf16Be, "大端文字"}};
+    } puts[] = {{TextEncoding::Ansi, "一二三"},
+                {TextEncoding::Utf8, "UTF-8文字"},
+                {TextEncoding::Utf16Le, "小端文字"},
+                {TextEncoding::Utf16Be, "大端文字"}};
     for (const Put& put : puts) {
-        const std::string bytes = put.encoding == TextEncoding::Ansi ? utf8ToAnsi(put.text) : encode(put.text, put.encoding);
+        const std::string bytes =
+            put.encoding == TextEncoding::Ansi ? utf8ToAnsi(put.text) : encode(put.text, put.encoding);
         std::tie(code, answer) = ask("put_txt", bytes);
         EXPECT_EQ(code, 0) << put.text;
         EXPECT_EQ(text(), put.text);

@@ -1,34 +1,31 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QLayout>
-
-#include <algorithm>
-
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "base/DataRoot.h"
+#include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
+#include "support/DataHome.h"
 #include "support/TempDir.h"
-#include "base/FileIO.h"
+#include "support/TestApplication.h"
 #include "ui/BottomBar.h"
-#include "ui/EditorKeyMap.h"
-#include <QComboBox>
-#include <QLabel>
 #include "ui/DocumentWarningBar.h"
+#include "ui/EditorKeyMap.h"
 #include "ui/MainWindow.h"
-#include <QPushButton>
 #include "ui/RegexWizardWindow.h"
 #include "ui/ReplaceWindow.h"
 #include "ui/SettingsWindow.h"
-#include "support/TestApplication.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -236,7 +233,9 @@ TEST_F(MainWindowTest, WarningBarForBinaryFilesAndBadBytes) {
     EXPECT_NE(text(), before);
 
     const std::filesystem::path bad = home / "bad.txt";
-    ASSERT_TRUE(writeFileAtomic(bad, "\xEF\xBB\xBF" "ok\xFF\xFE\xFD"));
+    ASSERT_TRUE(writeFileAtomic(bad,
+                                "\xEF\xBB\xBF"
+                                "ok\xFF\xFE\xFD"));
     window.document().markSaved();  // no question about the typed "x"
     ASSERT_TRUE(window.document().open(bad, 0, OpenOrigin::User));
     EXPECT_TRUE(bar->isVisible());

@@ -17,8 +17,8 @@
 
 #include "preview/MarkdownFolder.h"
 #include "support/TempDir.h"
-#include "ui/web/WebPageView.h"
 #include "support/TestApplication.h"
+#include "ui/web/WebPageView.h"
 
 namespace qm {
 namespace {

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
-
 #include <cstdlib>
 #include <functional>
 
@@ -14,10 +13,10 @@
 #include "extensions/InMemoryExchangeHost.h"
 #include "extensions/PluginExchange.h"
 #include "settings/SettingsStore.h"
-#include "support/TempDir.h"
-#include "ui/PluginExchangeTimer.h"
-#include "support/TestApplication.h"
 #include "support/DataHome.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+#include "ui/PluginExchangeTimer.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +27,9 @@ using test::application;
 
 const QString kClient = QStringLiteral(QM_TEST_DATA_DIR "/../../docs/plugin-client.sh");
 
-std::string A(std::string_view utf8) { return utf8ToAnsi(utf8); }
+std::string A(std::string_view utf8) {
+    return utf8ToAnsi(utf8);
+}
 std::string encode(std::string_view utf8, TextEncoding to) {
     return TextCodec::convert(utf8, TextEncoding::Utf8, to, 936, 936, {}).bytes;
 }
@@ -64,7 +65,8 @@ std::vector<ClientRun> runProcesses(const std::vector<QStringList>& argumentList
     std::vector<ClientRun> runs;
     for (auto& p : processes) {
         p->waitForFinished(100);
-        runs.push_back({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, p->readAllStandardOutput().toStdString()});
+        runs.push_back(
+            {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, p->readAllStandardOutput().toStdString()});
     }
     return runs;
 }
@@ -93,7 +95,9 @@ protected:
         if (!content.empty()) arguments << QString::fromStdString(content.string());
         return arguments;
     }
-    ClientRun ask(const QString& request, const fs::path& content = {}) { return runProcesses({client(request, content)})[0]; }
+    ClientRun ask(const QString& request, const fs::path& content = {}) {
+        return runProcesses({client(request, content)})[0];
+    }
     fs::path contentFile(const std::string& name, std::string_view bytes) {
         fs::path file = home / name;
         EXPECT_TRUE(writeFileAtomic(file, bytes).ok);
@@ -181,8 +185,8 @@ TEST_F(PluginExchangeClientTest, ACopyOfADocumentWithoutAFileIsNeverAnswered) {
 TEST_F(PluginExchangeClientTest, PutInFrontAndAfterFromTwoClientsAtOnce) {
     host.load(A("正文"));
     // (头 or 尾 alone is valid UTF-8 as well and would be read as such.)
-    std::vector<ClientRun> runs = runProcesses(
-        {client("put_a", contentFile("a", A("头部"))), client("put_z", contentFile("z", A("尾部")))});
+    std::vector<ClientRun> runs =
+        runProcesses({client("put_a", contentFile("a", A("头部"))), client("put_z", contentFile("z", A("尾部")))});
     EXPECT_EQ(runs[0].answer, A("头部"));
     EXPECT_EQ(runs[1].answer, A("尾部"));
     EXPECT_EQ(host.text(), A("头部正文尾部"));

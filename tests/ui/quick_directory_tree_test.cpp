@@ -11,18 +11,17 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
-
 #include <fstream>
 
 #include "base/DataRoot.h"
-#include "support/ScriptedFileDialog.h"
 #include "codec/TextCodec.h"
 #include "recent/PathList.h"
+#include "support/DataHome.h"
+#include "support/ScriptedFileDialog.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/QuickDirectoryTree.h"
 #include "ui/RecentFilesList.h"
-#include "support/TestApplication.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -35,7 +34,9 @@ void touch(const fs::path& file) {
     std::ofstream(file) << "x";
 }
 
-std::string ansi(const fs::path& p) { return utf8ToAnsi(p.string()); }
+std::string ansi(const fs::path& p) {
+    return utf8ToAnsi(p.string());
+}
 
 QStringList labels(const QTreeWidgetItem* parent) {
     QStringList out;

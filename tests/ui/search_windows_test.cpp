@@ -9,13 +9,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "editor/ClipboardPort.h"
 #include "editor/EditorAccess.h"
@@ -23,12 +22,13 @@
 #include "platform/ScintillaWidget.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/RegexExtractorWindow.h"
 #include "ui/RegexWizardWindow.h"
 #include "ui/ReplaceWindow.h"
 #include "ui/SearchWindow.h"
-#include "support/TestApplication.h"
 
 using namespace qm;
 
@@ -84,7 +84,8 @@ TEST_F(SearchWindowsTest, EveryControlHasItsCaptionAsAccessibleName) {
     for (QWidget* w : std::initializer_list<QWidget*>{&window, &wizard}) {
         for (auto* b : w->findChildren<QAbstractButton*>())
             if (!qobject_cast<QTableView*>(b->parent()))  // the table's own corner button
-                EXPECT_FALSE(b->accessibleName().isEmpty()) << b->metaObject()->className() << " " << b->text().toStdString();
+                EXPECT_FALSE(b->accessibleName().isEmpty())
+                    << b->metaObject()->className() << " " << b->text().toStdString();
         for (auto* e : w->findChildren<QLineEdit*>())
             if (!qobject_cast<QComboBox*>(e->parent())) EXPECT_FALSE(e->accessibleName().isEmpty());
     }
@@ -197,7 +198,8 @@ TEST_F(SearchWindowsTest, ReplaceWindowPagesAndCaptions) {
     EXPECT_EQ(replace.windowTitle(), QStringLiteral("替换"));
     EXPECT_EQ(replace.findBox()->text(), QStringLiteral("ab"));
     for (auto* b : replace.findChildren<QAbstractButton*>())
-        if (!qobject_cast<QTabWidget*>(b->parent()) && b->parent()->metaObject()->className() != QStringLiteral("QTabBar"))
+        if (!qobject_cast<QTabWidget*>(b->parent()) &&
+            b->parent()->metaObject()->className() != QStringLiteral("QTabBar"))
             EXPECT_FALSE(b->accessibleName().isEmpty()) << b->text().toStdString();
 
     QPushButton* start = nullptr;

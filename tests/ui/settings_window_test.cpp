@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,20 +8,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <cstdlib>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedFileDialog.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/CodePageList.h"
 #include "settings/SettingControls.h"
+#include "support/DataHome.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/ColourRef.h"
 #include "ui/QtFileDialog.h"
 #include "ui/SettingsWindow.h"
-#include "support/TestApplication.h"
-#include "support/DataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -34,8 +33,12 @@ using K = SettingKey;
 
 using test::application;
 
-std::string A(const char* utf8) { return utf8ToAnsi(utf8); }
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string A(const char* utf8) {
+    return utf8ToAnsi(utf8);
+}
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 std::string fileBytes(const fs::path& path) {
     std::string bytes;
@@ -54,8 +57,9 @@ protected:
         ASSERT_TRUE(writeFileAtomic(DataRoot::userPath("UI/蓝调.ini"), "").ok);
 
         SettingsStore custom = SettingsStore::withDefaults();
-        custom.parse(A("[路径自动检查]T\r\n[Time树总数]100\r\n[字体颜色]1193046\r\n[ANSI代码页]949"
-                       "\r\n[签名]甲//*换行符*//乙\r\n[UISkin皮肤文件名]蓝调.ini"));
+        custom.parse(
+            A("[路径自动检查]T\r\n[Time树总数]100\r\n[字体颜色]1193046\r\n[ANSI代码页]949"
+              "\r\n[签名]甲//*换行符*//乙\r\n[UISkin皮肤文件名]蓝调.ini"));
         ASSERT_TRUE(custom.save(setMe()));
 
         hooks.resizeTimeTree = [this](int n) { calls.push_back("resize " + std::to_string(n)); };

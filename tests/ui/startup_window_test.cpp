@@ -6,7 +6,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,16 +14,16 @@
 #include "app/DailySentence.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
-#include "support/ScriptedPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
+#include "support/DataHome.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/MainWindow.h"
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
-#include "support/TestApplication.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -32,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::application;
-
 
 class StartupWindowTest : public ::testing::Test {
 protected:
@@ -133,7 +131,7 @@ TEST_F(StartupWindowTest, TransparencyFromHabitWithItsCheckMarks) {
         int opacity;
         const char* checked;  // nullptr: none
     } cases[] = {
-        {"5", 25, "自定义"}, {"98", 249, "98"}, {"85", 216, "85"},  {"100", 255, "100"},
+        {"5", 25, "自定义"}, {"98", 249, "98"},     {"85", 216, "85"}, {"100", 255, "100"},
         {"", 255, "100"},    {"50", 127, "自定义"}, {"x", 255, "100"},
     };
     for (const auto& c : cases) {
@@ -195,7 +193,8 @@ TEST_F(StartupWindowTest, OpenStartFileCreatesItAfterSayingSoThenOpensIt) {
     EXPECT_EQ(prompt.asked()[0].title, ansiLiteral("创建启动项"));
     EXPECT_EQ(prompt.asked()[0].layout, ConfirmLayout::Ok);
     EXPECT_EQ(ansiToUtf8(prompt.asked()[0].text),
-              "启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start.txt\r\n具体命令行请参考知识库");
+              "启动项不存在，将创建\r\n启动项是青篁笺启动时会执行的命令,存放在\\Userdata\\start."
+              "txt\r\n具体命令行请参考知识库");
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened[0].toLocalFile().toStdString(), start.string());
 

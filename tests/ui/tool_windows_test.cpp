@@ -13,7 +13,9 @@
 #include "base/DataRoot.h"
 #include "extensions/ExtensionLibrary.h"
 #include "settings/SettingsStore.h"
+#include "support/DataHome.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/BatchWindow.h"
 #include "ui/ColumnSelectorWindow.h"
@@ -22,8 +24,6 @@
 #include "ui/MainWindow.h"
 #include "ui/TallyWindow.h"
 #include "ui/ToolWindowSupport.h"
-#include "support/TestApplication.h"
-#include "support/DataHome.h"
 
 namespace qm {
 namespace {
@@ -32,9 +32,7 @@ using test::application;
 
 class ToolWindowsTest : public ::testing::Test {
 protected:
-    ToolWindowsTest() {
-        window.show();
-    }
+    ToolWindowsTest() { window.show(); }
     ~ToolWindowsTest() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != &window) w->close();
@@ -210,8 +208,9 @@ TEST_F(ToolWindowsTest, TallyCountsSavesAndReports) {
     QWidget* report = tally->report();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->windowTitle(), QStringLiteral("结果"));
-    EXPECT_EQ(report->findChild<toolui::TextBox*>()->textUtf8(),
-              "批量统计字符出现次数：（水果)\r\n共有：2个字符出现过。 出现总数：3\r\n\r\n苹果\t\t次数:2\r\n梨\t\t次数:1");
+    EXPECT_EQ(
+        report->findChild<toolui::TextBox*>()->textUtf8(),
+        "批量统计字符出现次数：（水果)\r\n共有：2个字符出现过。 出现总数：3\r\n\r\n苹果\t\t次数:2\r\n梨\t\t次数:1");
 }
 
 TEST_F(ToolWindowsTest, BuiltinOpensTheColumnSelectorWhichFollowsTheMouse) {

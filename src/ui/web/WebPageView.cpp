@@ -1,12 +1,12 @@
 #include "ui/web/WebPageView.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QUrl>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
 #include <cstdlib>
-#include <unistd.h>
 
 namespace qm {
 
