@@ -40,7 +40,7 @@ public:
     void setEntryId(int id) override { c_.document.setArchiveEntryId(id); }
     std::string ansiText() override { return c_.editor.wholeTextAnsi(); }
     bool writeTo(const std::filesystem::path& file) override {
-        return c_.document.writeText(c_.editor.wholeTextUtf8(), file, TextEncoding::Utf8);
+        return c_.document.writeText(c_.editor.wholeTextUtf8(), file, TextEncoding::Utf8) == SaveOutcome::Written;
     }
     void markSaved() override { c_.document.markSaved(); }
     void link(int id, std::string_view name, std::string_view title) override {
