@@ -43,11 +43,16 @@ void CodeColourer::apply(CodeLanguage language, bool keepBackground, bool reload
 
 bool CodeColourer::colourByExtension(const std::filesystem::path& file, std::uint64_t largeFileBytes) {
     if (!options_.autoColour) return false;
-    const std::optional<CodeLanguage> language = languageForExtension(file.extension().string());
-    if (!language) return false;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (!error && size >= largeFileBytes) return false;
+    const std::optional<CodeLanguage> language = languageForExtension(file.extension().string());
+    if (!language) {
+        // Each file opens as a new plain document, which holds no lexer: an
+        // extension that leaves the editor as it was gets the last colouring again.
+        if (language_ != CodeLanguage::None) apply(language_, keepBackground_, false);
+        return false;
+    }
     apply(*language, true);
     return true;
 }

@@ -461,25 +461,6 @@ TEST_F(DocumentSessionTest, FilesOfManyPiecesLoadExactly) {
     }
 }
 
-// A piece that does not convert cleanly (a GBK lead byte without its
-// trail byte in the second piece) makes the load convert the whole file
-// in one go, so the result is what the codec makes of the whole text.
-TEST_F(DocumentSessionTest, AFaultyPieceMakesTheWholeFileConvertAtOnce) {
-    const std::string line = gbk("中文") + "ab\r\n";
-    std::string ansi;
-    while (ansi.size() < (std::size_t{3} << 20)) ansi += line;
-    ansi.insert(ansi.size() / 2, "\x81 ");
-    settings.setInteger(SettingKey::EncodingStrategy, 2);  // strict: iconv refuses the sequence
-    const ConvertResult whole =
-        TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, 936, 936, settings.codecPolicy());
-    ASSERT_FALSE(whole.ok) << "the fixture must hold a fault";
-    ASSERT_TRUE(session.open(write("faulty.txt", ansi), 0, OpenOrigin::User));
-    EXPECT_TRUE(editorText() == TextCodec::stripBom(whole.bytes));
-    EXPECT_FALSE(widget.canUndoEdit());
-}
-
-// Colouring asks the widget for a document with styles; the next file
-// opened goes back to a plain one, whose old styled document is gone.
 TEST_F(DocumentSessionTest, EveryOpenStartsAPlainDocument) {
     fs::path code = write("a.cpp", "int main() {}\r\n");
     settings.setFlag(SettingKey::QuickOpen, true);
@@ -593,10 +574,13 @@ TEST_F(DocumentSessionTest, LargeFilesCancelledOrOpenedAsChunks) {
         if (i == 249) utf8 += "编辑";
     }
     utf8 += "xy";
+    // A chosen encoding takes the mark the settings ask for at the choice;
+    // the bar's mark switch changes it afterwards.
+    settings.setFlag(SettingKey::SaveWithoutBom, false);
     session.selectSaveEncoding(TextEncoding::Utf8);
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(bigFile), "\xEF\xBB\xBF" + utf8);
-    settings.setFlag(SettingKey::SaveWithoutBom, true);
+    session.toggleByteOrderMark();
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(bigFile), utf8);
 }

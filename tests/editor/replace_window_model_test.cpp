@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ScintillaTestSupport.h"
 #include "base/FileIO.h"
 #include "editor/EditorSearchTarget.h"
 #include "editor/EditorTimeTree.h"
 #include "editor/TimeTree.h"
 #include "search/ReplaceWindowModel.h"
 #include "settings/IniFile.h"
+#include "support/ScintillaTestSupport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 

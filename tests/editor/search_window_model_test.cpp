@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ScintillaTestSupport.h"
 #include "editor/EditorSearchTarget.h"
 #include "search/SearchWindowModel.h"
 #include "settings/IniFile.h"
+#include "support/ScintillaTestSupport.h"
 #include "support/TempDir.h"
 
 using namespace qm;

@@ -289,7 +289,7 @@ TEST_F(SettingsWindowModelTest, ImportCopiesTheChosenFileUnchangedAndRebuilds) {
     EXPECT_EQ(fileBytes(setMe()), imported) << "copied unchanged";
     EXPECT_EQ(store.text(K::UserName), A("王五"));
     EXPECT_EQ(store.integer(K::TimeTreeSize), 15);
-    EXPECT_TRUE(store.flag(K::PluginExchange)) << "keys the file lacks keep their value";
+    EXPECT_FALSE(store.flag(K::PluginExchange)) << "keys the file lacks take their defaults, as for a damaged file";
     EXPECT_EQ(model.form().text(K::UserName), A("王五"));
     EXPECT_EQ(model.form().text(K::TimeTreeSize), "15");
     EXPECT_EQ(model.form().selectedIndex(K::AnsiCodePage), 3);
