@@ -19,44 +19,10 @@
 
 #include "base/FileIO.h"
 #include "settings/SettingsStore.h"
+#include "support/Process.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace qm::test {
-
-inline pid_t spawnProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-                          const std::string& output = "/dev/null") {
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-inline int waitForProcess(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Polls a condition up to a limit; the limit only bounds a failing test.
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds(15000)) {
-    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < limit;
-         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
-        if (condition()) return true;
-    return false;
-}
 
 // A test with a home folder, a settings file with the exchange on, and one
 // editor process at a time (killed at the end).
@@ -80,7 +46,7 @@ protected:
     void startEditor(const std::vector<std::string>& arguments = {}) {
         std::vector<std::string> argv{QM_QUILLMERE_EXE};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        editor = spawnProcess(argv, environment());
+        editor = spawn(argv, environment());
         ASSERT_GT(editor, 0);
         // The exchange makes its folder at its first tick.
         ASSERT_TRUE(eventually([&] { return std::filesystem::is_directory(fas()); }));
@@ -88,7 +54,7 @@ protected:
     void killEditor() {
         if (editor <= 0) return;
         kill(editor, SIGKILL);
-        waitForProcess(editor);
+        waitFor(editor);
         editor = -1;
     }
     // Runs the client script; returns its exit code and what it printed.
@@ -100,7 +66,7 @@ protected:
             argv.push_back((home / "content").string());
         }
         const std::string output = (home / "answer").string();
-        int code = waitForProcess(spawnProcess(argv, environment(), output));
+        int code = waitFor(spawn(argv, environment(), output));
         std::string answer;
         readFile(output, answer);
         return {code, answer};
