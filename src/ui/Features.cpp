@@ -2,6 +2,7 @@
 #include "ui/CodeColouringFeature.h"
 #include "ui/Feature.h"
 #include "ui/KnowledgeFeature.h"
+#include "ui/LocateFeature.h"
 #include "ui/PreviewFeature.h"
 #include "ui/SearchFeature.h"
 #include "ui/TemporaryRunFeature.h"
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     std::vector<std::unique_ptr<Feature>> features;
     features.push_back(std::make_unique<ToolsFeature>());
     features.push_back(std::make_unique<SearchFeature>());
+    features.push_back(std::make_unique<LocateFeature>());
     features.push_back(std::make_unique<TemporaryRunFeature>());
     features.push_back(std::make_unique<KnowledgeFeature>());
     features.push_back(std::make_unique<CodeColouringFeature>());
