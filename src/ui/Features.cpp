@@ -1,5 +1,6 @@
 #include "ui/ArchiveFeature.h"
 #include "ui/CodeColouringFeature.h"
+#include "ui/EncodingToolsFeature.h"
 #include "ui/Feature.h"
 #include "ui/KnowledgeFeature.h"
 #include "ui/LocateFeature.h"
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<ToolsFeature>());
     features.push_back(std::make_unique<SearchFeature>());
     features.push_back(std::make_unique<LocateFeature>());
+    features.push_back(std::make_unique<EncodingToolsFeature>());
     features.push_back(std::make_unique<TemporaryRunFeature>());
     features.push_back(std::make_unique<KnowledgeFeature>());
     features.push_back(std::make_unique<CodeColouringFeature>());
