@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/LocateList.h"
+#include "search/RegexTools.h"
 
 using namespace qm;
 
@@ -136,6 +137,24 @@ TEST(LocateList, ParagraphsSitAtTheSamePlacesInEveryLineBreak) {
         EXPECT_EQ(list.jumpSelection(1)->caret, static_cast<std::int64_t>(first.size()));
         const size_t third = text.find("   ");
         EXPECT_EQ(list.jumpSelection(2)->caret, static_cast<std::int64_t>(third));
+    }
+}
+
+TEST(LocateList, CrLfParagraphsAreWhereTheCrLfExpressionPutsThem) {
+    // In CR LF text the paragraph list keeps the positions "\n\s*\r" gives.
+    const char* texts[] = {
+        "a\r\n\r\nb",         "a\r\n \r\n\t\r\nb\r\n\r\n", "\r\n\r\n\r\n",
+        "甲\r\n　\r\n乙\r\n", "a\r\n  b\r\n\r\n  \r\nc",   "a\r\nb\r\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        LocateList list(LocatePage::Paragraphs);
+        list.refresh(text);
+        std::vector<std::int64_t> ours, crlf;
+        for (size_t i = 1; i < list.entries().size(); ++i) ours.push_back(list.entries()[i].position);
+        for (const RegexFound& found : regexFindAll(text, "\\n\\s*\\r"))
+            crlf.push_back(static_cast<std::int64_t>(found.start));
+        EXPECT_EQ(ours, crlf);
     }
 }
 
