@@ -74,4 +74,11 @@ std::optional<long long> FixedIntervalPlayback::next() {
     return std::nullopt;
 }
 
+int OptionsSlide::advance() {
+    step_ = step_ < 21 ? step_ * 2 : step_ * 8 / 10;
+    if (step_ < 1) step_ = 1;
+    position_ = opening_ ? std::min(kOpen, position_ + step_) : std::max(kClosed, position_ - step_);
+    return position_;
+}
+
 }  // namespace qm::animation

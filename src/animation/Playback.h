@@ -81,4 +81,27 @@ private:
     bool stopRequested_ = false;
 };
 
+// The options panel's slide: every 10 ms the panel moves by a step that
+// starts at 1 and is doubled while below 21, otherwise taken × 0.8
+// (truncated), until it stands at 385 (open) or 150 (closed).
+class OptionsSlide {
+public:
+    static constexpr int kOpen = 385;
+    static constexpr int kClosed = 150;
+    explicit OptionsSlide(int position = kClosed) : position_(position) {}
+    void begin(bool open) {
+        opening_ = open;
+        step_ = 1;
+    }
+    // The position after one move; finished() once the target is reached.
+    int advance();
+    bool finished() const { return position_ == (opening_ ? kOpen : kClosed); }
+    int position() const { return position_; }
+
+private:
+    int position_;
+    int step_ = 1;
+    bool opening_ = false;
+};
+
 }  // namespace qm::animation

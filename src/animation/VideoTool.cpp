@@ -149,7 +149,7 @@ bool VideoPipeline::start(Job job) {
         step_ = Step::Failed;
         return false;
     }
-    if (job_.goal == Goal::Texts) {
+    if (job_.goal != Goal::Animation) {
         startFrames();
         return true;
     }

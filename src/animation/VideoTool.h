@@ -66,7 +66,7 @@ std::filesystem::path frameText(const std::filesystem::path& folder, long long i
 // then polled (the window does it from a timer), so nothing blocks.
 class VideoPipeline {
 public:
-    enum class Goal { Animation, Texts };
+    enum class Goal { Animation, Texts, Images };
     enum class Step { Idle, Sound, Frames, Texts, Done, Stopped, Failed };
 
     struct Job {
@@ -89,7 +89,7 @@ public:
     Step step() const { return step_; }
     // 1-based number of the running step and the step count (3 or 2).
     int stepNumber() const;
-    int stepCount() const { return job_.goal == Goal::Animation ? 3 : 2; }
+    int stepCount() const { return job_.goal == Goal::Animation ? 3 : job_.goal == Goal::Texts ? 2 : 1; }
     // Frame images found so far / texts written so far, of the frame total.
     long long done() const;
     long long total() const { return job_.info.frameTotal; }

@@ -142,3 +142,22 @@ TEST(FixedIntervalPlayback, StopRequestEndsTheSequence) {
 
 }  // namespace
 }  // namespace qm::animation
+
+namespace qm::animation {
+namespace {
+
+TEST(OptionsSlide, StepDoublesBelow21ThenShrinksAndStopsAtTheEnds) {
+    OptionsSlide slide;
+    slide.begin(true);
+    std::vector<int> positions;
+    while (!slide.finished()) positions.push_back(slide.advance());
+    // Steps 2 4 8 16 32 25 20 40 32 25 20 40 ... until 385.
+    std::vector<int> expected = {152, 156, 164, 180, 212, 237, 257, 297, 329, 354, 374, 385};
+    EXPECT_EQ(positions, expected);
+    slide.begin(false);
+    while (!slide.finished()) slide.advance();
+    EXPECT_EQ(slide.position(), OptionsSlide::kClosed);
+}
+
+}  // namespace
+}  // namespace qm::animation
