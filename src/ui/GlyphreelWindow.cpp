@@ -671,7 +671,11 @@ void GlyphreelWindow::showFrame(long long index) {
     std::string bytes;
     // An unreadable frame is an empty one.
     if (!readFile(file, bytes)) bytes.clear();
+    // The editor is read-only while it plays, so typing cannot end up in
+    // a frame; only the player writes.
+    ports_.widget.setReadOnly(false);
     ports_.editor.replaceTextWithoutBookkeeping(decodeFileText(bytes), UndoMode::Reset);
+    ports_.widget.setReadOnly(true);
     if (debug_->isChecked()) debugList_.push_back(file.string());
 }
 
