@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 #include <thread>
 
@@ -193,6 +195,44 @@ TEST_F(GlyphreelTest, ExportedPlaylistAndPackagesLoadTheSameFrames) {
     EXPECT_EQ(recent[0], (dir / "out" / "anim.TXTv").string());
     EXPECT_EQ(recent[1], (dir / "out" / "linked.TXTList_File" / "0.TXTlist").string());
     EXPECT_FALSE(fs::exists(dir / "out" / "0.TXTlist"));  // nothing written beside the user's file
+}
+
+TEST_F(GlyphreelTest, StartDelayCountsDownAndStopCancelsIt) {
+    player.loadPaths({makePlaylist(3, "时长类型=真")});
+    player.findChild<QComboBox*>("延时")->setCurrentText(QString::fromUtf8("5秒后"));
+    auto* play = player.findChild<QPushButton*>("播放");
+    play->click();
+    EXPECT_FALSE(player.playing());
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_EQ(play->text(), "5");
+    player.stop();
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_EQ(play->text(), QString::fromUtf8("播放"));
+    EXPECT_FALSE(player.playing());
+}
+
+TEST_F(GlyphreelTest, DisplayOptionHidesThePlayerAndTogglesFullScreenUntilTheEnd) {
+    player.loadPaths({makePlaylist(3, "时长类型=真")});
+    player.show();
+    player.findChild<QComboBox*>("显示")->setCurrentText(QString::fromUtf8("并且全屏+隐藏"));
+    player.play();
+    EXPECT_FALSE(player.isVisible());
+    EXPECT_TRUE(window.isFullScreen());
+    player.stop();
+    EXPECT_TRUE(player.isVisible());
+    EXPECT_FALSE(window.isFullScreen());
+}
+
+TEST_F(GlyphreelTest, HalfHeightLockFollowsTheWidth) {
+    auto* width = player.findChild<QSpinBox*>("分块宽度");
+    auto* height = player.findChild<QSpinBox*>("分块高度");
+    player.findChild<QToolButton*>("2:1")->click();
+    EXPECT_FALSE(height->isEnabled());
+    width->setValue(9);
+    EXPECT_EQ(height->value(), 4);
+    width->setValue(16);
+    EXPECT_EQ(height->value(), 8);
+    EXPECT_EQ(player.conversionSettings().blockHeight, 8);
 }
 
 TEST_F(GlyphreelTest, BuiltIn1019AndTheContextMenuEntries) {
