@@ -2,6 +2,7 @@
 #include "ui/CodeColouringFeature.h"
 #include "ui/EncodingToolsFeature.h"
 #include "ui/Feature.h"
+#include "ui/GlyphreelFeature.h"
 #include "ui/KnowledgeFeature.h"
 #include "ui/LocateFeature.h"
 #include "ui/PreviewFeature.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<CodeColouringFeature>());
     features.push_back(std::make_unique<PreviewFeature>());
     features.push_back(std::make_unique<ArchiveFeature>());
+    features.push_back(std::make_unique<GlyphreelFeature>());
     return features;
 }
 
