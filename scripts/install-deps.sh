@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xclip
   fonts-noto-cjk qt6-translations-l10n
-  appstream desktop-file-utils shared-mime-info dpkg-dev
+  appstream desktop-file-utils shared-mime-info dpkg-dev file
 )
 
 missing=()
