@@ -59,8 +59,13 @@ std::vector<std::string> fileTypePieces(std::string_view field) {
     return out;
 }
 
+FileManagerMenus::FileManagerMenus(XdgLocations where, fs::path executable, TypeOf typeOf)
+    : where_(std::move(where)), executable_(std::move(executable)), typeOf_(std::move(typeOf)) {}
+
 FileManagerMenus::FileManagerMenus(XdgLocations where, fs::path executable, MimeGlobs types)
-    : where_(std::move(where)), executable_(std::move(executable)), types_(std::move(types)) {}
+    : FileManagerMenus(std::move(where), std::move(executable), [types = std::move(types)](std::string_view extension) {
+          return types.typeOfExtension(extension);
+      }) {}
 
 fs::path FileManagerMenus::serviceMenuFolder() const {
     return where_.dataHome / "kio" / "servicemenus";
@@ -142,7 +147,7 @@ bool FileManagerMenus::enable(const ContextMenuEntry& entry, std::string_view fi
     std::vector<std::string> extensions;
     std::vector<std::string> mimeTypes;
     for (const std::string& piece : fileTypePieces(field)) {
-        std::string type = types_.typeOfExtension(piece);
+        std::string type = typeOf_(piece);
         if (type.empty()) continue;
         if (std::find(extensions.begin(), extensions.end(), piece) == extensions.end()) extensions.push_back(piece);
         if (std::find(mimeTypes.begin(), mimeTypes.end(), type) == mimeTypes.end()) mimeTypes.push_back(type);

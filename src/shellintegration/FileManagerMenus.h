@@ -21,6 +21,7 @@
 // on their way that are left empty.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,13 @@ std::vector<std::string> fileTypePieces(std::string_view field);
 
 class FileManagerMenus {
 public:
-    // `executable`: the editor the verbs run; `types`: the MIME globs that
-    // say which extensions have a file type.
+    // The MIME type of an extension, empty when it has none.
+    using TypeOf = std::function<std::string(std::string_view extension)>;
+
+    // `executable`: the editor the verbs run; `typeOf` says which extensions
+    // have a file type (asked at each enable, so types added since count).
+    FileManagerMenus(XdgLocations where, std::filesystem::path executable, TypeOf typeOf);
+    // With a fixed glob list.
     FileManagerMenus(XdgLocations where, std::filesystem::path executable, MimeGlobs types);
 
     // Writes the entry's verbs for the pieces of `field` that have a MIME
@@ -62,7 +68,7 @@ public:
 private:
     XdgLocations where_;
     std::filesystem::path executable_;
-    MimeGlobs types_;
+    TypeOf typeOf_;
 };
 
 }  // namespace qm

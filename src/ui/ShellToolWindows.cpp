@@ -32,8 +32,10 @@ QString fromUtf8(std::string_view text) {
 
 ShellIntegration::ShellIntegration()
     : where(XdgLocations::fromEnvironment()),
-      menus(where, DataRoot::runDirectory() / "quillmere", MimeGlobs::load(where)),
-      associations(where, DataRoot::userPath("Skins\\ICO"), runner) {}
+      associations(where, DataRoot::userPath("Skins\\ICO"), runner),
+      // The types the association tool has added since count at once.
+      menus(where, DataRoot::runDirectory() / "quillmere",
+            [this](std::string_view extension) { return associations.mimeTypeOf(extension); }) {}
 
 ContextMenuToolWindow::ContextMenuToolWindow(ShellIntegration& shell, const std::string& types,
                                              std::function<void(const std::string&)> typesCopied, QWidget* parent)

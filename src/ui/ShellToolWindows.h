@@ -21,8 +21,8 @@ struct ShellIntegration {
     ShellIntegration();
     XdgLocations where;
     SpawnToolRunner runner;
-    FileManagerMenus menus;
     FileAssociations associations;
+    FileManagerMenus menus;
 };
 
 class ContextMenuToolWindow : public QDialog {

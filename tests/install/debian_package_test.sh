@@ -35,6 +35,7 @@ env -u QUILLMERE_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_H
   "$work/root/usr/bin/quillmere" "bmu8:$work/docs dir/a \"b\".txt/end" || status=$?
 [ "$status" -eq 0 ] || fail "quillmere exited with $status"
 [ "$(od -An -tx1 "$work/docs dir/a \"b\".txt" | tr -d ' \n')" = "efbbbf616263" ] || fail "no byte-order mark written"
+[ -d "$work/xdg/quillmere/UserData" ] || fail "no data in \$XDG_DATA_HOME/quillmere"
 [ ! -e "$work/root/usr/bin/UserData" ] || fail "data written beside the installed program"
 if [ -n "$(find "$work/root" -newer "$deb" -path '*UserData*' -print -quit)" ]; then
   fail "data written into the package's folders"
