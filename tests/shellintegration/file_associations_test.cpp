@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/TextCodec.h"
 #include "shellintegration/FileAssociations.h"
 #include "shellintegration/ShellRig.h"
 #include "shellintegration/ShellTools.h"
@@ -161,6 +162,22 @@ TEST_F(FileAssociationsTest, ToolSkipsUntickedAndStopsForAMissingProgram) {
     tool.removeAssociations();
     EXPECT_EQ(contentOf(associations.mimeAppsPath()), "[Default Applications]\n");
     EXPECT_TRUE(prompt.asked().empty());
+}
+
+TEST_F(FileAssociationsTest, FailedRemovalWarnsAndGoesOn) {
+    ScriptedPrompt prompt;
+    ScriptedFileDialog files;
+    FileAssociationToolModel tool(associations, prompt, files, program);
+    for (size_t i = 2; i < tool.extensions().size(); ++i) tool.setTicked(i, false);  // txt and ini
+    ASSERT_EQ(tool.associate(), (std::vector<std::string>{"txt", "ini"}));
+    // A read-only mimeapps.list is never replaced, not even by root.
+    fs::permissions(associations.mimeAppsPath(), fs::perms::owner_read);
+    tool.removeAssociations();
+    ASSERT_EQ(prompt.asked().size(), 2u);
+    EXPECT_EQ(prompt.asked()[0].text, utf8ToAnsi("恢复关联失败! 如果系统是Win7,请以管理员身份重新运行后再关联"));
+    EXPECT_EQ(mimeDefault(associations, "text/plain"), "quillmere-txt.desktop;");
+    // The entry stays with its record, so a later removal can still put the old default back.
+    EXPECT_TRUE(fs::exists(associations.entryPath("txt")));
 }
 
 TEST(DefaultPrograms, KnownDesktopsOnly) {
