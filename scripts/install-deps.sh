@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xclip
   fonts-noto-cjk qt6-translations-l10n
   qt6-multimedia-dev ffmpeg
+  appstream desktop-file-utils shared-mime-info dpkg-dev file
 )
 
 missing=()

@@ -178,4 +178,13 @@ void SettingsWindowModel::chooseColourScheme(std::string_view ansiName) {
     if (std::optional<ColourSchemeValues> values = ColourSchemeFile::read(ansiName)) form_.setSchemeValues(*values);
 }
 
+void SettingsWindowModel::setDirectOpenTypes(std::string_view ansiTypes) {
+    store_.setText(SettingKey::DirectOpenTypes, ansiTypes);
+    form_.setText(SettingKey::DirectOpenTypes, std::string(ansiTypes));
+}
+
+const std::string& SettingsWindowModel::directOpenTypes() const {
+    return store_.text(SettingKey::DirectOpenTypes);
+}
+
 }  // namespace qm

@@ -98,6 +98,13 @@ public:
 
     static const std::string& fileFilter();
 
+    // The context-menu tool's file-type field, copied at each of its enable
+    // and disable buttons into "直接打开文件类型": the setting in memory and
+    // the window's field, so "确认" saves it.
+    void setDirectOpenTypes(std::string_view ansiTypes);
+    // The stored file types the tool starts with.
+    const std::string& directOpenTypes() const;
+
 private:
     // The fields from scratch, as on opening; "默认" and "导入设置" rebuild
     // the window this way while it stays the same window for the user.

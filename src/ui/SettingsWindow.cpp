@@ -19,6 +19,7 @@
 #include "platform/QtText.h"
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
+#include "ui/ShellToolWindows.h"
 #include "ui/ToolWindowPlacement.h"
 
 namespace qm {
@@ -54,7 +55,7 @@ void paintColourButton(QPushButton* button, int bgr) {
 
 SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
                                SettingsWindowHooks hooks, QWidget* parent, const HabitStore* habits)
-    : QDialog(parent), model_(store, prompt, files, std::move(hooks), habits) {
+    : QDialog(parent), model_(store, prompt, files, std::move(hooks), habits), prompt_(prompt), files_(files) {
     setWindowTitle(uiText("全局设置"));
     setModal(false);
 
@@ -90,6 +91,31 @@ void SettingsWindow::openWindow() {
     show();
     raise();
     activateWindow();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+ShellIntegration& SettingsWindow::shell() {
+    if (!shell_) shell_ = std::make_unique<ShellIntegration>();
+    return *shell_;
+}
+
+QDialog* SettingsWindow::openContextMenuTool() {
+    auto* tool = new ContextMenuToolWindow(
+        shell(), model_.directOpenTypes(),
+        [this](const std::string& types) {
+            model_.setDirectOpenTypes(types);
+            refreshControls();
+        },
+        this);
+    tool->show();
+    return tool;
+}
+
+QDialog* SettingsWindow::openFileAssociationTool() {
+    auto* tool = new FileAssociationWindow(shell(), prompt_, files_, this);
+    tool->show();
+    return tool;
 }
 
 void SettingsWindow::reject() {
@@ -196,6 +222,7 @@ QWidget* SettingsWindow::buttonRow() {
     auto* layout = new QHBoxLayout(row);
     auto button = [&](const char* text, auto action) {
         auto* b = new QPushButton(uiText(text));
+        b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, action);
         layout->addWidget(b);
@@ -211,6 +238,11 @@ QWidget* SettingsWindow::buttonRow() {
     button("导出设置", [this] {
         afterAction(model_.exportSettings());
     })->setToolTip(uiText("仅导出全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+    button("关联系统右键菜单...", [this] { openContextMenuTool(); });
+    QPushButton* associations = button("文件关联...", [this] { openDefaultProgramsSettings(shell(), prompt_); });
+    associations->setToolTip(uiText("单击打开系统的默认程序设置；右键单击打开文件关联器"));
+    associations->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(associations, &QWidget::customContextMenuRequested, this, [this] { openFileAssociationTool(); });
     layout->addStretch(1);
     button("返回", [this] { reject(); });
     return row;
