@@ -66,8 +66,8 @@ public:
     virtual void provide(FeatureCommand command, std::function<void()> run) = 0;
     // Files dropped on the command's toolbar button go to `drop` instead of
     // being opened (the button of "文件" takes the files into its window).
-    virtual void acceptDrops(FeatureCommand command,
-                             std::function<void(const std::vector<std::filesystem::path>&)> drop) {}
+    virtual void takeDrops(FeatureCommand command,
+                           std::function<void(const std::vector<std::filesystem::path>&)> drop) {}
     // A built-in extension ID of the extension library.
     virtual void bindBuiltin(int id, std::function<void()> run) = 0;
     // The editor's context menu entries a feature fills in.

@@ -7,8 +7,8 @@ namespace qm {
 void FileOpsFeature::install(FeatureHost& host) {
     context_ = &host.context();
     host.provide(FeatureCommand::FileOperations, [this] { open(); });
-    host.acceptDrops(FeatureCommand::FileOperations,
-                     [this](const std::vector<std::filesystem::path>& files) { open()->dropFiles(files); });
+    host.takeDrops(FeatureCommand::FileOperations,
+                   [this](const std::vector<std::filesystem::path>& files) { open()->dropFiles(files); });
 }
 
 FileOpsWindow* FileOpsFeature::open() {

@@ -661,8 +661,8 @@ void MainWindow::installFeatures() {
     });
 }
 
-void MainWindow::acceptDrops(FeatureCommand command,
-                             std::function<void(const std::vector<std::filesystem::path>&)> drop) {
+void MainWindow::takeDrops(FeatureCommand command,
+                           std::function<void(const std::vector<std::filesystem::path>&)> drop) {
     if (drop)
         featureDrops_[command] = std::move(drop);
     else

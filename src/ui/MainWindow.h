@@ -138,8 +138,8 @@ private:
     // FeatureHost
     const FeatureContext& context() override { return *featureContext_; }
     void provide(FeatureCommand command, std::function<void()> run) override;
-    void acceptDrops(FeatureCommand command,
-                     std::function<void(const std::vector<std::filesystem::path>&)> drop) override;
+    void takeDrops(FeatureCommand command,
+                   std::function<void(const std::vector<std::filesystem::path>&)> drop) override;
     void bindBuiltin(int id, std::function<void()> run) override { library_.bindBuiltin(id, std::move(run)); }
     ContextMenuHooks& contextMenuHooks() override;
     void addSidePane(QWidget* pane) override;
