@@ -103,8 +103,9 @@ FileOpsWindow::FileOpsWindow(EditorAccess& editor, const SettingsStore& settings
         menu.addAction(QStringLiteral("全设为文件夹"), this, [this] { setAllFolders(); });
         menu.exec(fileList_->viewport()->mapToGlobal(at));
     });
-    connect(fileList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        refreshIcons();
+    connect(fileList_, &QTreeWidget::itemClicked, this, [this] { refreshIcons(); });
+    connect(fileList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item) return;
         model_.selectRow(fileList_->indexOfTopLevelItem(item));
         pathField_->setText(q(model_.pathField()));
     });
