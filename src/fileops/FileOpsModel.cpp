@@ -46,8 +46,18 @@ bool isAbsoluteFolder(std::string_view folder) {
 
 }  // namespace
 
+namespace {
+Renameat2Function renameat2Function = nullptr;
+}  // namespace
+
+void setRenameat2FunctionForTests(Renameat2Function function) {
+    renameat2Function = function;
+}
+
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if ((renameat2Function ? renameat2Function : ::renameat2)(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                                                              RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
     // A file system without RENAME_NOREPLACE: link() refuses an existing
     // target just as atomically, then the old name goes.

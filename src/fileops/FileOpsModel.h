@@ -91,6 +91,10 @@ struct CarryOutCounts {
 // RENAME_NOREPLACE where the file system has it, else a hard link and an
 // unlink of the old name (files), else an existence check (folders).
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// Replaces renameat2 so that tests can be on a file system without
+// RENAME_NOREPLACE. nullptr: the real call.
+using Renameat2Function = int (*)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+void setRenameat2FunctionForTests(Renameat2Function function);
 
 // The size of everything below a folder (links not followed); stops early
 // when cancelled says so.

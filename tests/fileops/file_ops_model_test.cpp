@@ -258,6 +258,30 @@ TEST_F(FileOpsModelTest, RenameNeverReplacesWhateverStandsThere) {
     EXPECT_EQ(test::contentOf(dir / "free.txt"), "first");
 }
 
+// A file system without RENAME_NOREPLACE (older NFS, some FUSE): the
+// fallbacks refuse an existing target just the same.
+TEST_F(FileOpsModelTest, RenameNeverReplacesWithoutNoReplaceSupport) {
+    setRenameat2FunctionForTests([](int, const char*, int, const char*, unsigned) {
+        errno = EINVAL;
+        return -1;
+    });
+    const fs::path a = file("a.txt", "first");
+    const fs::path b = file("b.txt", "second");
+    fs::create_directories(dir / "folder");
+    fs::create_directories(dir / "taken");
+    EXPECT_FALSE(renameNoReplace(a, b));
+    EXPECT_FALSE(renameNoReplace(dir / "folder", dir / "taken"));
+    EXPECT_FALSE(renameNoReplace(dir / "folder", b));
+    EXPECT_EQ(test::contentOf(a), "first");
+    EXPECT_EQ(test::contentOf(b), "second");
+    EXPECT_TRUE(renameNoReplace(a, dir / "c.txt"));
+    EXPECT_TRUE(renameNoReplace(dir / "folder", dir / "moved"));
+    setRenameat2FunctionForTests(nullptr);
+    EXPECT_EQ(test::contentOf(dir / "c.txt"), "first");
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::is_directory(dir / "moved"));
+}
+
 TEST_F(FileOpsModelTest, RowsWithoutALineOrWithAnIllegalNewNameAreErrors) {
     const fs::path a = file("a.txt", "A");
     const fs::path b = file("b.txt", "B");
