@@ -2,6 +2,7 @@
 #include "ui/CodeColouringFeature.h"
 #include "ui/EncodingToolsFeature.h"
 #include "ui/Feature.h"
+#include "ui/FileOpsFeature.h"
 #include "ui/GlyphreelFeature.h"
 #include "ui/KnowledgeFeature.h"
 #include "ui/LocateFeature.h"
@@ -24,6 +25,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<PreviewFeature>());
     features.push_back(std::make_unique<ArchiveFeature>());
     features.push_back(std::make_unique<GlyphreelFeature>());
+    features.push_back(std::make_unique<FileOpsFeature>());
     return features;
 }
 

@@ -542,8 +542,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!drop->mimeData()->hasUrls() || !drop->mimeData()->urls().front().isLocalFile()) return false;
         drop->acceptProposedAction();
-        if (event->type() == QEvent::Drop)
-            document_.open(drop->mimeData()->urls().front().toLocalFile().toStdString(), 0, OpenOrigin::User);
+        if (event->type() != QEvent::Drop) return true;
+        // A button whose feature takes dropped files gets all of them.
+        if (watched == toolBar_) {
+            const std::optional<FeatureCommand> command = toolBar_->commandAt(drop->position().toPoint());
+            if (auto taker = command ? featureDrops_.find(*command) : featureDrops_.end();
+                taker != featureDrops_.end()) {
+                std::vector<std::filesystem::path> files;
+                for (const QUrl& url : drop->mimeData()->urls())
+                    if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+                taker->second(files);
+                return true;
+            }
+        }
+        document_.open(drop->mimeData()->urls().front().toLocalFile().toStdString(), 0, OpenOrigin::User);
         return true;
     }
     if (watched == widget_->viewport()) {
@@ -647,6 +659,14 @@ void MainWindow::installFeatures() {
     connect(widget_, &ScintillaWidget::displayUpdated, this, [this](bool changed) {
         if (changed) tellFeatures([](Feature& f) { f.textChanged(); });
     });
+}
+
+void MainWindow::takeDrops(FeatureCommand command,
+                           std::function<void(const std::vector<std::filesystem::path>&)> drop) {
+    if (drop)
+        featureDrops_[command] = std::move(drop);
+    else
+        featureDrops_.erase(command);
 }
 
 void MainWindow::provide(FeatureCommand command, std::function<void()> run) {

@@ -138,6 +138,8 @@ private:
     // FeatureHost
     const FeatureContext& context() override { return *featureContext_; }
     void provide(FeatureCommand command, std::function<void()> run) override;
+    void takeDrops(FeatureCommand command,
+                   std::function<void(const std::vector<std::filesystem::path>&)> drop) override;
     void bindBuiltin(int id, std::function<void()> run) override { library_.bindBuiltin(id, std::move(run)); }
     ContextMenuHooks& contextMenuHooks() override;
     void addSidePane(QWidget* pane) override;
@@ -224,6 +226,7 @@ private:
 
     std::unique_ptr<FeatureContext> featureContext_;
     std::map<FeatureCommand, std::function<void()>> featureCommands_;
+    std::map<FeatureCommand, std::function<void(const std::vector<std::filesystem::path>&)>> featureDrops_;
     std::vector<std::unique_ptr<Feature>> features_;
 };
 

@@ -97,6 +97,13 @@ QToolButton* ToolBarStrip::button(const QString& caption) const {
     return nullptr;
 }
 
+std::optional<FeatureCommand> ToolBarStrip::commandAt(const QPoint& point) const {
+    for (const Entry& entry : entries_)
+        if (entry.isCommand && entry.button->isVisible() && entry.button->geometry().contains(point))
+            return entry.command;
+    return std::nullopt;
+}
+
 void ToolBarStrip::setExpanded(bool expanded) {
     if (expanded == this->expanded()) return;
     setVisible(expanded);
