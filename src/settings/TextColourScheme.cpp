@@ -39,6 +39,24 @@ std::optional<long long> wholeNumber(std::string_view text) {
     return value;
 }
 
+// A face name is one short line; control characters and what follows them
+// are noise, and blanks or quotes around it are none of its name (a file
+// written back would lose them anyway).
+std::string faceName(std::string_view value) {
+    value = value.substr(0, std::min(value.size(), size_t{64}));
+    const auto control =
+        std::find_if(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    value = value.substr(0, static_cast<size_t>(control - value.begin()));
+    for (;;) {
+        const size_t before = value.size();
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        if (value.size() == before) return std::string(value);
+    }
+}
+
 // The largest value each integer setting can take and still leave the
 // editor usable; beyond it the value is taken as damaged.
 long long upperBound(SettingKey key) {
@@ -130,11 +148,7 @@ TextColourScheme TextColourScheme::parse(std::string_view iniBytes) {
                 break;
             }
             case F::Text:
-                // A face name is one line; anything after a control character is noise.
-                out.text = value.substr(0, std::min(value.size(), size_t{64}));
-                out.text.erase(std::find_if(out.text.begin(), out.text.end(),
-                                            [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
-                               out.text.end());
+                out.text = faceName(value);
                 break;
             case F::Flag:
                 out.number = value == L("真") || value == "T" || value == "t" ? 1 : 0;

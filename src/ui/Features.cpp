@@ -4,6 +4,7 @@
 #include "ui/KnowledgeFeature.h"
 #include "ui/PreviewFeature.h"
 #include "ui/SearchFeature.h"
+#include "ui/SmallToolsFeature.h"
 #include "ui/TemporaryRunFeature.h"
 #include "ui/ToolsFeature.h"
 
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<CodeColouringFeature>());
     features.push_back(std::make_unique<PreviewFeature>());
     features.push_back(std::make_unique<ArchiveFeature>());
+    features.push_back(std::make_unique<SmallToolsFeature>());
     return features;
 }
 

@@ -55,12 +55,12 @@ TEST(AutoScrollTest, EachModeMovesTheViewItsWay) {
         {AutoScroll::ByScrollBar, 3, 0, 40, "scroll 3"},
         {AutoScroll::ByLine, 1, 100, 40, "go 141"},
         {AutoScroll::ByLine, 3, 0, 25, "go 28"},
-        {AutoScroll::ByPage, 1, 0, 40, "go 64"},     // L + 40 + 24
-        {AutoScroll::ByPage, 1, 10, 40, "go 74"},    //
-        {AutoScroll::ByPage, 2, 0, 33, "go 72"},     // 33 + truncate(39.6)
-        {AutoScroll::ByPage, 1, 0, 7, "go 11"},      // 7 + truncate(4.2)
-        {AutoScroll::ByPage, 3, 5, 0, "go 5"},       // nothing fits: stays
-        {AutoScroll::ByLine, -50, 0, 10, "go 0"},    // a negative count never goes above the text
+        {AutoScroll::ByPage, 1, 0, 40, "go 64"},   // L + 40 + 24
+        {AutoScroll::ByPage, 1, 10, 40, "go 74"},  //
+        {AutoScroll::ByPage, 2, 0, 33, "go 72"},   // 33 + truncate(39.6)
+        {AutoScroll::ByPage, 1, 0, 7, "go 11"},    // 7 + truncate(4.2)
+        {AutoScroll::ByPage, 3, 5, 0, "go 5"},     // nothing fits: stays
+        {AutoScroll::ByLine, -50, 0, 10, "go 0"},  // a negative count never goes above the text
     };
     for (const auto& c : cases) {
         FakeSurface surface;
@@ -96,7 +96,8 @@ TEST(AutoScrollTest, TheScrollCountIsTheNumberTyped) {
     const struct {
         const char* typed;
         int n;
-    } cases[] = {{"1", 1}, {"3", 3}, {" 12", 12}, {"5行", 5}, {"", 1}, {"abc", 1}, {"-2", -2}, {"99999999999", 1000000}};
+    } cases[] = {{"1", 1}, {"3", 3},   {" 12", 12}, {"5行", 5},
+                 {"", 1},  {"abc", 1}, {"-2", -2},  {"99999999999", 1000000}};
     for (const auto& c : cases) EXPECT_EQ(AutoScroll::scrollCount(c.typed), c.n) << c.typed;
 }
 
