@@ -23,6 +23,7 @@ class EditorAccess;
 class ExtensionLibrary;
 class FileDialogPort;
 class HabitStore;
+struct InterfaceSkin;
 class ScintillaWidget;
 class SettingsStore;
 class TimeTree;
@@ -89,6 +90,8 @@ public:
     virtual void documentOpened() {}
     virtual void documentSaved() {}
     virtual void textChanged() {}
+    // The interface skin shown now (nullptr: none); valid until the next call.
+    virtual void skinChanged(const InterfaceSkin* skin) {}
     // Before the window closes; the feature closes its windows.
     virtual void closing() {}
 };

@@ -8,6 +8,7 @@
 #include "ui/LocateFeature.h"
 #include "ui/PreviewFeature.h"
 #include "ui/SearchFeature.h"
+#include "ui/SmallToolsFeature.h"
 #include "ui/TemporaryRunFeature.h"
 #include "ui/ToolsFeature.h"
 
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<ArchiveFeature>());
     features.push_back(std::make_unique<GlyphreelFeature>());
     features.push_back(std::make_unique<FileOpsFeature>());
+    features.push_back(std::make_unique<SmallToolsFeature>());
     return features;
 }
 

@@ -91,6 +91,9 @@ public:
     void openSettingsWindow();
     // Applies fonts, colours, caret and line numbers from the settings.
     void applyAppearance();
+    // The skin's pictures, sizes, colours, title and icon on every window
+    // that shows them (nullopt: the default look).
+    void showSkin(std::optional<InterfaceSkin> skin);
 
     // The file named on the command line, opened (command origin) and added
     // to the recent files once the window has been shown: not at its first

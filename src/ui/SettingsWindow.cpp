@@ -182,6 +182,7 @@ QWidget* SettingsWindow::appearancePage() {
     form->addRow(checkBox(K::UseColourScheme), control(K::ColourSchemeName));
     for (int which = 0; which < 3; ++which) form->addRow(uiText(kSliderCaptions[which]), schemeSlider(which));
     form->addRow(checkBox(K::UseUiSkin), control(K::UiSkinFile));
+    form->addRow(uiText("文本配色方案:"), textSchemeBox());
     return widget;
 }
 
@@ -397,23 +398,56 @@ QWidget* SettingsWindow::uiSkinList() {
         }
         uiSkinBox_->setCurrentIndex(index);
     });
+    // Choosing shows the skin at once; `activated` comes from the user only.
+    connect(uiSkinBox_, &QComboBox::activated, this, [this](int index) {
+        model_.chooseUiSkin(toAnsi(uiSkinBox_->itemText(index)));
+        refreshControls();
+    });
     return uiSkinBox_;
+}
+
+// The first three entries of a scheme list are commands; picking one must
+// not put its caption into the name box.
+bool SettingsWindow::isListCommand(QComboBox* box, const QString& text) {
+    for (int i = 0; i < 3 && i < box->count(); ++i)
+        if (box->itemText(i) == text) return true;
+    return false;
+}
+
+void SettingsWindow::afterListChoice(bool listChanged) {
+    if (listChanged)
+        showForm();
+    else
+        refreshControls();
 }
 
 QWidget* SettingsWindow::colourSchemeBox() {
     schemeBox_ = new QComboBox;
     schemeBox_->setEditable(true);
+    schemeBox_->setAccessibleName(caption(K::UseColourScheme));
     connect(schemeBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (!filling()) model_.form().setText(K::ColourSchemeName, toAnsi(text));
+        if (!filling() && !isListCommand(schemeBox_, text)) model_.form().setText(K::ColourSchemeName, toAnsi(text));
     });
     connect(schemeBox_, &QComboBox::activated, this, [this](int index) {
-        // The first three entries are commands, not schemes.
-        if (index < 3) return;
-        model_.chooseColourScheme(toAnsi(schemeBox_->itemText(index)));
-        refreshControls();
+        afterListChoice(model_.chooseColourSchemeEntry(index, toAnsi(schemeBox_->itemText(index))));
     });
     bind([this] { schemeBox_->setEditText(fromAnsi(model_.form().text(K::ColourSchemeName))); });
     return schemeBox_;
+}
+
+QWidget* SettingsWindow::textSchemeBox() {
+    textSchemeBox_ = new QComboBox;
+    textSchemeBox_->setEditable(true);
+    textSchemeBox_->setObjectName(uiText("文本配色方案"));
+    textSchemeBox_->setAccessibleName(uiText("文本配色方案:"));
+    connect(textSchemeBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!filling() && !isListCommand(textSchemeBox_, text)) model_.setTextSchemeName(toAnsi(text));
+    });
+    connect(textSchemeBox_, &QComboBox::activated, this, [this](int index) {
+        afterListChoice(model_.chooseTextSchemeEntry(index, toAnsi(textSchemeBox_->itemText(index))));
+    });
+    bind([this] { textSchemeBox_->setEditText(fromAnsi(model_.textSchemeName())); });
+    return textSchemeBox_;
 }
 
 QWidget* SettingsWindow::schemeSlider(int which) {
@@ -441,6 +475,8 @@ void SettingsWindow::showForm() {
     for (const std::string& entry : SettingsWindowModel::colourSchemeEntries()) schemeBox_->addItem(fromAnsi(entry));
     uiSkinBox_->clear();
     for (const std::string& entry : SettingsWindowModel::uiSkinEntries()) uiSkinBox_->addItem(fromAnsi(entry));
+    textSchemeBox_->clear();
+    for (const std::string& entry : SettingsWindowModel::textSchemeEntries()) textSchemeBox_->addItem(fromAnsi(entry));
     filling_ = false;
     refreshControls();
 }

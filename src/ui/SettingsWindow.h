@@ -64,6 +64,11 @@ private:
     QWidget* codePageList();
     QWidget* uiSkinList();
     QWidget* colourSchemeBox();
+    QWidget* textSchemeBox();
+    static bool isListCommand(QComboBox* box, const QString& text);
+    // After a scheme list's entry: the lists are filled again when a file
+    // was written or deleted, the controls are shown again in any case.
+    void afterListChoice(bool listChanged);
     QWidget* schemeSlider(int which);
 
     // `refresh` fills a control from the form; it runs on every showForm().
@@ -84,6 +89,7 @@ private:
     bool filling_ = false;
     QComboBox* schemeBox_ = nullptr;
     QComboBox* uiSkinBox_ = nullptr;
+    QComboBox* textSchemeBox_ = nullptr;
 };
 
 }  // namespace qm

@@ -81,6 +81,7 @@ void ToolBarStrip::restyle() {
         else
             button->setMinimumWidth(pictures ? 32 : 44);
     }
+    paintSkinBackground(*this, skin_ ? skin_->toolbar.background : std::filesystem::path());
     setAutoFillBackground(true);
 }
 

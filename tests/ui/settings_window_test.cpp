@@ -323,3 +323,53 @@ TEST_F(SettingsWindowTest, ShellToolsOpenFromTheButtonsAndShareTheFileTypes) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// The text-scheme list through the window's own box: a command entry never
+// becomes the name, saving writes the controls, choosing loads them.
+TEST_F(SettingsWindowTest, TheTextSchemeListSavesAndLoadsTheFontControls) {
+    SettingsWindow window(store, prompt, files, hooks);
+    window.openWindow();
+    auto* box = window.findChild<QComboBox*>(u("文本配色方案"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), u("文本配色方案:"));
+    ASSERT_GE(box->count(), 3);
+    EXPECT_EQ(box->itemText(1), u("[保存当前]"));
+
+    box->setEditText(u("读书"));
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(box->currentText(), u("读书")) << "the command's caption does not replace the name";
+    const fs::path file = DataRoot::userPath("UI") / "文本配色方案" / "读书.txt";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_NE(fileBytes(file).find(A("设置xUI_字体颜色=1193046")), std::string::npos);
+    const int saved = box->findText(u("读书"));
+    ASSERT_GT(saved, 2) << "the list was filled again";
+
+    ASSERT_TRUE(writeFileAtomic(file, A("[文本配色方案]\r\n设置xUI_字体颜色=255\r\n")).ok);
+    box->setCurrentIndex(saved);
+    emit box->activated(saved);
+    EXPECT_EQ(window.model().form().colour(K::TextColour), 255);
+    EXPECT_TRUE(calls.empty()) << "only the window changed";
+}
+
+TEST_F(SettingsWindowTest, ChoosingASkinShowsItAtOnceThroughTheHook) {
+    std::vector<std::string> shown;
+    hooks.applyUiSkin = [&](std::string_view file) { shown.emplace_back(file); };
+    SettingsWindow window(store, prompt, files, hooks);
+    window.openWindow();
+    QComboBox* skins = child<QComboBox>(window, K::UiSkinFile);
+    const int blue = skins->findText(u("蓝调"));
+    ASSERT_GT(blue, 0);
+    skins->setCurrentIndex(0);
+    emit skins->activated(0);
+    skins->setCurrentIndex(blue);
+    emit skins->activated(blue);
+    EXPECT_EQ(shown, (std::vector<std::string>{"", A("蓝调.ini")}));
+    EXPECT_TRUE(child<QCheckBox>(window, K::UseUiSkin)->isChecked());
+}
+
+}  // namespace
+}  // namespace qm
