@@ -65,10 +65,14 @@ bool isContinuation(unsigned char c) {
 
 std::string_view stageText(FileBatchStage stage) {
     switch (stage) {
-        case FileBatchStage::Replace: return " 替换......";
-        case FileBatchStage::Save: return " 保存......";
-        case FileBatchStage::Merge: return " 合并......";
-        case FileBatchStage::Split: return "  分割......";
+        case FileBatchStage::Replace:
+            return " 替换......";
+        case FileBatchStage::Save:
+            return " 保存......";
+        case FileBatchStage::Merge:
+            return " 合并......";
+        case FileBatchStage::Split:
+            return "  分割......";
     }
     return {};
 }
@@ -143,9 +147,9 @@ struct FileBatchJob::Run {
         LoadedText text;
         text.encoding = TextCodec::detect(bytes);
         text.marked = text.encoding != TextEncoding::Ansi && bytes.starts_with(byteOrderMark(text.encoding));
-        bool isText = !hasNulNearStart(text.marked ? std::string_view(bytes).substr(byteOrderMark(text.encoding).size())
-                                                   : std::string_view(bytes),
-                                       text.encoding);
+        bool isText = !hasNulNearStart(
+            text.marked ? std::string_view(bytes).substr(byteOrderMark(text.encoding).size()) : std::string_view(bytes),
+            text.encoding);
         if (isText) {
             DecodedText decoded = TextCodec::decode(bytes, text.encoding, options.codePage);
             isText = decoded.ok && decoded.report.valid;
@@ -153,8 +157,8 @@ struct FileBatchJob::Run {
         }
         if (!isText) {
             ++outcome.notText;
-            tell(file.string() + "\r\n不是文本文件（含有空字节，或有不属于" + std::string(encodingLabel(text.encoding)) +
-                     "编码的字节），已跳过。",
+            tell(file.string() + "\r\n不是文本文件（含有空字节，或有不属于" +
+                     std::string(encodingLabel(text.encoding)) + "编码的字节），已跳过。",
                  kReplaceTitle);
             return std::nullopt;
         }
@@ -234,7 +238,8 @@ struct FileBatchJob::Run {
             tell("操作已取消，合并文件未写出：" + options.mergeTarget.string(), kMergeTitle);
             return;
         }
-        if (const WriteResult written = writeFileAtomic(options.mergeTarget, merged, WriteOptions{.followSymlink = false});
+        if (const WriteResult written =
+                writeFileAtomic(options.mergeTarget, merged, WriteOptions{.followSymlink = false});
             !written) {
             ++outcome.failures;
             tell("写出文件出错：" + options.mergeTarget.string(), kMergeTitle);

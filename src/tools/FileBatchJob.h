@@ -88,9 +88,9 @@ struct FileBatchOutcome {
     size_t notText = 0;     // not text: skipped
     size_t failures = 0;    // writes or deletions that failed
     size_t partsWritten = 0;
-    size_t deleted = 0;           // sources deleted after merging or splitting
+    size_t deleted = 0;  // sources deleted after merging or splitting
     bool mergeWritten = false;
-    bool mergeRefused = false;    // the target could not be written: "合并为一个文本" goes off
+    bool mergeRefused = false;  // the target could not be written: "合并为一个文本" goes off
     bool cancelled = false;
     std::vector<FileBatchMessage> messages;  // every message, in order
 };

@@ -11,9 +11,9 @@
 namespace qm {
 
 struct FileBatchRow {
-    std::string name;  // "文件名": the file name without its extension
-    std::string type;  // "类型": the extension without the dot, or "文件夹"
-    std::string size;  // "大小": fileSizeText; empty for a folder
+    std::string name;            // "文件名": the file name without its extension
+    std::string type;            // "类型": the extension without the dot, or "文件夹"
+    std::string size;            // "大小": fileSizeText; empty for a folder
     std::filesystem::path path;  // "路径"
 };
 
