@@ -1,9 +1,11 @@
 #include "tools/FileBatchJob.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -17,6 +19,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kTextProbe = 8192;
+
+// The rewritten files are flushed together at the end of the run: one
+// flush per file would cost most of the time of a run over many small
+// files. What must be on disk before something else happens is flushed at
+// once: a backup before its file changes, the merged file and the parts of
+// a split before their sources go.
+constexpr WriteOptions kBatchWrite{.followSymlink = true, .flush = false, .removeStale = false};
+constexpr WriteOptions kDurableWrite{.followSymlink = false};
 
 const char* const kReplaceTitle = "处理批量文件";
 const char* const kMergeTitle = "批量文件处理";
@@ -101,6 +111,17 @@ struct FileBatchJob::Run {
     std::vector<fs::path> mergedSources;
     bool splitFailed = false;  // any part write of this run
     std::vector<fs::path> unreadable;
+    std::set<fs::path> unflushed;  // folders of writes not yet flushed
+
+    void flushAll() {
+        std::set<dev_t> devices;
+        for (const fs::path& folder : unflushed) {
+            struct stat st {};
+            const fs::path at = folder.empty() ? fs::path(".") : folder;
+            if (::stat(at.c_str(), &st) == 0 && devices.insert(st.st_dev).second) flushFileSystem(at);
+        }
+        unflushed.clear();
+    }
 
     void tell(std::string text, const char* title) {
         FileBatchMessage message{std::move(text), title};
@@ -180,7 +201,7 @@ struct FileBatchJob::Run {
         enter(index, FileBatchStage::Replace);
         if (options.backup) {
             const fs::path backup = backupPath(file);
-            if (!writeFileAtomic(backup, bytes, WriteOptions{.followSymlink = false})) {
+            if (!writeFileAtomic(backup, bytes, kDurableWrite)) {
                 ++outcome.failures;
                 tell("在创建备份文件:" + backup.string() + "\r\n时出错，将跳过这个未备份的文件。", kReplaceTitle);
                 return;
@@ -198,12 +219,13 @@ struct FileBatchJob::Run {
             return;
         }
         enter(index, FileBatchStage::Save);
-        if (const WriteResult written = writeFileAtomic(file, *out); !written) {
+        if (const WriteResult written = writeFileAtomic(file, *out, kBatchWrite); !written) {
             ++outcome.failures;
             tell("写出文件出错：" + file.string() + "\r\n" + written.error, kReplaceTitle);
             return;
         }
         ++outcome.replaced;
+        unflushed.insert(file.parent_path());
         text.utf8 = std::move(result);
     }
 
@@ -344,7 +366,12 @@ struct FileBatchJob::Run {
             size_t lost = 0;
             const std::optional<std::string> bytes = encode(parts[k - 1], text.encoding, text.marked, lost);
             WriteResult written;
-            if (bytes) written = writeFileAtomic(part, *bytes, WriteOptions{.followSymlink = false});
+            if (bytes) {
+                WriteOptions write = kDurableWrite;
+                write.flush = options.splitDeleteSources;
+                written = writeFileAtomic(part, *bytes, write);
+                if (!write.flush) unflushed.insert(file.parent_path());
+            }
             if (!written) {
                 allWritten = false;
                 splitFailed = true;
@@ -401,6 +428,7 @@ FileBatchOutcome FileBatchJob::run(FileBatchObserver* observer, const std::atomi
         ++run.outcome.done;
         if (observer) observer->fileDone(run.outcome.done, files_.size());
     }
+    run.flushAll();
     run.finishMerge();
     run.reportUnreadable();
     return std::move(run.outcome);
