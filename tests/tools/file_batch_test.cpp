@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "tools/FileBatchJob.h"
 #include "tools/FileBatchList.h"
+#include "tools/FileBatchWindowModel.h"
 
 namespace qm {
 namespace {
@@ -603,6 +604,47 @@ TEST(FileBatchJob, ReportsEachStepAndStopsBetweenFilesWhenCancelled) {
     EXPECT_EQ(contentOf(b), "old");
     EXPECT_FALSE(fs::exists(dir / "m.txt"));  // a cancelled run writes no merged file and deletes no source
     EXPECT_EQ(outcome.deleted, 0u);
+}
+
+// ---------------------------------------------------------------- the window's model
+
+TEST(FileBatchWindowModel, DropsAppendOnlyWithTheBoxChecked) {
+    test::TempDir dir;
+    const fs::path a = fileWith(dir, "a.txt", "1"), b = fileWith(dir, "b.txt", "2");
+    FileBatchWindowModel model;
+    model.drop({a});
+    model.drop({b});
+    EXPECT_EQ(model.list.paths(), (std::vector<fs::path>{b}));
+    model.append = true;
+    model.drop({a});
+    EXPECT_EQ(model.list.paths(), (std::vector<fs::path>{b, a}));
+    EXPECT_EQ(model.proposedMergeTarget(), dir / "合并文件_.txt");
+}
+
+TEST(FileBatchWindowModel, CounterSwapAndARefusedMergeTarget) {
+    EXPECT_EQ(FileBatchWindowModel::counterText(3, 10), "3/10");
+    EXPECT_EQ(FileBatchWindowModel::counterText(3, 10, FileBatchStage::Split), "3/10  分割......");
+    EXPECT_EQ(FileBatchWindowModel::counterText(0, 2, FileBatchStage::Replace), "0/2 替换......");
+
+    test::TempDir dir;
+    const fs::path a = fileWith(dir, "a.txt", "old");
+    FileBatchWindowModel model;
+    model.drop({a});
+    model.options.find = "old";
+    model.options.replacement = "new";
+    model.swapBoxes();
+    EXPECT_EQ(model.options.find, "new");
+    model.swapBoxes();
+    model.options.merge = true;
+    model.options.mergeTarget = dir / "none" / "m.txt";
+    EXPECT_TRUE(model.mergeTargetEnabled());
+    const FileBatchOutcome outcome = model.job().run();
+    model.finished(outcome);
+    EXPECT_FALSE(model.options.merge);
+    EXPECT_FALSE(model.mergeTargetEnabled());
+    ASSERT_EQ(model.list.rows().size(), 1u);
+    EXPECT_EQ(model.list.rows()[0].size, "3 字节");
+    EXPECT_EQ(contentOf(a), "new");
 }
 
 }  // namespace
