@@ -1,6 +1,7 @@
 #include "ui/ArchiveFeature.h"
 #include "ui/CodeColouringFeature.h"
 #include "ui/Feature.h"
+#include "ui/FileBatchFeature.h"
 #include "ui/KnowledgeFeature.h"
 #include "ui/PreviewFeature.h"
 #include "ui/SearchFeature.h"
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<CodeColouringFeature>());
     features.push_back(std::make_unique<PreviewFeature>());
     features.push_back(std::make_unique<ArchiveFeature>());
+    features.push_back(std::make_unique<FileBatchFeature>());
     return features;
 }
 
