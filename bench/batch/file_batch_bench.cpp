@@ -33,10 +33,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double cpuSeconds() {
+double userSeconds() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
-    return r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
+    return r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6;
+}
+double systemSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
 }
 
 // Wall and CPU seconds of a program run with an argument vector.
@@ -132,10 +137,10 @@ int main(int argc, char** argv) {
     options.find = find;
     options.replacement = replacement;
     const auto start = std::chrono::steady_clock::now();
-    const double cpuBefore = cpuSeconds();
+    const double userBefore = userSeconds(), systemBefore = systemSeconds();
     const FileBatchOutcome outcome = FileBatchJob(options, files).run();
     const double oursWall = bench::secondsSince(start);
-    const double oursCpu = cpuSeconds() - cpuBefore;
+    const double oursUser = userSeconds() - userBefore, oursSystem = systemSeconds() - systemBefore;
 
     const auto [gbkWall, gbkCpu] = run(perlGbk);
     const auto [utf8Wall, utf8Cpu] = run(perlUtf8);
@@ -151,8 +156,9 @@ int main(int argc, char** argv) {
     }
     std::printf("%d files, %.1f MiB (half GBK, half UTF-8 with a mark), replace %s by %s\n", count,
                 totalBytes / 1048576.0, find.c_str(), replacement.c_str());
-    std::printf("ours:     %8.0f ms wall %8.0f ms cpu  (%zu files rewritten, %zu messages)\n", oursWall * 1000,
-                oursCpu * 1000, outcome.replaced, outcome.messages.size());
+    std::printf("ours:     %8.0f ms wall %8.0f ms cpu (%.0f user, %.0f system)  (%zu files rewritten, %zu messages)\n",
+                oursWall * 1000, (oursUser + oursSystem) * 1000, oursUser * 1000, oursSystem * 1000, outcome.replaced,
+                outcome.messages.size());
     std::printf("perl -pi: %8.0f ms wall %8.0f ms cpu  (two runs, one per encoding)\n", (gbkWall + utf8Wall) * 1000,
                 (gbkCpu + utf8Cpu) * 1000);
     std::printf("perl -pi then sync: %8.0f ms wall\n", (gbkWall + utf8Wall + syncWall) * 1000);

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/FileIO.h"
@@ -19,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kTextProbe = 8192;
+constexpr size_t kWriterThreads = 2;
 
 // The rewritten files are flushed together at the end of the run: one
 // flush per file would cost most of the time of a run over many small
@@ -71,6 +77,82 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+// Writes replaced files on threads of their own while the job reads and
+// replaces the next ones. On ext4 a rename over a file first hands the new
+// data to the disk (what keeps the replacement crash-safe); done in line,
+// the job would wait for that on every file.
+class BackgroundWrites {
+public:
+    struct Done {
+        fs::path file;
+        WriteResult result;
+    };
+
+    explicit BackgroundWrites(size_t threads) : threadCount_(threads) {}
+    ~BackgroundWrites() { finish(); }
+
+    // Queues a write; waits while the queue is full.
+    void write(fs::path file, std::string bytes) {
+        std::unique_lock lock(mutex_);
+        if (threads_.empty())
+            for (size_t i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { work(); });
+        space_.wait(lock, [this] { return queue_.size() < threadCount_ * 2; });
+        pending_.insert(file);
+        queue_.push_back({std::move(file), std::move(bytes)});
+        ready_.notify_one();
+    }
+    // Whether a write to this path is queued or going on.
+    bool pending(const fs::path& file) {
+        std::lock_guard lock(mutex_);
+        return pending_.contains(file);
+    }
+    // The writes finished so far.
+    std::vector<Done> collect() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(done_, {});
+    }
+    // Waits for every queued write and stops the threads.
+    std::vector<Done> finish() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        closing_ = false;
+        return collect();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::pair<fs::path, std::string> job;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            space_.notify_one();
+            WriteResult result = writeFileAtomic(job.first, job.second, kBatchWrite);
+            std::lock_guard lock(mutex_);
+            pending_.erase(pending_.find(job.first));
+            done_.push_back({std::move(job.first), std::move(result)});
+        }
+    }
+
+    size_t threadCount_;
+    std::mutex mutex_;
+    std::condition_variable ready_, space_;
+    std::deque<std::pair<fs::path, std::string>> queue_;
+    std::multiset<fs::path> pending_;
+    std::vector<Done> done_;
+    std::vector<std::thread> threads_;
+    bool closing_ = false;
+};
+
 }  // namespace
 
 std::string_view stageText(FileBatchStage stage) {
@@ -112,6 +194,9 @@ struct FileBatchJob::Run {
     bool splitFailed = false;  // any part write of this run
     std::vector<fs::path> unreadable;
     std::set<fs::path> unflushed;  // folders of writes not yet flushed
+    // Only for runs that replace and do nothing else: merging and splitting
+    // go on from the text as written.
+    std::unique_ptr<BackgroundWrites> background;
 
     void flushAll() {
         std::set<dev_t> devices;
@@ -219,14 +304,30 @@ struct FileBatchJob::Run {
             return;
         }
         enter(index, FileBatchStage::Save);
-        if (const WriteResult written = writeFileAtomic(file, *out, kBatchWrite); !written) {
-            ++outcome.failures;
-            tell("写出文件出错：" + file.string() + "\r\n" + written.error, kReplaceTitle);
+        if (background) {
+            // Nothing after this step reads the text: the write may finish later.
+            background->write(file, std::move(*out));
             return;
+        }
+        if (written(file, writeFileAtomic(file, *out, kBatchWrite))) text.utf8 = std::move(result);
+    }
+
+    // A replaced file's write has ended; true when it succeeded.
+    bool written(const fs::path& file, const WriteResult& result) {
+        if (!result) {
+            ++outcome.failures;
+            tell("写出文件出错：" + file.string() + "\r\n" + result.error, kReplaceTitle);
+            return false;
         }
         ++outcome.replaced;
         unflushed.insert(file.parent_path());
-        text.utf8 = std::move(result);
+        return true;
+    }
+
+    void collectWrites(bool all) {
+        if (!background) return;
+        for (const BackgroundWrites::Done& done : all ? background->finish() : background->collect())
+            written(done.file, done.result);
     }
 
     void merge(size_t index, const fs::path& file, const LoadedText& text) {
@@ -385,6 +486,9 @@ struct FileBatchJob::Run {
     }
 
     void process(size_t index, const fs::path& file) {
+        collectWrites(false);
+        // A path listed twice is read only after its first write ended.
+        if (background && background->pending(file)) collectWrites(true);
         if (fileKind(file) == FileKind::Folder) return;  // a folder holds no text of its own
         std::string bytes;
         if (!readFile(file, bytes)) {
@@ -410,6 +514,8 @@ struct FileBatchJob::Run {
 FileBatchOutcome FileBatchJob::run(FileBatchObserver* observer, const std::atomic<bool>* cancel) {
     Run run{options_, observer, {}};
     run.outcome.total = files_.size();
+    if (!options_.find.empty() && !options_.merge && !options_.split)
+        run.background = std::make_unique<BackgroundWrites>(kWriterThreads);
     if (options_.merge && !files_.empty()) {
         run.merging = run.mergeTargetUsable(files_);
         if (!run.merging) {
@@ -428,6 +534,7 @@ FileBatchOutcome FileBatchJob::run(FileBatchObserver* observer, const std::atomi
         ++run.outcome.done;
         if (observer) observer->fileDone(run.outcome.done, files_.size());
     }
+    run.collectWrites(true);
     run.flushAll();
     run.finishMerge();
     run.reportUnreadable();

@@ -184,6 +184,22 @@ TEST(FileBatchReplace, ListModeTakesTheLastReplacementForMissingLines) {
     EXPECT_EQ(contentOf(file), "1 2 2");
 }
 
+TEST(FileBatchReplace, AFileListedTwiceIsReadAgainAfterItsFirstWrite) {
+    test::TempDir dir;
+    std::vector<fs::path> files;
+    for (int i = 0; i < 8; ++i) files.push_back(fileWith(dir, std::to_string(i) + ".txt", "a"));
+    files.push_back(files[0]);
+    files.push_back(files[7]);
+    FileBatchOptions options;
+    options.find = "a";
+    options.replacement = "aa";
+    const FileBatchOutcome outcome = FileBatchJob(options, files).run();
+    EXPECT_EQ(outcome.replaced, 10u);
+    EXPECT_EQ(contentOf(files[0]), "aaaa");
+    EXPECT_EQ(contentOf(files[1]), "aa");
+    EXPECT_EQ(contentOf(files[7]), "aaaa");
+}
+
 TEST(FileBatchReplace, BackupHoldsTheOldBytesBesideTheFile) {
     test::TempDir dir;
     const std::string before = "a" + kGbkJiu;
