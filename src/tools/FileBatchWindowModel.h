@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "search/ReplaceTableFolder.h"
 #include "tools/FileBatchJob.h"
 #include "tools/FileBatchList.h"
 
@@ -31,6 +32,15 @@ public:
     bool mergeTargetEnabled() const { return options.merge; }
     // "常用替换表" works only with "批量替换:".
     bool tablesEnabled() const { return options.list; }
+    // "常用替换表": the common tables of the replace window fill the two
+    // boxes as line lists. Without a folder there are no entries.
+    std::string tableName;
+    void setTables(std::filesystem::path folder, UserPrompt& prompt) { tables_.emplace(std::move(folder), prompt); }
+    std::vector<std::string> tableEntries() const { return tables_ ? tables_->entries() : std::vector<std::string>{}; }
+    void chooseTable(std::string_view entry) {
+        if (tables_) tables_->choose(entry, options.find, options.replacement, tableName);
+    }
+
     // What "..." proposes: the first file's folder + "合并文件_.txt".
     std::filesystem::path proposedMergeTarget() const;
 
@@ -42,6 +52,9 @@ public:
 
     // "done/total", with the step's text while a file is at one.
     static std::string counterText(size_t done, size_t total, std::optional<FileBatchStage> stage = std::nullopt);
+
+private:
+    std::optional<ReplaceTableFolder> tables_;
 };
 
 }  // namespace qm

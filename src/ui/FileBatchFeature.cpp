@@ -31,6 +31,7 @@ FileBatchWindow* FileBatchFeature::open() {
                     wizard_->openFor(std::move(exportTo));
                 },
             .codePage = c.settings.integer(SettingKey::AnsiCodePage),
+            .tablesFolder = DataRoot::userData() / "常用替换表",
         };
         window_ = new FileBatchWindow(std::move(ports), &context_->window);
     }

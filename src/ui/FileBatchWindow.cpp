@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -92,6 +93,7 @@ FileBatchWindow::FileBatchWindow(Ports ports, QWidget* parent)
     setWindowOpacity(FileBatchWindowModel::kOpacity / 255.0);
     setAcceptDrops(true);
     model_.options.codePage = ports_.codePage;
+    if (!ports_.tablesFolder.empty()) model_.setTables(ports_.tablesFolder, ports_.prompt);
     build();
     showFields();
 }
@@ -159,6 +161,9 @@ void FileBatchWindow::build() {
     fill_ = checkBox(QStringLiteral("填充"), replaceGroup);
     listMode_ = checkBox(QStringLiteral("批量替换:"), replaceGroup);
     swap_ = button(QStringLiteral("互换"), replaceGroup);
+    tables_ = named(new QComboBox(replaceGroup), QStringLiteral("常用替换表"));
+    tables_->setEditable(true);
+    tables_->setToolTip(QStringLiteral("常用替换表"));
     backup_ = checkBox(QStringLiteral("备份源文件"), replaceGroup);
     replaceGrid->addWidget(matchCase_, 2, 0);
     replaceGrid->addWidget(regex_, 2, 1);
@@ -167,7 +172,8 @@ void FileBatchWindow::build() {
     replaceGrid->addWidget(fill_, 2, 4);
     replaceGrid->addWidget(listMode_, 3, 0);
     replaceGrid->addWidget(swap_, 3, 1);
-    replaceGrid->addWidget(backup_, 3, 2);
+    replaceGrid->addWidget(tables_, 3, 2, 1, 2);
+    replaceGrid->addWidget(backup_, 3, 4);
     layout->addWidget(replaceGroup);
     connect(regex_, &QPushButton::toggled, this, [this](bool on) {
         regex_->setText(on ? kRegex : kNoRegex);
@@ -180,6 +186,11 @@ void FileBatchWindow::build() {
                 regex_->setChecked(true);
             });
     });
+    connect(listMode_, &QCheckBox::toggled, tables_, &QWidget::setEnabled);
+    connect(tables_->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& name) { model_.tableName = u8(name); });
+    connect(tables_, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { chooseTable(tables_->itemText(index)); });
     connect(swap_, &QPushButton::clicked, this, [this] {
         takeFields();
         model_.swapBoxes();
@@ -288,6 +299,8 @@ void FileBatchWindow::showFields() {
     variables_->setChecked(o.variables);
     fill_->setChecked(o.fill);
     listMode_->setChecked(o.list);
+    tables_->setEnabled(model_.tablesEnabled());
+    rebuildTables();
     backup_->setChecked(o.backup);
     merge_->setChecked(o.merge);
     mergeTarget_->setText(path(o.mergeTarget));
@@ -363,6 +376,20 @@ void FileBatchWindow::chooseMergeTarget() {
     if (!chosen) return;
     if (!chosen->has_extension()) chosen->replace_extension(".txt");
     mergeTarget_->setText(path(*chosen));
+}
+
+void FileBatchWindow::rebuildTables() {
+    const QSignalBlocker block(tables_);
+    tables_->clear();
+    for (const std::string& entry : model_.tableEntries()) tables_->addItem(q(entry));
+    tables_->setCurrentIndex(-1);
+    tables_->setEditText(q(model_.tableName));
+}
+
+void FileBatchWindow::chooseTable(const QString& entry) {
+    takeFields();
+    model_.chooseTable(u8(entry));
+    showFields();
 }
 
 void FileBatchWindow::setRunning(bool on) {

@@ -15,6 +15,7 @@
 #include "tools/FileBatchWindowModel.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,7 +43,8 @@ public:
         std::function<void()> openDropConverter;                         // "拖放文件转换"
         // Opens the regex wizard; its export fills the given box.
         std::function<void(std::function<void(const QString&)>)> openWizard;
-        int codePage = 936;  // of files without a mark that are not UTF-8
+        int codePage = 936;                  // of files without a mark that are not UTF-8
+        std::filesystem::path tablesFolder;  // "常用替换表"; none when empty
     };
     FileBatchWindow(Ports ports, QWidget* parent = nullptr);
     ~FileBatchWindow() override;
@@ -68,6 +70,7 @@ public:
     void removeAll();
     void moveSelected(int step);
     void chooseMergeTarget();
+    void chooseTable(const QString& entry);
 
 signals:
     // A run ended and the list was rebuilt.
@@ -88,6 +91,7 @@ private:
     void tell(FileBatchMessage message);
     void finish(FileBatchOutcome outcome);
     void stopWorker();
+    void rebuildTables();
     int selectedRow() const;
 
     Ports ports_;
@@ -109,6 +113,7 @@ private:
     QCheckBox* fill_ = nullptr;
     QCheckBox* listMode_ = nullptr;
     QPushButton* swap_ = nullptr;
+    QComboBox* tables_ = nullptr;
     QCheckBox* backup_ = nullptr;
     QCheckBox* merge_ = nullptr;
     QLineEdit* mergeTarget_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "base/FileIO.h"
 #include "support/FileContent.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 #include "tools/FileBatchJob.h"
 #include "tools/FileBatchList.h"
@@ -661,6 +662,29 @@ TEST(FileBatchWindowModel, CounterSwapAndARefusedMergeTarget) {
     ASSERT_EQ(model.list.rows().size(), 1u);
     EXPECT_EQ(model.list.rows()[0].size, "3 字节");
     EXPECT_EQ(contentOf(a), "new");
+}
+
+TEST(FileBatchWindowModel, CommonTablesFillTheTwoBoxes) {
+    test::TempDir dir;
+    ScriptedPrompt prompt;
+    FileBatchWindowModel model;
+    EXPECT_TRUE(model.tableEntries().empty());
+    model.setTables(dir / "常用替换表", prompt);
+    model.options.list = true;
+    EXPECT_TRUE(model.tablesEnabled());
+    model.options.find = "甲\r\n乙";
+    model.options.replacement = "1\r\n2";
+    model.tableName = "表一";
+    model.chooseTable("[保存当前]");
+    EXPECT_EQ(contentOf(dir / "常用替换表" / "表一.txt"),
+              "\xBC\xD7\r\n\xD2\xD2\r\n" + std::string(6, '\\') + "1-2/////\r\n1\r\n2");  // Ansi
+    model.chooseTable("[新建......]");
+    EXPECT_TRUE(model.options.find.empty());
+    EXPECT_EQ(model.tableEntries(), (std::vector<std::string>{"[新建......]", "[保存当前]", "[删除当前]", "表一"}));
+    model.chooseTable("表一");
+    EXPECT_EQ(model.options.find, "甲\r\n乙");
+    EXPECT_EQ(model.options.replacement, "1\r\n2");
+    EXPECT_TRUE(prompt.asked().empty());
 }
 
 }  // namespace

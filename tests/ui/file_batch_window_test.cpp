@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,7 +59,8 @@ protected:
                                       .openInEditor = [this](const fs::path& p) { opened.push_back(p); },
                                       .openDropConverter = {},
                                       .openWizard = {},
-                                      .codePage = 936});
+                                      .codePage = 936,
+                                      .tablesFolder = dir / "常用替换表"});
         window->show();
     }
     ~FileBatchWindowTest() override {
@@ -175,6 +177,23 @@ TEST_F(FileBatchWindowTest, ListMenuAndKeys) {
     action("移除全部 &R")->trigger();
     EXPECT_TRUE(listed().empty());
     EXPECT_NE(action("拖放文件转换"), nullptr);
+}
+
+TEST_F(FileBatchWindowTest, CommonTablesWorkOnlyInListMode) {
+    auto* tables = child<QComboBox>("常用替换表");
+    ASSERT_NE(tables, nullptr);
+    EXPECT_FALSE(tables->isEnabled());
+    child<QCheckBox>("批量替换:")->setChecked(true);
+    EXPECT_TRUE(tables->isEnabled());
+    ASSERT_TRUE(writeFileAtomic(dir / "常用替换表" / "表.txt", "a\r\nb\r\n" + std::string(6, '\\') + "1-2/////\r\nx"));
+    window->chooseTable(QStringLiteral("表"));
+    EXPECT_EQ(child<toolui::TextBox>("把")->textUtf8(), "a\r\nb");
+    EXPECT_EQ(child<toolui::TextBox>("替换为")->textUtf8(), "x");
+
+    const fs::path file = fileWith("f.txt", "a b c");
+    window->dropPaths({file});
+    runToEnd();
+    EXPECT_EQ(contentOf(file), "x x c");  // the missing replacement line is the last one
 }
 
 }  // namespace
