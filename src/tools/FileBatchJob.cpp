@@ -53,7 +53,7 @@ bool hasNulNearStart(std::string_view bytes, TextEncoding encoding) {
     const std::string_view probe = bytes.substr(0, kTextProbe);
     if (encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be)
         return std::memchr(probe.data(), 0, probe.size()) != nullptr;
-    for (size_t i = 2; i + 1 < probe.size(); i += 2)
+    for (size_t i = 0; i + 1 < probe.size(); i += 2)
         if (probe[i] == 0 && probe[i + 1] == 0) return true;
     return false;
 }
@@ -447,6 +447,7 @@ struct FileBatchJob::Run {
                 break;
             case SplitMode::Size: {
                 // K thousand bytes of UTF-16; an Ansi file's characters are mostly two bytes.
+                if (value == 0) break;
                 const std::uint64_t bytes = value * 1000 * (text.encoding == TextEncoding::Ansi ? 2 : 1);
                 parts = unitParts(text.utf8, std::max<std::uint64_t>(bytes / 2, 1));
                 break;

@@ -261,23 +261,38 @@ TEST(FileBatchReplace, AReplacementTheFileEncodingCannotHoldLeavesTheFile) {
 }
 
 TEST(FileBatchReplace, FilesThatAreNotTextAreSkippedWithAMessage) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } skipped[] = {
+        {"nul.dat", std::string("old\0old", 7)},
+        {"late-nul.dat", std::string(8000, 'o') + std::string("\0", 1) + "old"},
+        {"bad-gbk.txt", "old\x80\xFF"},
+        {"bad-utf8.txt",
+         "\xEF\xBB\xBF"
+         "old\xC3"},
+        {"nul-unit.txt", kUtf16LeBom + le({0, 'o'})},
+        {"lone-surrogate.txt", kUtf16LeBom + le({'o', 0xD800})},
+    };
     test::TempDir dir;
-    const std::string nul = std::string("old\0old", 7);
-    const std::string badGbk = "old\x80\xFF";
-    const fs::path binary = fileWith(dir, "bin.dat", nul);
-    const fs::path invalid = fileWith(dir, "bad.txt", badGbk);
+    std::vector<fs::path> files;
+    for (const auto& c : skipped) files.push_back(fileWith(dir, c.name, c.bytes));
     const fs::path text = fileWith(dir, "good.txt", "old");
+    const fs::path utf16 = fileWith(dir, "le.txt", kUtf16LeBom + le({'o', 'l', 'd'}));  // NUL bytes, but text
+    files.push_back(text);
+    files.push_back(utf16);
     FileBatchOptions options;
     options.find = "old";
     options.replacement = "new";
-    const FileBatchOutcome outcome = FileBatchJob(options, {binary, invalid, text}).run();
-    EXPECT_EQ(contentOf(binary), nul);
-    EXPECT_EQ(contentOf(invalid), badGbk);
+    const FileBatchOutcome outcome = FileBatchJob(options, files).run();
     EXPECT_EQ(contentOf(text), "new");
-    EXPECT_EQ(outcome.notText, 2u);
-    ASSERT_EQ(outcome.messages.size(), 2u);
-    EXPECT_EQ(outcome.messages[0].text.rfind(binary.string() + "\r\n不是文本文件", 0), 0u);
-    EXPECT_EQ(outcome.messages[1].text.rfind(invalid.string() + "\r\n不是文本文件", 0), 0u);
+    EXPECT_EQ(contentOf(utf16), kUtf16LeBom + le({'n', 'e', 'w'}));
+    EXPECT_EQ(outcome.notText, std::size(skipped));
+    ASSERT_EQ(outcome.messages.size(), std::size(skipped));
+    for (size_t i = 0; i < std::size(skipped); ++i) {
+        EXPECT_EQ(contentOf(files[i]), skipped[i].bytes) << skipped[i].name;
+        EXPECT_EQ(outcome.messages[i].text.rfind(files[i].string() + "\r\n不是文本文件", 0), 0u) << skipped[i].name;
+    }
 }
 
 // ---------------------------------------------------------------- merge
