@@ -68,6 +68,15 @@ std::string suffixed(const fs::path& file, std::string_view infix) {
     return name;
 }
 
+// UTF-8 in a file's encoding, without a mark. Valid UTF-8 going to UTF-8
+// is taken as it is: a conversion would copy it byte for byte at several
+// times the cost of the check.
+EncodedText encodeText(std::string_view utf8, TextEncoding encoding, int codePage) {
+    if (encoding == TextEncoding::Utf8 && TextCodec::check(utf8, encoding, codePage).valid)
+        return {.bytes = std::string(utf8), .ok = true, .lostCharacters = 0};
+    return TextCodec::encode(utf8, encoding, codePage, EncodingStrategy::Ignore);
+}
+
 // UTF-16 code units of the UTF-8 sequence starting with `lead`.
 size_t unitsOf(unsigned char lead) {
     return lead >= 0xF0 ? 2 : 1;
@@ -220,7 +229,7 @@ struct FileBatchJob::Run {
     // Bytes of the text in `encoding`, with the mark when `marked`; nothing
     // when the encoding cannot hold every character (`lost` says how many).
     std::optional<std::string> encode(std::string_view utf8, TextEncoding encoding, bool marked, size_t& lost) const {
-        EncodedText encoded = TextCodec::encode(utf8, encoding, options.codePage, EncodingStrategy::Ignore);
+        EncodedText encoded = encodeText(utf8, encoding, options.codePage);
         lost = encoded.lostCharacters;
         if (!encoded.lossless()) return std::nullopt;
         if (!marked) return std::move(encoded.bytes);
@@ -343,7 +352,7 @@ struct FileBatchJob::Run {
             piece += file.filename().string() + "\r\n";
         }
         piece += text.utf8;
-        EncodedText encoded = TextCodec::encode(piece, mergeEncoding, options.codePage, EncodingStrategy::Ignore);
+        EncodedText encoded = encodeText(piece, mergeEncoding, options.codePage);
         if (!encoded.lossless()) {
             // Merged all the same, but then no source may go.
             mergeLossy = true;
