@@ -254,7 +254,7 @@ WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(
         mode = 0666 & ~mask;
     }
 
-    removeStaleTemporaries(folder, target);
+    if (options.removeStale) removeStaleTemporaries(folder, target);
     fs::path temp;
     int raw = -1;
     for (int attempt = 0; attempt < 20 && raw < 0; ++attempt) {
@@ -280,7 +280,7 @@ WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(
         errno = writeErrno;
     else if (!produced)
         errno = ECANCELED;
-    bool written = produced && !failed && ::fsync(fd.get()) == 0;
+    bool written = produced && !failed && (!options.flush || ::fsync(fd.get()) == 0);
     bool inPlace = false;
     if (written) {
         // Renaming a file we may not give to its owner would make it ours.
@@ -315,11 +315,18 @@ WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(
         ::unlink(temp.c_str());
         return result;
     }
-    // Make the rename itself durable.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
+    if (options.flush) {
+        // Make the rename itself durable.
+        Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() >= 0) ::fsync(dir.get());
+    }
     result.ok = true;
     return result;
+}
+
+bool flushFileSystem(const fs::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.get() >= 0 && ::syncfs(fd.get()) == 0;
 }
 
 bool appendFile(const fs::path& path, std::string_view bytes) {

@@ -31,6 +31,16 @@ struct WriteOptions {
     // (documents). Off: the link itself is replaced by a regular file, so a
     // link planted in a shared folder never redirects the write.
     bool followSymlink = true;
+    // Flush the new file and its folder to disk before returning. Off for
+    // runs over many files, where one flush per file costs most of the run:
+    // the rename still shows every reader the old or the new file whole, and
+    // the caller flushes once at the end (flushFileSystem). On ext4 the data
+    // of a file renamed over another reaches the disk before the rename
+    // (auto_da_alloc), so a crash leaves the old or the new content.
+    bool flush = true;
+    // Remove temporaries a killed process left beside the target, which
+    // scans the folder. Off for many writes into one folder in a row.
+    bool removeStale = true;
 };
 
 struct WriteResult {
@@ -80,6 +90,10 @@ inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
 // tests can be someone who may not give files away. nullptr: the real call.
 using ChownFunction = int (*)(int fd, uid_t owner, gid_t group);
 void setChownFunctionForTests(ChownFunction function);
+
+// Makes every write to the file system holding `path` durable (syncfs);
+// false when the path cannot be opened or the flush fails.
+bool flushFileSystem(const std::filesystem::path& path);
 
 // Appends bytes to a file, creating it; used for logs of outside programs only.
 bool appendFile(const std::filesystem::path& path, std::string_view bytes);

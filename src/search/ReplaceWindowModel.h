@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/ReplaceEngine.h"
+#include "search/ReplaceTableFolder.h"
 #include "search/SearchWindowModel.h"
 
 namespace qm {
@@ -73,7 +74,7 @@ public:
     std::vector<std::string> findHistory() const;
     std::vector<std::string> replacementHistory() const;
 
-    const std::filesystem::path& tablesFolder() const { return tablesFolder_; }
+    const std::filesystem::path& tablesFolder() const { return tables_.folder(); }
 
 private:
     // Replace-all with the question above 500 regex matches; nothing when cancelled.
@@ -84,7 +85,7 @@ private:
     ReplaceTarget& target_;
     const IniFile& habits_;
     UserPrompt& prompt_;
-    std::filesystem::path tablesFolder_;
+    ReplaceTableFolder tables_;
     bool oneByOne_ = false;
     bool fill_ = false;
 };

@@ -2,6 +2,7 @@
 #include "ui/CodeColouringFeature.h"
 #include "ui/EncodingToolsFeature.h"
 #include "ui/Feature.h"
+#include "ui/FileBatchFeature.h"
 #include "ui/FileOpsFeature.h"
 #include "ui/GlyphreelFeature.h"
 #include "ui/KnowledgeFeature.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Feature>> createFeatures() {
     features.push_back(std::make_unique<GlyphreelFeature>());
     features.push_back(std::make_unique<FileOpsFeature>());
     features.push_back(std::make_unique<SmallToolsFeature>());
+    features.push_back(std::make_unique<FileBatchFeature>());
     return features;
 }
 

@@ -174,6 +174,26 @@ TEST(FileIO, StaleTemporaryFilesOfTheTargetAreRemovedByTheNextWrite) {
     EXPECT_TRUE(fs::exists(notOurs));
 }
 
+TEST(FileIO, AWriteOfARunLeavesFlushingAndSweepingToTheRun) {
+    test::TempDir dir;
+    fs::path file = dir / "doc.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "x"));
+    ::chmod(file.c_str(), 0640);
+    const fs::path stale = dir / ".doc.txt.qmtmp-abcdefghij";
+    std::ofstream(stale) << "left over";
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ::utimensat(AT_FDCWD, stale.c_str(), old, 0);
+    ASSERT_TRUE(writeFileAtomic(file, "y", WriteOptions{.flush = false, .removeStale = false}));
+    EXPECT_EQ(contentOf(file), "y");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(fs::exists(stale));  // left for the next ordinary write
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+    EXPECT_TRUE(flushFileSystem(dir.path()));
+    EXPECT_FALSE(flushFileSystem(dir / "missing"));
+}
+
 TEST(FileIO, NonRegularFilesAreNamedAndNeverRead) {
     test::TempDir dir;
     const fs::path fifo = dir / "pipe";
