@@ -85,7 +85,7 @@ ArchiveEntryForm::Outcome ArchiveEntryForm::apply(TextArchive& archive) const {
     if (starLevel < 0 || starLevel > 9) return Outcome::Failed;
     if (!archive.entry(id)) return Outcome::Failed;
     return archive.updateEntry(id, name, {}, colour, static_cast<int>(starLevel), tags, *parsed) ? Outcome::Saved
-                                                                                                : Outcome::Failed;
+                                                                                                 : Outcome::Failed;
 }
 
 // ---------------------------------------------------------------- libraries

@@ -343,7 +343,8 @@ void ArchiveBrowser::fillMainMenu() {
     menuItem(*mainMenu_, QStringLiteral("&E 备份\\还原\\导入"), [this] { openBackupWindow(); });
     QMenu* opacity = mainMenu_->addMenu(QStringLiteral("&R 窗口透明"));
     for (int percent : {100, 80, 60, 50}) {
-        QAction* a = menuItem(*opacity, QString::number(percent) + "%", [this, percent] { setOpacityPercent(percent); });
+        QAction* a =
+            menuItem(*opacity, QString::number(percent) + "%", [this, percent] { setOpacityPercent(percent); });
         a->setCheckable(true);
         a->setChecked(habits_.opacityPercent == percent);
     }
@@ -356,8 +357,10 @@ void ArchiveBrowser::fillMainMenu() {
     custom->setChecked(habits_.opacityPercent != 100 && habits_.opacityPercent != 80 && habits_.opacityPercent != 60 &&
                        habits_.opacityPercent != 50);
     mainMenu_->addSeparator();
-    menuItem(*mainMenu_, QStringLiteral("·重新解析引索（危险！）"), [] {}, false);
-    menuItem(*mainMenu_, QStringLiteral("·清空所有数据（危险！！）"), [] {}, false);
+    menuItem(
+        *mainMenu_, QStringLiteral("·重新解析引索（危险！）"), [] {}, false);
+    menuItem(
+        *mainMenu_, QStringLiteral("·清空所有数据（危险！！）"), [] {}, false);
     clearIndexAction_ = menuItem(
         *mainMenu_, QStringLiteral("·清空引索（危险！）"),
         [this] {
@@ -492,8 +495,7 @@ void ArchiveBrowser::sortColumn(int column) {
     closePreview();
     const int current = currentRow();
     rowModel_->setRows(p_.model.sort(rowModel_->rows(), column));
-    if (current >= 0 && current < rowModel_->rowCount())
-        list_->setCurrentIndex(rowModel_->index(current, 0));
+    if (current >= 0 && current < rowModel_->rowCount()) list_->setCurrentIndex(rowModel_->index(current, 0));
 }
 
 void ArchiveBrowser::updateOptionPanel() {
@@ -513,7 +515,8 @@ int ArchiveBrowser::currentRow() const {
 std::vector<int> ArchiveBrowser::selectedIds() const {
     std::vector<int> ids;
     QModelIndexList selected = list_->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& index : selected) ids.push_back(rowModel_->rows()[static_cast<size_t>(index.row())].id);
     return ids;
 }
@@ -622,7 +625,8 @@ void ArchiveBrowser::showEntryMenu(const QPoint& pos) {
     QMenu menu(this);
     if (!list_->indexAt(pos).isValid()) {
         menu.setTitle(QStringLiteral("单独粘贴"));
-        menuItem(menu, QStringLiteral("&Q 粘贴"), [this] { pasteEntries(); }, canPaste);
+        menuItem(
+            menu, QStringLiteral("&Q 粘贴"), [this] { pasteEntries(); }, canPaste);
         menuItem(menu, QStringLiteral("&W 简洁模式新建"), [this] { addBlankEntry(); });
         menu.exec(list_->viewport()->mapToGlobal(pos));
         return;
@@ -632,10 +636,13 @@ void ArchiveBrowser::showEntryMenu(const QPoint& pos) {
     menuItem(menu, QStringLiteral("&E 简洁模式新建"), [this] { addBlankEntry(); });
     menu.addSeparator();
     menuItem(menu, QStringLiteral("&R 加入收藏夹 +"), [this] { openAddToFavourites(); });
-    menuItem(menu, QStringLiteral("&A 重收藏夹移除 -"), [this] { removeFromFolder(); }, inFolder);
-    menuItem(menu, QStringLiteral("&S 剪切"), [this] { cutEntries(); }, inFolder);
+    menuItem(
+        menu, QStringLiteral("&A 重收藏夹移除 -"), [this] { removeFromFolder(); }, inFolder);
+    menuItem(
+        menu, QStringLiteral("&S 剪切"), [this] { cutEntries(); }, inFolder);
     menuItem(menu, QStringLiteral("&D 复制 "), [this] { copyEntries(); });
-    menuItem(menu, QStringLiteral("&F 粘贴"), [this] { pasteEntries(); }, canPaste);
+    menuItem(
+        menu, QStringLiteral("&F 粘贴"), [this] { pasteEntries(); }, canPaste);
     menu.addSeparator();
     menuItem(menu, QStringLiteral("&Z 重命名 "), [this] { renameCurrent(); });
     menuItem(menu, QStringLiteral("&X 删除"), [this] { deleteSelected(); });
@@ -694,8 +701,10 @@ void ArchiveBrowser::showTreeMenu(const QPoint& pos) {
     if (node->kind == BrowserNodeKind::FavouritesRoot || node->kind == BrowserNodeKind::FolderNode) {
         const bool folder = node->kind == BrowserNodeKind::FolderNode;
         menuItem(menu, QStringLiteral("&N 新建收藏夹"), [this] { newFolder(); });
-        menuItem(menu, QStringLiteral("&R 重命名"), [this] { renameFolder(); }, folder);
-        menuItem(menu, QStringLiteral("&D 删除"), [this] { deleteFolder(); }, folder);
+        menuItem(
+            menu, QStringLiteral("&R 重命名"), [this] { renameFolder(); }, folder);
+        menuItem(
+            menu, QStringLiteral("&D 删除"), [this] { deleteFolder(); }, folder);
     } else if (p_.model.isTagMenuNode(*node)) {
         menuItem(menu, QStringLiteral("&Q 编辑标签关系"), [this] { editTagRelations(); });
         menuItem(menu, QStringLiteral("&C  复制标签名称"),
@@ -806,7 +815,9 @@ void ArchiveBrowser::openBackupWindow() {
 
 void ArchiveBrowser::openDebugWindow() {
     if (clearIndexAction_) clearIndexAction_->setEnabled(true);
-    if (!debugWindow_) debugWindow_ = new ArchiveDebugWindow(p_.archive, p_.prompt, [this] { toggle(); }, this);
+    if (!debugWindow_)
+        debugWindow_ = new ArchiveDebugWindow(
+            p_.archive, p_.prompt, [this] { toggle(); }, this);
     debugWindow_->show();
 }
 

@@ -72,7 +72,7 @@ fs::path pathOf(const QLineEdit* field) {
 
 QIcon colourMarkIcon(int n) {
     static const QColor colours[kArchiveColourMarks] = {
-        QColor(0, 0, 0, 0),      QColor(0xd9, 0x3b, 0x3b), QColor(0xe8, 0x8a, 0x1f), QColor(0xe6, 0xc8, 0x1e),
+        QColor(0, 0, 0, 0),       QColor(0xd9, 0x3b, 0x3b), QColor(0xe8, 0x8a, 0x1f), QColor(0xe6, 0xc8, 0x1e),
         QColor(0x4c, 0xa6, 0x3a), QColor(0x2b, 0x9c, 0xb0), QColor(0x35, 0x6c, 0xd4), QColor(0x8a, 0x4f, 0xc9),
         QColor(0x9a, 0x9a, 0x9a), QColor(0x5c, 0x3a, 0x1e)};
     static QIcon icons[kArchiveColourMarks];
@@ -135,7 +135,8 @@ ArchivePropertiesWindow::ArchivePropertiesWindow(TextArchive& archive, UserPromp
     tags_ = named(new QLineEdit(fromAnsi(form_.tags), this), QStringLiteral("标签:"));
     auto* tagRow = new QHBoxLayout;
     tagRow->addWidget(tags_, 1);
-    auto* separator = named(new QLabel(QStringLiteral("<a href=\"|\">分割符：|</a>"), this), QStringLiteral("分割符：|"));
+    auto* separator =
+        named(new QLabel(QStringLiteral("<a href=\"|\">分割符：|</a>"), this), QStringLiteral("分割符：|"));
     connect(separator, &QLabel::linkActivated, this, [this] { tags_->insert(QStringLiteral("|")); });
     tagRow->addWidget(separator);
     layout->addRow(QStringLiteral("标签:"), tagRow);
@@ -355,7 +356,8 @@ ArchiveBackupWindow::ArchiveBackupWindow(TextArchive& archive, const fs::path& p
     grid->addWidget(doImport, 2, 3);
     tabs->addTab(page, QStringLiteral("备份"));
     layout->addWidget(tabs);
-    target_->setText(QString::fromStdString(ArchiveBackup(archive_, programFolder_, prompt_).defaultBackupPath().string()));
+    target_->setText(
+        QString::fromStdString(ArchiveBackup(archive_, programFolder_, prompt_).defaultBackupPath().string()));
     connect(doBackup, &QPushButton::clicked, this, &ArchiveBackupWindow::backup);
     connect(doRestore, &QPushButton::clicked, this, &ArchiveBackupWindow::restore);
     connect(doImport, &QPushButton::clicked, this, &ArchiveBackupWindow::importEntries);
@@ -428,9 +430,9 @@ ArchiveDebugWindow::ArchiveDebugWindow(TextArchive& archive, UserPrompt& prompt,
             [tags] { tags->setText(fromAnsi(normalisedDebugTags(toAnsi(tags->text())))); });
     connect(add, &QPushButton::clicked, this, [=, this] {
         const std::optional<ArchiveTime> when = parseArchiveDateTime(toAnsi(date->text()));
-        const int id = archive_.addEntry(toAnsi(name->text()), colour->text().toInt(), stars->currentIndex(),
-                                         toAnsi(body->toPlainText()), toAnsi(tags->text()),
-                                         when ? *when : archive_.now());
+        const int id =
+            archive_.addEntry(toAnsi(name->text()), colour->text().toInt(), stars->currentIndex(),
+                              toAnsi(body->toPlainText()), toAnsi(tags->text()), when ? *when : archive_.now());
         prompt_.message("ID:" + std::to_string(id), "h");
     });
 
@@ -440,8 +442,8 @@ ArchiveDebugWindow::ArchiveDebugWindow(TextArchive& archive, UserPrompt& prompt,
     layout->addRow(QStringLiteral("条目ID"), members);
     auto* append = button(QStringLiteral("加入ID"), this);
     auto* show = button(QStringLiteral("显示ID"), this);
-    auto* write = named(new QLabel(QStringLiteral("<a href=\"save\">保存（写出）</a>"), this),
-                        QStringLiteral("保存（写出）"));
+    auto* write =
+        named(new QLabel(QStringLiteral("<a href=\"save\">保存（写出）</a>"), this), QStringLiteral("保存（写出）"));
     auto* memberRow = new QHBoxLayout;
     memberRow->addWidget(append);
     memberRow->addWidget(show);
@@ -512,8 +514,9 @@ bool ArchiveQuickEditor::save() {
     // The box shows line breaks as LF; the body keeps the ones it had.
     if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     if (!writeFileAtomic(body_, toAnsi(text))) {
-        prompt_.message(A("写出文件：") + utf8ToAnsi(body_.string()) + A(" 错误 \r\n请保证没有程序在调用它或它已被删除"),
-                        A("写入文件错误"), MessageIcon::Critical);
+        prompt_.message(
+            A("写出文件：") + utf8ToAnsi(body_.string()) + A(" 错误 \r\n请保证没有程序在调用它或它已被删除"),
+            A("写入文件错误"), MessageIcon::Critical);
         return false;
     }
     emit saved();

@@ -137,8 +137,7 @@ private:
 class ArchiveDebugWindow : public QWidget {
     Q_OBJECT
 public:
-    ArchiveDebugWindow(TextArchive& archive, UserPrompt& prompt, std::function<void()> toggleBrowser,
-                       QWidget* parent);
+    ArchiveDebugWindow(TextArchive& archive, UserPrompt& prompt, std::function<void()> toggleBrowser, QWidget* parent);
 
 private:
     TextArchive& archive_;
