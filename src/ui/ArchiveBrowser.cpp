@@ -448,7 +448,10 @@ void ArchiveBrowser::fillList(const BrowserNode& node) {
 }
 
 void ArchiveBrowser::relist() {
+    const int row = currentRow();
     if (const BrowserNode* node = currentNode()) fillList(*node);
+    // The list stays where the user was working.
+    if (row >= 0 && row < rowModel_->rowCount()) list_->setCurrentIndex(rowModel_->index(row, 0));
 }
 
 // ---------------------------------------------------------------- search and sort
