@@ -498,10 +498,14 @@ ArchiveQuickEditor::ArchiveQuickEditor(TextArchive& archive, UserPrompt& prompt,
     row->addWidget(save);
     layout->addLayout(row);
     connect(save, &QPushButton::clicked, this, &ArchiveQuickEditor::save);
-    // A body the editor saved in another encoding (UTF-8, UTF-16) does not
-    // survive a round trip through the code page: shown, never written back.
     crlf_ = bytes.find("\r\n") != std::string::npos;
-    if (utf8ToAnsi(shown) != bytes) {
+    // A body the editor saved in another encoding (UTF-8, UTF-16, marked
+    // with a byte-order mark) would come back as code-page text: shown,
+    // never written back.
+    const std::string_view head(bytes.data(), std::min<size_t>(bytes.size(), 3));
+    const bool marked =
+        head.starts_with("\xef\xbb\xbf") || head.starts_with("\xff\xfe") || head.starts_with("\xfe\xff");
+    if (marked || utf8ToAnsi(shown) != bytes) {
         text_->setReadOnly(true);
         save->setEnabled(false);
         save->setToolTip(QStringLiteral("此条目不是 ANSI 文本，请在编辑器中打开后保存"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 
 #include "archive/ArchiveBrowserModel.h"
 #include "base/DataRoot.h"
+#include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "editor/ClipboardPort.h"
 #include "settings/HabitStore.h"
@@ -348,6 +350,49 @@ TEST_F(ArchiveBrowserTest, MainMenuListsLibrariesAndTheDebugItemEnablesClearingT
         if (a->text() == u("·清空引索（危险！）")) EXPECT_TRUE(a->isEnabled());
 }
 
+TEST_F(ArchiveBrowserTest, APreviewFollowsASingleSelectionAndTheSimpleEditorWritesTheBody) {
+    ArchiveBrowser& b = open();
+    rig.archive->updateEntry(2, "e2", {}, 0, 0, "x|y", rig.now);
+    click(u("全部 (4)"));
+    list().setFocus();
+    const QRect second = list().visualRect(list().model()->index(1, 0));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_TRUE(b.preview()->isVisible());
+    QStringList texts;
+    for (QLabel* label : b.preview()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(u("标签:x | y"))) << texts.join('/').toStdString();
+    EXPECT_TRUE(texts.contains(u("body 2")));
+    EXPECT_TRUE(texts.contains(u("ID:2")));
+    b.sortColumn(2);
+    EXPECT_FALSE(b.preview()->isVisible()) << "a column click closes it";
+
+    selectRows({0});
+    b.openQuickEditor();
+    auto* editor = b.findChild<ArchiveQuickEditor*>();
+    ASSERT_TRUE(editor);
+    const int id = b.rows()[0].id;
+    editor->text()->setPlainText(QStringLiteral("new\nlines"));
+    ASSERT_TRUE(editor->save());
+    EXPECT_EQ(test::contentOf(rig.archive->bodyPath(id)), "new\nlines");
+    EXPECT_EQ(rig.archive->entry(id)->time, rig.now) << "the time is not touched";
+
+    // CR LF bodies keep their line breaks; a body the editor saved as UTF-8
+    // does not survive the code page and is shown read-only.
+    const std::pair<std::string, bool> bodies[] = {{"a\r\nb", true}, {"\xef\xbb\xbf\xe4\xb8\xad", false}};
+    for (const auto& [bytes, writable] : bodies) {
+        ASSERT_TRUE(writeFileAtomic(rig.archive->bodyPath(id), bytes));
+        auto* again = new ArchiveQuickEditor(*rig.archive, rig.prompt, id, &b);
+        EXPECT_EQ(named<QPushButton>(*again, "保存")->isEnabled(), writable);
+        EXPECT_EQ(again->text()->isReadOnly(), !writable);
+        if (writable) {
+            EXPECT_EQ(again->text()->toPlainText(), QStringLiteral("a\nb"));
+            ASSERT_TRUE(again->save());
+        }
+        EXPECT_EQ(test::contentOf(rig.archive->bodyPath(id)), bytes);
+        delete again;
+    }
+}
+
 // Opened from the main window: the archive command, built-in 1006 and Ctrl+Shift+S.
 TEST(ArchiveBrowserInMainWindow, CommandAndBuiltinOpenItAndFragmentModeInsertsAtTheCaret) {
     QApplication& app = test::application();
@@ -374,6 +419,14 @@ TEST(ArchiveBrowserInMainWindow, CommandAndBuiltinOpenItAndFragmentModeInsertsAt
     EXPECT_TRUE(window.extensions().run(1006));
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(feature->browser(), browser) << "one instance";
+    QToolButton* top = named<QToolButton>(window, "Zerva");
+    QToolButton* left = named<QToolButton>(window, "Zerva 库");
+    ASSERT_TRUE(top && left);
+    top->click();
+    EXPECT_FALSE(browser->isVisible()) << "the top bar's button toggles it";
+    left->click();
+    EXPECT_TRUE(browser->isVisible()) << "so does the left column's";
+    EXPECT_EQ(feature->browser(), browser);
 
     window.editor().replaceSelectionUtf8("ab");
     const fs::path before = window.document().path();
