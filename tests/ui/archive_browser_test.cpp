@@ -393,6 +393,56 @@ TEST_F(ArchiveBrowserTest, APreviewFollowsASingleSelectionAndTheSimpleEditorWrit
     }
 }
 
+TEST_F(ArchiveBrowserTest, SmallWindowsWriteThroughTheArchive) {
+    ArchiveBrowser& b = open();
+
+    // "+ 加入收藏夹": the root is no folder.
+    click(u("全部 (4)"));
+    selectRows({3});
+    b.openAddToFavourites();
+    auto* add = b.findChild<AddToFavouritesWindow*>();
+    ASSERT_TRUE(add);
+    add->folders()->setCurrentItem(add->folders()->topLevelItem(0));
+    QTest::mouseClick(named<QPushButton>(*add, "加入"), Qt::LeftButton);
+    EXPECT_EQ(rig.prompt.asked().back().text, A("未选择收藏夹"));
+    add->folders()->setCurrentItem(add->folders()->topLevelItem(0)->child(1));
+    QTest::mouseClick(named<QPushButton>(*add, "加入"), Qt::LeftButton);
+    EXPECT_EQ(members("B"), (std::vector<int>{2, 4}));
+
+    // "库管理": a folder chosen with "..." is written by "确定".
+    files.answer(rig.dir / "lib");
+    b.openLibraryManager();
+    auto* libraries = b.findChild<LibraryManagerWindow*>();
+    ASSERT_TRUE(libraries);
+    EXPECT_EQ(named<QLineEdit>(*libraries, "默认库:")->text().toStdString(), rig.folder().string());
+    named<QToolButton>(*libraries, "外部库2: ...")->click();
+    EXPECT_EQ(files.asked().back().title, A("选中一个Zerva库文件夹的路径"));
+    QTest::mouseClick(named<QPushButton>(*libraries, "确定"), Qt::LeftButton);
+    EXPECT_EQ(habits.read("ZERVA", A("外部库2")), (rig.dir / "lib").string());
+
+    // "备份 Zerva数据库": back up, then import the backup into the same archive.
+    b.openBackupWindow();
+    auto* backup = b.findChild<ArchiveBackupWindow*>();
+    ASSERT_TRUE(backup);
+    const fs::path zip = rig.dir / "backup.zip";
+    named<QLineEdit>(*backup, "备份到:")->setText(QString::fromStdString(zip.string()));
+    QTest::mouseClick(named<QPushButton>(*backup, "备份"), Qt::LeftButton);
+    ASSERT_TRUE(fs::exists(zip));
+    EXPECT_EQ(rig.prompt.asked().back().title, A("备份成功！"));
+    named<QLineEdit>(*backup, "导入:")->setText(QString::fromStdString(zip.string()));
+    QTest::mouseClick(named<QPushButton>(*backup, "导入"), Qt::LeftButton);
+    EXPECT_EQ(rig.archive->count(), 8);
+    EXPECT_EQ(tree().topLevelItem(4)->text(0), u("全部 (8)")) << "the tree is rebuilt";
+
+    // "标签从属设置": saved relations rebuild the tag branch.
+    auto* relations = new TagRelationsWindow(*rig.archive, rig.prompt, &b);
+    relations->text()->setPlainText(QStringLiteral("china:asia"));
+    QTest::mouseClick(named<QPushButton>(*relations, "保存"), Qt::LeftButton);
+    EXPECT_EQ(relations->result(), QDialog::Accepted);
+    EXPECT_EQ(rig.archive->readTagRelations(), "china:asia");
+    delete relations;
+}
+
 // Opened from the main window: the archive command, built-in 1006 and Ctrl+Shift+S.
 TEST(ArchiveBrowserInMainWindow, CommandAndBuiltinOpenItAndFragmentModeInsertsAtTheCaret) {
     QApplication& app = test::application();
