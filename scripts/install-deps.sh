@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xclip
   fonts-noto-cjk qt6-translations-l10n
+  qt6-multimedia-dev ffmpeg
+  appstream desktop-file-utils shared-mime-info dpkg-dev file
 )
 
 missing=()

@@ -629,6 +629,129 @@ def colour_schemes():
         write_text("UI/文本配色方案/%s.txt" % name, ini([("文本配色方案", lines)]))
 
 
+# -------- interface skin
+
+SKIN_NAME = "青篁"
+SKIN_DIR = "青篁"  # pictures below UI/, named in the skin with "\" as the program writes paths
+
+
+def png(width, height, pixel):
+    """An RGBA PNG; pixel(x, y) gives (r, g, b, a)."""
+    import zlib
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def hex_rgb(colour):
+    value = int(colour.lstrip("#"), 16)
+    return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+
+
+# Bamboo greens: normal, hover, pressed, disabled.
+SKIN_STATES = ["#3E7D5A", "#4F9A70", "#2C5E42", "#9AA8A0"]
+
+
+def skin_button(glyph, state, size=24):
+    """A rounded square in the state's green with a white 8x8 glyph doubled."""
+    back = hex_rgb(SKIN_STATES[state]) + (0xFF,)
+    white = (0xFF, 0xFF, 0xFF, 0xFF)
+    clear = (0, 0, 0, 0)
+    rows = GLYPHS[glyph]
+    offset = (size - 16) // 2
+
+    def pixel(x, y):
+        corner = min(x, size - 1 - x) + min(y, size - 1 - y)
+        if corner < 2:
+            return clear
+        gx, gy = (x - offset) // 2, (y - offset) // 2
+        if 0 <= gx < 8 and 0 <= gy < 8 and x >= offset and y >= offset and rows[gy][gx] == "#":
+            return white
+        return back
+    return png(size, size, pixel)
+
+
+def skin_strip(top, bottom, width, height):
+    """A vertical gradient from one colour to another."""
+    a, b = hex_rgb(top), hex_rgb(bottom)
+
+    def pixel(x, y):
+        t = y / max(1, height - 1)
+        return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3)) + (0xFF,)
+    return png(width, height, pixel)
+
+
+# The glyph drawn on each button of the skin.
+SKIN_TOP = {"主菜单": "播放列表", "工具": "设置", "设置": "时钟", "时间后退": "上传", "时间前进": "下载",
+            "Zerva": "收藏", "知识库": "文本", "关于": "星标"}
+SKIN_TOOLS = {"搜索": "搜索", "替换": "对勾", "组合": "加号", "批量": "播放列表", "分析": "计算",
+              "文件": "文件夹", "运行": "运行", "快捷": "星标"}
+SKIN_SIDE = {"新建": "加号", "保存": "下载", "另存": "上传", "打开": "文件夹", "Zerva库": "收藏", "退出": "叉号"}
+
+
+def interface_skin():
+    def picture(name, data):
+        write_bytes("UI/%s/%s.png" % (SKIN_DIR, name), data)
+        return "%s\\%s.png" % (SKIN_DIR, name)
+
+    def states(prefix, glyph, count=3, size=24):
+        return [picture("%s_%d" % (prefix, i + 1), skin_button(glyph, i, size)) for i in range(count)]
+
+    start = ["顶部条高度=34",
+             "顶部条底图=" + picture("顶部条", skin_strip("#EAF3EC", "#CFE3D5", 8, 34)),
+             "顶部条最左底图=" + picture("顶部条最左", skin_strip("#3E7D5A", "#2C5E42", 8, 34)),
+             "主菜单底图=" + picture("主菜单", skin_strip("#F4F9F5", "#E1EEE5", 8, 64))]
+    for caption, glyph in SKIN_SIDE.items():
+        count = 4 if caption in ("保存", "另存") else 3
+        for i, name in enumerate(states("侧栏_" + caption, glyph, count)):
+            start.append("%s按钮图片%d=%s" % (caption, i + 1, name))
+    start += ["最近文件窗口底图=" + picture("最近文件", skin_strip("#FFFFFF", "#EEF5F0", 8, 64)),
+              "最近文件窗口文字颜色=%d" % rgb("#24412F"),
+              "最近文件窗口背景颜色=%d" % rgb("#F4F9F5")]
+
+    top = []
+    for caption, glyph in SKIN_TOP.items():
+        top += ["%s按钮高度=30" % caption, "%s按钮宽度=%d" % (caption, 34 if caption != "主菜单" else 40)]
+        for i, name in enumerate(states("顶部_" + caption, glyph)):
+            top.append("%s按钮图片%d=%s" % (caption, i + 1, name))
+    top.append("工具按钮按下=" + picture("顶部_工具_按下", skin_button("设置", 2)))
+
+    bar = ["工具条高度=40", "工具条底图=" + picture("工具条", skin_strip("#F4F9F5", "#DCEBE1", 8, 40)), "按钮宽度=36"]
+    for caption, glyph in SKIN_TOOLS.items():
+        for i, name in enumerate(states("工具条_" + caption, glyph, size=28)):
+            bar.append("%s图片%d=%s" % (caption, i + 1, name))
+
+    own = ['主窗口标题=" · 青篁"', "主窗口图标=" + picture("图标", skin_button("文本", 0, 32))]
+
+    bottom = []
+    for i in range(3):
+        bottom.append("顶部底图%d=%s" % (i + 1, picture("底部_顶_%d" % (i + 1),
+                                                       skin_strip("#DCEBE1", "#EAF3EC", 8, 6))))
+    for i in range(3):
+        bottom.append("底部底图%d=%s" % (i + 1, picture("底部_底_%d" % (i + 1),
+                                                       skin_strip("#EAF3EC", "#CFE3D5", 8, 30))))
+    bottom += ["底部背景色=%d" % rgb("#EAF3EC"), "底部文字颜色=%d" % rgb("#24412F")]
+    for i, name in enumerate(states("底部_保存", "下载", 4)):
+        bottom.append("保存按钮%d=%s" % (i + 1, name))
+
+    row = ["底部窗口AN按钮高度=24", "底部窗口AN按钮宽度=24"]
+    for i, name in enumerate(states("底部按钮", "对勾", size=20)):
+        row.append("底部窗口AN按钮图片%d=%s" % (i + 1, name))
+
+    mini = ["按钮高度=32", "按钮宽度=32"]
+    for i, name in enumerate(states("ZervaMINI", "收藏", size=32)):
+        mini.append("按钮_%d=%s" % (i + 1, name))
+
+    write_text("UI/%s.ini" % SKIN_NAME,
+               ini([("启动窗口", start), ("顶部按钮", top), ("工具条", bar), ("个性化", own), ("底部窗口", bottom),
+                    ("底部窗口AN", row), ("ZervaMINI", mini), ("配色", ["配色方案=亮色_轻濛绿"])]))
+
+
 # ---------------------------------------------------------------- knowledge base
 
 WIKI = {
@@ -788,6 +911,7 @@ def main():
     write_bytes("Skins/ICO/ICO/TXTList.ico", icon("播放列表"))
     write_bytes("Skins/ICO/ICO/TXTv.ico", icon("动画"))
     colour_schemes()
+    interface_skin()
     wiki()
     for folder in ("PlugIns/文本计算器",):
         write_bytes(folder + "/.keep", b"")

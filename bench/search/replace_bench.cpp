@@ -2,6 +2,11 @@
 // against perl -CSD -pe 's/[0-9]+/<$&>/g' and sed -E 's/[0-9]+/<&>/g' on the
 // same file, in the same run; each result is checked against perl's.
 //
+// The column "window" is the same replace-all as the replace window does it
+// (page "list", regex and variables on) over the real editor widget,
+// offscreen: the widget's text read, the 500-match question answered, the
+// result set as the widget's text and recorded as one time-tree step.
+//
 //   replace_bench <utf8 file>...
 
 #include <sys/resource.h>
@@ -17,6 +22,24 @@
 #include "base/FileIO.h"
 #include "search/ReplaceEngine.h"
 #include "support/BenchSupport.h"
+
+#ifdef QM_BENCH_WINDOW
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <filesystem>
+
+#include "base/UserPrompt.h"
+#include "editor/EditorAccess.h"
+#include "editor/EditorSearchTarget.h"
+#include "editor/EditorTimeTree.h"
+#include "editor/TimeTree.h"
+#include "platform/ScintillaWidget.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsStore.h"
+#include "ui/ReplaceWindow.h"
+#endif
 
 using namespace qm;
 
@@ -60,6 +83,73 @@ std::pair<double, double> runTool(const std::vector<std::string>& argv, const st
     return {wall, cpu};
 }
 
+#ifdef QM_BENCH_WINDOW
+// Says yes to the question above 500 matches, as a user who waits would.
+class YesPrompt : public UserPrompt {
+public:
+    ConfirmResult confirm(std::string_view, ConfirmLayout, std::string_view, bool) override {
+        return ConfirmResult::Ok;
+    }
+    void message(std::string_view, std::string_view, MessageIcon) override {}
+    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override { return {}; }
+};
+
+// The main window's bookkeeping as far as the time tree goes: a snapshot per change.
+class TimeTreeStep : public TextChangeObserver {
+public:
+    TimeTreeStep(TimeTree& tree, TimeTreeEditor& editor) : tree_(tree), editor_(editor) {}
+    void textChanged() override { tree_.afterTextChanged(editor_); }
+
+private:
+    TimeTree& tree_;
+    TimeTreeEditor& editor_;
+};
+
+// The replace window's "开始替换" on page "list" over the real widget.
+class WindowRig {
+public:
+    WindowRig() {
+        tree_.setSavePointModeSource([] { return false; });
+        access_.setChangeObserver(&step_);
+        QWidget* list = window_.pages()->widget(1);
+        for (auto* box : list->findChildren<QCheckBox*>())
+            if (box->accessibleName() == QStringLiteral("正则表达式") ||
+                box->accessibleName() == QStringLiteral("启用变量文本"))
+                box->setChecked(true);
+        window_.findListBox()->setPlainText(QStringLiteral("[0-9]+"));
+        window_.replacementListBox()->setPlainText(QStringLiteral("<%原文%>"));
+    }
+    // Seconds wall and CPU of one replace-all; the text is loaded before the clock starts.
+    std::pair<double, double> run(const std::string& text, std::string& result) {
+        // Opening the text records it, as loading a document does.
+        widget_.replaceAllUtf8(text, UndoMode::Reset);
+        tree_.afterTextChanged(timeTreeEditor_);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = cpuSeconds();
+        window_.startList();
+        const std::pair<double, double> spent{bench::secondsSince(start), cpuSeconds() - cpu};
+        result = std::string(access_.wholeTextUtf8());
+        steps_ = tree_.slot(tree_.position()).text.equals(result);
+        return spent;
+    }
+    bool recordedStep() const { return steps_; }
+
+private:
+    SettingsStore settings_ = SettingsStore::withDefaults();
+    ScintillaWidget widget_;
+    EditorAccess access_{widget_, settings_};
+    EditorTimeTree timeTreeEditor_{access_};
+    TimeTree tree_;
+    TimeTreeStep step_{tree_, timeTreeEditor_};
+    EditorSearchTarget target_{access_, settings_};
+    IniFile habits_{std::filesystem::temp_directory_path() / "replace_bench_habit.ini"};
+    YesPrompt prompt_;
+    ReplaceWindow window_{target_, habits_, prompt_, std::filesystem::temp_directory_path() / "replace_bench_tables",
+                          [](std::function<void(const QString&)>) {}};
+    bool steps_ = false;
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,21 +158,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("LC_ALL", "C.UTF-8", 1);
-    std::printf("%-18s %5s %9s | %-12s %-12s %-12s (ms wall / ms cpu, best of 5)\n", "file", "MiB", "matches", "ours",
-                "perl", "sed -E");
+#ifdef QM_BENCH_WINDOW
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    WindowRig window;
+#endif
+    std::printf("%-18s %5s %9s | %-12s %-12s %-12s %-12s (ms wall / ms cpu, best of 5)\n", "file", "MiB", "matches",
+                "ours", "window", "perl", "sed -E");
     for (int i = 1; i < argc; ++i) {
         std::string text;
         if (!readFile(argv[i], text)) return 1;
         ReplaceOptions options;
         options.regex = true;
         options.variables = true;
-        Timing ours, perl, sed;
-        std::string result;
+        Timing ours, windowed, perl, sed;
+        std::string result, windowResult;
         for (int run = 0; run < 5; ++run) {
             const auto start = std::chrono::steady_clock::now();
             const double cpu = cpuSeconds();
             result = ReplaceEngine::replaceAll(text, "[0-9]+", "<%原文%>", options);
             ours.keepBest(bench::secondsSince(start), cpuSeconds() - cpu);
+#ifdef QM_BENCH_WINDOW
+            auto [ww, wc] = window.run(text, windowResult);
+            windowed.keepBest(ww, wc);
+            if (!window.recordedStep()) windowResult = "(no time-tree step)";
+#else
+            windowResult = result;
+#endif
             auto [pw, pc] = runTool({"perl", "-CSD", "-pe", "s/[0-9]+/<$&>/g"}, argv[i], "/tmp/replace_bench_perl.txt");
             perl.keepBest(pw, pc);
             auto [sw, sc] = runTool({"sed", "-E", "s/[0-9]+/<&>/g"}, argv[i], "/tmp/replace_bench_sed.txt");
@@ -90,12 +192,16 @@ int main(int argc, char** argv) {
         }
         std::string perlResult;
         readFile("/tmp/replace_bench_perl.txt", perlResult);
+        // Left for a look with diff when it is not perl's.
+        if (windowResult != perlResult) writeFileAtomic("/tmp/replace_bench_window.txt", windowResult);
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);
-        std::printf("%-18s %5.1f %9zu | %5.0f / %-5.0f %5.0f / %-5.0f %5.0f / %-5.0f%s\n", name.c_str(),
-                    text.size() / 1048576.0, ReplaceEngine::countMatches(text, "[0-9]+"), ours.wall * 1000,
-                    ours.cpu * 1000, perl.wall * 1000, perl.cpu * 1000, sed.wall * 1000, sed.cpu * 1000,
-                    result == perlResult ? "" : "  (!) differs from perl");
+        std::printf("%-18s %5.1f %9zu | %5.0f / %-5.0f %5.0f / %-5.0f %5.0f / %-5.0f %5.0f / %-5.0f%s%s\n",
+                    name.c_str(), text.size() / 1048576.0, ReplaceEngine::countMatches(text, "[0-9]+"),
+                    ours.wall * 1000, ours.cpu * 1000, windowed.wall * 1000, windowed.cpu * 1000, perl.wall * 1000,
+                    perl.cpu * 1000, sed.wall * 1000, sed.cpu * 1000,
+                    result == perlResult ? "" : "  (!) differs from perl",
+                    windowResult == perlResult ? "" : "  (!) window differs from perl");
     }
     return 0;
 }

@@ -41,10 +41,17 @@ fs::path DataRoot::resolve() {
         std::error_code ec;
         return p.is_absolute() ? p : fs::absolute(p, ec);
     }
-    fs::path run = runDirectory();
+    return rootFor(runDirectory());
+}
+
+fs::path DataRoot::rootFor(const fs::path& run) {
+    std::error_code ec;
+    // Installed under a prefix (/usr/bin beside /usr/share/quillmere): the
+    // program's folder is the system's, even for root, who could write it.
+    if (run.filename() == "bin" && fs::is_directory(run.parent_path() / "share" / "quillmere", ec))
+        return xdgDataHome() / "quillmere";
     // An existing writable UserData (or a writable run folder to create it in) keeps data beside the program.
     fs::path userData = run / "UserData";
-    std::error_code ec;
     if (fs::is_directory(userData, ec) ? isWritableFolder(userData) : isWritableFolder(run)) return run;
     return xdgDataHome() / "quillmere";
 }

@@ -3,8 +3,8 @@
 // here; nothing is ever resolved against the current working directory.
 //
 // The run directory is the folder of the executable. QUILLMERE_HOME overrides
-// it; when the run directory is not writable (an installed copy) the data
-// root falls back to $XDG_DATA_HOME/quillmere.
+// it; an installed copy (share/quillmere beside its bin folder) and a run
+// directory that is not writable keep the data in $XDG_DATA_HOME/quillmere.
 
 #include <filesystem>
 #include <string_view>
@@ -29,6 +29,9 @@ public:
 
     // Turns a stored relative path with backslashes into a native relative path.
     static std::filesystem::path nativeRelative(std::string_view storedRelative);
+
+    // The root for a program in `runDirectory`, QUILLMERE_HOME aside.
+    static std::filesystem::path rootFor(const std::filesystem::path& runDirectory);
 
     // Resolves the root again (tests that change QUILLMERE_HOME call this).
     static void reset();

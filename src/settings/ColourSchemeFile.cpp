@@ -1,5 +1,7 @@
 #include "settings/ColourSchemeFile.h"
 
+#include <algorithm>
+
 #include "base/AnsiText.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -15,18 +17,6 @@ const char* const kExtension = ".color";
 
 fs::path skinsFolder() {
     return DataRoot::userPath("Skins");
-}
-
-// The name must stay one file inside Skins. The characters are the ones the
-// failure message names (and ":"), so that a scheme written here is a valid
-// file name on every system the folder may travel to.
-bool isPlainFileName(const std::string& utf8) {
-    if (utf8.empty() || utf8 == "." || utf8 == "..") return false;
-    for (unsigned char c : utf8) {
-        if (c < 0x20 || c == 0x7F) return false;
-        if (std::string_view("\"\\/?*|<>:").find(static_cast<char>(c)) != std::string_view::npos) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -49,8 +39,19 @@ std::optional<ColourSchemeValues> ColourSchemeFile::read(std::string_view ansiNa
     std::string bytes;
     if (!readFile(path(ansiName), bytes)) return std::nullopt;
     const std::vector<std::string> parts = ansi::split(ansi::split(bytes, "\r\n").front(), ',');
-    auto number = [&](size_t i) { return i < parts.size() ? static_cast<int>(ansi::leadingNumber(parts[i])) : 0; };
-    return ColourSchemeValues{number(0), number(1), number(2)};
+    // The sliders reach only so far; a value beyond them is a damaged file,
+    // shown at the slider's end rather than wrapped around.
+    auto number = [&](size_t i, long long limit) {
+        return i < parts.size() ? static_cast<int>(std::clamp(ansi::leadingNumber(parts[i]), -limit, limit)) : 0;
+    };
+    return ColourSchemeValues{number(0, 181), number(1, 101), number(2, 101)};
+}
+
+bool ColourSchemeFile::remove(std::string_view ansiName) {
+    if (!isPlainFileName(ansiToUtf8(ansiName))) return false;
+    std::error_code ec;
+    fs::remove(path(ansiName), ec);
+    return !ec;
 }
 
 std::vector<std::string> ColourSchemeFile::names() {

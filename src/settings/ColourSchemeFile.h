@@ -29,8 +29,12 @@ public:
     static bool write(std::string_view ansiName, const ColourSchemeValues& values);
 
     // The scheme's values; nothing when the file is missing or unreadable.
-    // Missing numbers read as 0.
+    // Missing numbers read as 0; a number beyond its slider's reach
+    // (hue ±181, saturation and brightness ±101) reads as that end.
     static std::optional<ColourSchemeValues> read(std::string_view ansiName);
+
+    // Deletes the scheme's file; false when it is still there afterwards.
+    static bool remove(std::string_view ansiName);
 
     // Names (Ansi, without ".color") of the schemes in Skins, sorted.
     static std::vector<std::string> names();

@@ -20,3 +20,16 @@ std::vector<std::string> fileStemsInFolder(const fs::path& folder, std::string_v
 }
 
 }  // namespace qm
+
+namespace qm {
+
+bool isPlainFileName(std::string_view utf8) {
+    if (utf8.empty() || utf8 == "." || utf8 == "..") return false;
+    for (unsigned char c : utf8) {
+        if (c < 0x20 || c == 0x7F) return false;
+        if (std::string_view("\"\\/?*|<>:").find(static_cast<char>(c)) != std::string_view::npos) return false;
+    }
+    return true;
+}
+
+}  // namespace qm

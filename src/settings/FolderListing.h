@@ -14,4 +14,10 @@ namespace qm {
 // is missing.
 std::vector<std::string> fileStemsInFolder(const std::filesystem::path& folder, std::string_view extension);
 
+// A name (UTF-8) that stays one file inside the folder it is written to.
+// The characters refused are the ones the save-failure messages name (and
+// ":"), so that a file written here is a valid file name on every system
+// the folder may travel to; "." and ".." and control characters too.
+bool isPlainFileName(std::string_view utf8);
+
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include "settings/CodePageList.h"
 #include "settings/ColourSchemeFile.h"
 #include "settings/FolderListing.h"
+#include "settings/TextColourScheme.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,12 @@ std::vector<std::string> SettingsWindowModel::colourSchemeEntries() {
     return entries;
 }
 
+std::vector<std::string> SettingsWindowModel::textSchemeEntries() {
+    std::vector<std::string> entries{L("[新建......]"), L("[保存当前]"), L("[删除当前]")};
+    for (std::string& name : TextColourSchemeFile::names()) entries.push_back(std::move(name));
+    return entries;
+}
+
 std::vector<std::string> SettingsWindowModel::uiSkinEntries() {
     std::vector<std::string> entries{SettingsForm::noUiSkinEntry()};
     for (std::string& name : fileStemsInFolder(DataRoot::userPath("UI"), ".ini")) entries.push_back(std::move(name));
@@ -57,6 +64,7 @@ std::vector<std::string> SettingsWindowModel::codePageEntries() {
 
 void SettingsWindowModel::open() {
     codePageChosen_ = false;
+    textSchemeName_.clear();
     rebuild();
 }
 
@@ -92,9 +100,7 @@ SettingsOutcome SettingsWindowModel::confirm() {
         return SettingsOutcome::StayOpen;
     }
     if (!ColourSchemeFile::write(name, form_.schemeValues())) {
-        prompt_.message(L("检查文件名是否有特殊字符:") + "\r\n\"\\/?*|<>" + L("等") + "\r\n\r\n" +
-                            shown(ColourSchemeFile::path(name)),
-                        L("保存错误"), MessageIcon::Critical);
+        saveFailed(ColourSchemeFile::path(name));
         return SettingsOutcome::StayOpen;
     }
     commitToFile();
@@ -173,9 +179,98 @@ void SettingsWindowModel::chooseCodePage(int index) {
     if (hooks_.reloadDocument) hooks_.reloadDocument();
 }
 
+void SettingsWindowModel::saveFailed(const fs::path& file) {
+    prompt_.message(L("检查文件名是否有特殊字符:") + "\r\n\"\\/?*|<>" + L("等") + "\r\n\r\n" + shown(file),
+                    L("保存错误"), MessageIcon::Critical);
+}
+
+bool SettingsWindowModel::confirmDelete(const std::string& name) {
+    const ConfirmResult answer =
+        prompt_.confirm(L("确认删除 ") + name + L(" 吗？"), ConfirmLayout::OkCancel, L("确认"));
+    return answer == ConfirmResult::Ok || answer == ConfirmResult::Yes;
+}
+
+bool SettingsWindowModel::chooseColourSchemeEntry(int index, std::string_view entry) {
+    const std::string name = form_.text(K::ColourSchemeName);
+    switch (index) {
+        case 0:
+            // Every slider goes to position 181, as the hue's neutral point.
+            form_.setText(K::ColourSchemeName, "");
+            form_.setSchemeValues({181 - 181, 181 - 101, 181 - 101});
+            return false;
+        case 1:
+            if (name.empty()) {
+                prompt_.message(L("请输入色彩方案的名称"), L("错误"), MessageIcon::Critical);
+                return false;
+            }
+            if (!ColourSchemeFile::write(name, form_.schemeValues())) saveFailed(ColourSchemeFile::path(name));
+            return true;
+        case 2:
+            if (name.empty() || !confirmDelete(name)) return false;
+            ColourSchemeFile::remove(name);
+            form_.setSchemeValues({});
+            return true;
+        default:
+            if (index > 2) chooseColourScheme(entry);
+            return false;
+    }
+}
+
+bool SettingsWindowModel::chooseTextSchemeEntry(int index, std::string_view entry) {
+    switch (index) {
+        case 0:
+            textSchemeName_.clear();
+            return false;
+        case 1:
+            if (textSchemeName_.empty()) {
+                prompt_.message(L("请输入文本配色方案的名称"), L("错误"), MessageIcon::Critical);
+                return false;
+            }
+            if (!TextColourSchemeFile::write(textSchemeName_, TextColourScheme::fromForm(form_)))
+                saveFailed(TextColourSchemeFile::path(textSchemeName_));
+            return true;
+        case 2:
+            if (textSchemeName_.empty() || !confirmDelete(textSchemeName_)) return false;
+            TextColourSchemeFile::remove(textSchemeName_);
+            return true;
+        default:
+            if (index > 2) applyTextScheme(entry);
+            return false;
+    }
+}
+
+bool SettingsWindowModel::applyTextScheme(std::string_view ansiName) {
+    const std::optional<TextColourScheme> scheme = TextColourSchemeFile::read(ansiName);
+    if (!scheme) return false;
+    textSchemeName_.assign(ansiName);
+    scheme->applyTo(form_);
+    return true;
+}
+
+void SettingsWindowModel::chooseUiSkin(std::string_view entry) {
+    const bool none = entry.empty() || entry == SettingsForm::noUiSkinEntry();
+    form_.setChecked(K::UseUiSkin, !none);
+    form_.setText(K::UiSkinFile, none ? SettingsForm::noUiSkinEntry() : std::string(entry));
+    const std::string file = none ? std::string() : std::string(entry) + ".ini";
+    if (hooks_.applyUiSkin) hooks_.applyUiSkin(file);
+    if (none) return;
+    std::string bytes;
+    if (!readFile(DataRoot::userPath("UI") / ansiToUtf8(file), bytes)) return;
+    if (const std::string scheme = skinTextSchemeName(bytes); !scheme.empty()) applyTextScheme(scheme);
+}
+
 void SettingsWindowModel::chooseColourScheme(std::string_view ansiName) {
     form_.setText(K::ColourSchemeName, ansiName);
     if (std::optional<ColourSchemeValues> values = ColourSchemeFile::read(ansiName)) form_.setSchemeValues(*values);
+}
+
+void SettingsWindowModel::setDirectOpenTypes(std::string_view ansiTypes) {
+    store_.setText(SettingKey::DirectOpenTypes, ansiTypes);
+    form_.setText(SettingKey::DirectOpenTypes, std::string(ansiTypes));
+}
+
+const std::string& SettingsWindowModel::directOpenTypes() const {
+    return store_.text(SettingKey::DirectOpenTypes);
 }
 
 }  // namespace qm

@@ -30,6 +30,9 @@ struct SettingsWindowHooks {
     // The current document is read again from its file, if it has one that
     // exists, so that it is decoded with the store's "[ANSI代码页]".
     std::function<void()> reloadDocument;
+    // An interface skin chosen in the list is shown at once: the Ansi file
+    // name with ".ini", or empty for "[不使用]".
+    std::function<void(std::string_view skinFile)> applyUiSkin;
 };
 
 // What the window does after an action.
@@ -52,6 +55,8 @@ public:
     // Lists whose entries come from UserData (Ansi names).
     // "[新建......]", "[保存当前]", "[删除当前]", then the schemes of Skins.
     static std::vector<std::string> colourSchemeEntries();
+    // "[新建......]", "[保存当前]", "[删除当前]", then the text colour schemes.
+    static std::vector<std::string> textSchemeEntries();
     // "[不使用]", then the .ini files of UserData/UI without the extension.
     static std::vector<std::string> uiSkinEntries();
     // The code-page list's entries as shown.
@@ -95,8 +100,41 @@ public:
 
     // A scheme name chosen in the colour-scheme box: its values go to the sliders.
     void chooseColourScheme(std::string_view ansiName);
+    // An entry of the colour-scheme list (index into colourSchemeEntries()):
+    // "[新建......]" clears the name and puts the sliders at 181;
+    // "[保存当前]" writes the sliders to the named scheme; "[删除当前]" asks
+    // and deletes it, the sliders then showing 0,0,0; a scheme loads it.
+    // True when the list's entries may have changed (a file was written or
+    // deleted).
+    bool chooseColourSchemeEntry(int index, std::string_view entry);
+
+    // The name box of the text colour schemes ("文本配色方案:"); it is no
+    // setting, so it lives here and not in the form.
+    const std::string& textSchemeName() const { return textSchemeName_; }
+    void setTextSchemeName(std::string_view ansi) { textSchemeName_.assign(ansi); }
+    // An entry of the text-scheme list (index into textSchemeEntries()):
+    // "[新建......]" clears the name; "[保存当前]" needs a name and writes the
+    // window's sixteen font and colour controls to it; "[删除当前]" asks and
+    // deletes it; a scheme's values go to the controls. True when the list's
+    // entries may have changed.
+    bool chooseTextSchemeEntry(int index, std::string_view entry);
+    // Loads a text scheme into the controls by name; false (nothing
+    // changed) when it cannot be read.
+    bool applyTextScheme(std::string_view ansiName);
+
+    // An entry of the interface-skin list: "[不使用]" unticks the skin box,
+    // a skin ticks it; either way the choice is shown at once (applyUiSkin)
+    // and, when the skin names a text colour scheme, that scheme is chosen.
+    void chooseUiSkin(std::string_view entry);
 
     static const std::string& fileFilter();
+
+    // The context-menu tool's file-type field, copied at each of its enable
+    // and disable buttons into "直接打开文件类型": the setting in memory and
+    // the window's field, so "确认" saves it.
+    void setDirectOpenTypes(std::string_view ansiTypes);
+    // The stored file types the tool starts with.
+    const std::string& directOpenTypes() const;
 
 private:
     // The fields from scratch, as on opening; "默认" and "导入设置" rebuild
@@ -104,6 +142,9 @@ private:
     void rebuild();
     void showFromStore();
     void commitToFile();
+    // "保存错误" naming the characters a file name cannot hold.
+    void saveFailed(const std::filesystem::path& file);
+    bool confirmDelete(const std::string& name);
 
     SettingsStore& store_;
     UserPrompt& prompt_;
@@ -114,6 +155,7 @@ private:
     const HabitStore* habits_;
     SettingsForm form_ = SettingsForm::initial();
     bool contentDetection_ = true;
+    std::string textSchemeName_;
     // The code-page list was used since the window was opened (rebuilds
     // included), so "返回" reads the document again.
     bool codePageChosen_ = false;

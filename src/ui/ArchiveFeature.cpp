@@ -122,10 +122,19 @@ void ArchiveFeature::ensureButton() {
         placement_.moved(distance.x(), distance.y());
         placeButton();
     });
+    button_->applySkin(skinButton_ ? &*skinButton_ : nullptr);
     placeButton();
     button_->show();
     button_->raise();
     hoverTimer_.start();
+}
+
+void ArchiveFeature::skinChanged(const InterfaceSkin* skin) {
+    skinButton_.reset();
+    if (skin) skinButton_ = skin->archiveButton;
+    if (!button_) return;
+    button_->applySkin(skinButton_ ? &*skinButton_ : nullptr);
+    placeButton();
 }
 
 void ArchiveFeature::ensurePanel() {

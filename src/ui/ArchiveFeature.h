@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
+#include "appearance/InterfaceSkin.h"
 #include "archive/ArchiveBrowserModel.h"
 #include "archive/ArchiveSave.h"
 #include "archive/TextArchive.h"
@@ -31,6 +33,7 @@ public:
     void install(FeatureHost& host) override;
     void documentOpened() override;
     void closing() override;
+    void skinChanged(const InterfaceSkin* skin) override;
 
     TextArchive& archive() { return *archive_; }
     // Filled by the archive browser; taken by the timer.
@@ -77,6 +80,7 @@ private:
     ArchiveOpenRequest openRequest_;
     ArchiveButtonPlacement placement_;
     QPointer<ArchiveSaveButton> button_;
+    std::optional<SkinButton> skinButton_;  // ZervaMINI of the skin shown
     QPointer<ArchiveSavePanel> panel_;
     QTimer openTimer_;   // "监视Zerva时钟"
     QTimer hoverTimer_;  // the button's hover check

@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include "appearance/InterfaceSkin.h"
+#include "ui/SkinPictures.h"
+
 namespace qm {
 
 ArchiveSaveButton::ArchiveSaveButton(QWidget* parent) : QToolButton(parent) {
@@ -24,6 +27,16 @@ ArchiveSaveButton::ArchiveSaveButton(QWidget* parent) : QToolButton(parent) {
     setActive(false);
     follow_.setInterval(100);
     connect(&follow_, &QTimer::timeout, this, &ArchiveSaveButton::follow);
+}
+
+void ArchiveSaveButton::applySkin(const SkinButton* button) {
+    QIcon icon;
+    if (button) icon = skinButtonIcon(InterfaceSkin{}, *button);
+    setIcon(icon.isNull() ? style()->standardIcon(QStyle::SP_DialogSaveButton) : icon);
+    const int width = button && button->width > 0 ? button->width : 28;
+    const int height = button && button->height > 0 ? button->height : 28;
+    setFixedSize(width, height);
+    setIconSize(QSize(width - 4, height - 4));
 }
 
 void ArchiveSaveButton::setOpacity(int outOf255) {

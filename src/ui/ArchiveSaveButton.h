@@ -12,6 +12,8 @@ class QGraphicsOpacityEffect;
 
 namespace qm {
 
+struct SkinButton;
+
 class ArchiveSaveButton : public QToolButton {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
     // "激活" while the pointer is inside, "未激活" otherwise.
     void setActive(bool active);
     bool active() const { return active_; }
+    // The skin's ZervaMINI pictures and size; the default look for nullptr.
+    void applySkin(const SkinButton* button);
 
 signals:
     // A right-button drag ended, moved by this much.

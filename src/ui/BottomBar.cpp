@@ -11,12 +11,14 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "appearance/InterfaceSkin.h"
 #include "codec/TextCodec.h"
 #include "document/DocumentSession.h"
 #include "editor/EditorAccess.h"
 #include "platform/QtText.h"
 #include "settings/SettingsStore.h"
 #include "ui/EncodingBadge.h"
+#include "ui/SkinPictures.h"
 
 namespace qm {
 namespace {
@@ -124,6 +126,7 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     });
     save->setMenu(saveMenu);
     connect(save, &QToolButton::clicked, this, &BottomBar::saveClicked);
+    save_ = save;
 
     const auto row = [](QWidget* group, std::initializer_list<QWidget*> widgets) {
         auto* layout = new QHBoxLayout(group);
@@ -265,6 +268,33 @@ void BottomBar::refreshStatistics() {
 
 QString BottomBar::statisticsText() const {
     return statisticsLine_->text();
+}
+
+}  // namespace qm
+
+namespace qm {
+
+void BottomBar::applySkin(const InterfaceSkin* skin) {
+    if (!skin) {
+        paintSkinBackground(*this, {});
+        save_->setIcon({});
+        save_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (QToolButton* b : {rename_, compress_}) {
+            b->setMinimumSize(0, 0);
+            b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        return;
+    }
+    paintSkinBackground(*this, skin->bottomBar.bottomPictures[0], skin->bottomBar.backgroundColour,
+                        skin->bottomBar.textColour);
+    const QIcon saveIcon = skinButtonIcon(*skin, skin->bottomBar.saveButton);
+    save_->setIcon(saveIcon);
+    save_->setToolButtonStyle(saveIcon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+    // The row's buttons take the skin's size; a size it does not give stays free.
+    for (QToolButton* b : {rename_, compress_}) {
+        if (skin->bottomButton.width > 0) b->setFixedWidth(skin->bottomButton.width);
+        if (skin->bottomButton.height > 0) b->setFixedHeight(skin->bottomButton.height);
+    }
 }
 
 }  // namespace qm

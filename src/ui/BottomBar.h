@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace qm {
 
+struct InterfaceSkin;
 class DocumentSession;
 class EditorAccess;
 class SettingsStore;
@@ -43,6 +44,11 @@ public:
     // The statistics line as shown (UTF-8), for tests.
     QString statisticsText() const;
     void refreshStatistics();
+
+    // Background and text colours, the save button's pictures and the
+    // button row's size from the skin's 底部窗口 and 底部窗口AN; the default
+    // look for nullptr.
+    void applySkin(const InterfaceSkin* skin);
 
     // The rows the bar's three groups take: 1 on a wide window, 2 or 3 on
     // a narrow one (a 1024 px screen, a window beside another).
@@ -79,6 +85,7 @@ private:
     QLineEdit* path_ = nullptr;
     QToolButton* rename_ = nullptr;
     QToolButton* compress_ = nullptr;
+    QToolButton* save_ = nullptr;
     QCheckBox* lineNumbers_ = nullptr;
     QCheckBox* lineEnds_ = nullptr;
     QCheckBox* whitespace_ = nullptr;

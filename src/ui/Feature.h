@@ -7,6 +7,7 @@
 // feature is adding its folder and one line to `createFeatures()`.
 
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@ class EditorAccess;
 class ExtensionLibrary;
 class FileDialogPort;
 class HabitStore;
+struct InterfaceSkin;
 class ScintillaWidget;
 class SettingsStore;
 class TimeTree;
@@ -63,6 +65,10 @@ public:
     virtual const FeatureContext& context() = 0;
     // What a chrome command does; the last provider wins.
     virtual void provide(FeatureCommand command, std::function<void()> run) = 0;
+    // Files dropped on the command's toolbar button go to `drop` instead of
+    // being opened (the button of "文件" takes the files into its window).
+    virtual void takeDrops(FeatureCommand command,
+                           std::function<void(const std::vector<std::filesystem::path>&)> drop) {}
     // A built-in extension ID of the extension library.
     virtual void bindBuiltin(int id, std::function<void()> run) = 0;
     // The editor's context menu entries a feature fills in.
@@ -84,6 +90,8 @@ public:
     virtual void documentOpened() {}
     virtual void documentSaved() {}
     virtual void textChanged() {}
+    // The interface skin shown now (nullptr: none); valid until the next call.
+    virtual void skinChanged(const InterfaceSkin* skin) {}
     // Before the window closes; the feature closes its windows.
     virtual void closing() {}
 };

@@ -3,7 +3,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "appearance/InterfaceSkin.h"
 #include "platform/QtText.h"
+#include "ui/SkinPictures.h"
 
 namespace qm {
 namespace {
@@ -52,6 +54,19 @@ void LeftMenuColumn::refreshAvailability() {
         const bool available = entry.action || (commands_.provides && commands_.provides(entry.command));
         showAvailability(*entry.button, available, uiText(entry.caption), uiText(entry.key));
     }
+}
+
+void LeftMenuColumn::applySkin(const InterfaceSkin* skin) {
+    for (Entry& entry : entries_) {
+        QIcon icon;
+        if (skin) {
+            // The skin names the archive entry without the blank.
+            const std::string caption = uiText(entry.caption) == uiText("Zerva 库") ? "Zerva库" : entry.caption;
+            icon = skinButtonIcon(*skin, skin->sideMenuButton(caption));
+        }
+        entry.button->setIcon(icon.isNull() ? glyphIcon(uiText(entry.caption), kGlyphColour) : icon);
+    }
+    paintSkinBackground(*this, skin ? skin->topBar.mainMenuBackground : std::filesystem::path());
 }
 
 QToolButton* LeftMenuColumn::button(const QString& caption) const {

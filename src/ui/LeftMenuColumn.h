@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace qm {
 
+struct InterfaceSkin;
+
 class LeftMenuColumn : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
     LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget* parent = nullptr);
 
     void refreshAvailability();
+    // The skin's side-menu pictures (section 启动窗口) and background, or
+    // the default look for nullptr.
+    void applySkin(const InterfaceSkin* skin);
     QToolButton* button(const QString& caption) const;
 
 private:

@@ -52,6 +52,7 @@
 #include "ui/RecentFilesList.h"
 #include "ui/SaveIndicatorBar.h"
 #include "ui/SettingsWindow.h"
+#include "ui/SkinPictures.h"
 #include "ui/TimedSaveWindow.h"
 #include "ui/ToolBarStrip.h"
 #include "ui/TopBar.h"
@@ -218,15 +219,28 @@ MainWindow::~MainWindow() {
 
 void MainWindow::applyAppearance() {
     editor_.applyStyle(settings_);
-    skin_ = InterfaceSkin::load(settings_.flag(SettingKey::UseUiSkin), settings_.text(SettingKey::UiSkinFile));
+    showSkin(InterfaceSkin::load(settings_.flag(SettingKey::UseUiSkin), settings_.text(SettingKey::UiSkinFile)));
+    toolBar_->setStyleNumber(settings_.integer(SettingKey::ToolbarStyle));
+}
+
+void MainWindow::showSkin(std::optional<InterfaceSkin> chosen) {
+    skin_ = std::move(chosen);
     const InterfaceSkin* skin = skin_ ? &*skin_ : nullptr;
     topBar_->applySkin(skin);
     toolBar_->applySkin(skin);
-    toolBar_->setStyleNumber(settings_.integer(SettingKey::ToolbarStyle));
+    leftMenu_->applySkin(skin);
+    bottomBar_->applySkin(skin);
+    const std::filesystem::path none;
+    paintSkinBackground(*recentList_, skin ? skin->recentFiles.background : none,
+                        skin ? skin->recentFiles.backgroundColour : std::nullopt,
+                        skin ? skin->recentFiles.textColour : std::nullopt);
+    tellFeatures([skin](Feature& feature) { feature.skinChanged(skin); });
     QIcon icon;
     if (skin && !skin->icon.empty()) icon = QIcon(QString::fromStdString(skin->icon.string()));
-    setWindowIcon(icon);
+    // A picture Qt cannot read leaves the built-in icon.
+    setWindowIcon(icon.isNull() || icon.availableSizes().isEmpty() ? QApplication::windowIcon() : icon);
     // The skin's title follows the document name until the next title change.
+    refreshTitle();
     if (skin && !skin->titleSuffix.empty()) setWindowTitle(windowTitle() + fromAnsi(skin->titleSuffix));
 }
 
@@ -490,6 +504,7 @@ void MainWindow::openSettingsWindow() {
         SettingsWindowHooks hooks;
         hooks.resizeTimeTree = [this](int records) { timeTree_.resize(records); };
         hooks.applyAppearance = [this] { applyAppearance(); };
+        hooks.applyUiSkin = [this](std::string_view file) { showSkin(InterfaceSkin::load(!file.empty(), file)); };
         hooks.setExchangeTimerPeriod = [this](int ms) { exchangeTimer_->setPeriod(ms); };
         hooks.reloadDocument = [this] {
             TextCodec::setSystemCodePage(settings_.integer(SettingKey::AnsiCodePage));
@@ -542,8 +557,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!drop->mimeData()->hasUrls() || !drop->mimeData()->urls().front().isLocalFile()) return false;
         drop->acceptProposedAction();
-        if (event->type() == QEvent::Drop)
-            document_.open(drop->mimeData()->urls().front().toLocalFile().toStdString(), 0, OpenOrigin::User);
+        if (event->type() != QEvent::Drop) return true;
+        // A button whose feature takes dropped files gets all of them.
+        if (watched == toolBar_) {
+            const std::optional<FeatureCommand> command = toolBar_->commandAt(drop->position().toPoint());
+            if (auto taker = command ? featureDrops_.find(*command) : featureDrops_.end();
+                taker != featureDrops_.end()) {
+                std::vector<std::filesystem::path> files;
+                for (const QUrl& url : drop->mimeData()->urls())
+                    if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+                taker->second(files);
+                return true;
+            }
+        }
+        document_.open(drop->mimeData()->urls().front().toLocalFile().toStdString(), 0, OpenOrigin::User);
         return true;
     }
     if (watched == widget_->viewport()) {
@@ -647,6 +674,14 @@ void MainWindow::installFeatures() {
     connect(widget_, &ScintillaWidget::displayUpdated, this, [this](bool changed) {
         if (changed) tellFeatures([](Feature& f) { f.textChanged(); });
     });
+}
+
+void MainWindow::takeDrops(FeatureCommand command,
+                           std::function<void(const std::vector<std::filesystem::path>&)> drop) {
+    if (drop)
+        featureDrops_[command] = std::move(drop);
+    else
+        featureDrops_.erase(command);
 }
 
 void MainWindow::provide(FeatureCommand command, std::function<void()> run) {

@@ -91,6 +91,9 @@ public:
     void openSettingsWindow();
     // Applies fonts, colours, caret and line numbers from the settings.
     void applyAppearance();
+    // The skin's pictures, sizes, colours, title and icon on every window
+    // that shows them (nullopt: the default look).
+    void showSkin(std::optional<InterfaceSkin> skin);
 
     // The file named on the command line, opened (command origin) and added
     // to the recent files once the window has been shown: not at its first
@@ -138,6 +141,8 @@ private:
     // FeatureHost
     const FeatureContext& context() override { return *featureContext_; }
     void provide(FeatureCommand command, std::function<void()> run) override;
+    void takeDrops(FeatureCommand command,
+                   std::function<void(const std::vector<std::filesystem::path>&)> drop) override;
     void bindBuiltin(int id, std::function<void()> run) override { library_.bindBuiltin(id, std::move(run)); }
     ContextMenuHooks& contextMenuHooks() override;
     void addSidePane(QWidget* pane) override;
@@ -224,6 +229,7 @@ private:
 
     std::unique_ptr<FeatureContext> featureContext_;
     std::map<FeatureCommand, std::function<void()>> featureCommands_;
+    std::map<FeatureCommand, std::function<void(const std::vector<std::filesystem::path>&)>> featureDrops_;
     std::vector<std::unique_ptr<Feature>> features_;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/QtText.h"
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
+#include "ui/ShellToolWindows.h"
 #include "ui/ToolWindowPlacement.h"
 
 namespace qm {
@@ -54,7 +55,7 @@ void paintColourButton(QPushButton* button, int bgr) {
 
 SettingsWindow::SettingsWindow(SettingsStore& store, UserPrompt& prompt, FileDialogPort& files,
                                SettingsWindowHooks hooks, QWidget* parent, const HabitStore* habits)
-    : QDialog(parent), model_(store, prompt, files, std::move(hooks), habits) {
+    : QDialog(parent), model_(store, prompt, files, std::move(hooks), habits), prompt_(prompt), files_(files) {
     setWindowTitle(uiText("全局设置"));
     setModal(false);
 
@@ -90,6 +91,31 @@ void SettingsWindow::openWindow() {
     show();
     raise();
     activateWindow();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+ShellIntegration& SettingsWindow::shell() {
+    if (!shell_) shell_ = std::make_unique<ShellIntegration>();
+    return *shell_;
+}
+
+QDialog* SettingsWindow::openContextMenuTool() {
+    auto* tool = new ContextMenuToolWindow(
+        shell(), model_.directOpenTypes(),
+        [this](const std::string& types) {
+            model_.setDirectOpenTypes(types);
+            refreshControls();
+        },
+        this);
+    tool->show();
+    return tool;
+}
+
+QDialog* SettingsWindow::openFileAssociationTool() {
+    auto* tool = new FileAssociationWindow(shell(), prompt_, files_, this);
+    tool->show();
+    return tool;
 }
 
 void SettingsWindow::reject() {
@@ -156,6 +182,7 @@ QWidget* SettingsWindow::appearancePage() {
     form->addRow(checkBox(K::UseColourScheme), control(K::ColourSchemeName));
     for (int which = 0; which < 3; ++which) form->addRow(uiText(kSliderCaptions[which]), schemeSlider(which));
     form->addRow(checkBox(K::UseUiSkin), control(K::UiSkinFile));
+    form->addRow(uiText("文本配色方案:"), textSchemeBox());
     return widget;
 }
 
@@ -196,6 +223,7 @@ QWidget* SettingsWindow::buttonRow() {
     auto* layout = new QHBoxLayout(row);
     auto button = [&](const char* text, auto action) {
         auto* b = new QPushButton(uiText(text));
+        b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, action);
         layout->addWidget(b);
@@ -211,6 +239,11 @@ QWidget* SettingsWindow::buttonRow() {
     button("导出设置", [this] {
         afterAction(model_.exportSettings());
     })->setToolTip(uiText("仅导出全局设置，不包括Userdata下其他内容。如果要备份所有配置，请复制保存Userdata文件夹"));
+    button("关联系统右键菜单...", [this] { openContextMenuTool(); });
+    QPushButton* associations = button("文件关联...", [this] { openDefaultProgramsSettings(shell(), prompt_); });
+    associations->setToolTip(uiText("单击打开系统的默认程序设置；右键单击打开文件关联器"));
+    associations->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(associations, &QWidget::customContextMenuRequested, this, [this] { openFileAssociationTool(); });
     layout->addStretch(1);
     button("返回", [this] { reject(); });
     return row;
@@ -365,23 +398,56 @@ QWidget* SettingsWindow::uiSkinList() {
         }
         uiSkinBox_->setCurrentIndex(index);
     });
+    // Choosing shows the skin at once; `activated` comes from the user only.
+    connect(uiSkinBox_, &QComboBox::activated, this, [this](int index) {
+        model_.chooseUiSkin(toAnsi(uiSkinBox_->itemText(index)));
+        refreshControls();
+    });
     return uiSkinBox_;
+}
+
+// The first three entries of a scheme list are commands; picking one must
+// not put its caption into the name box.
+bool SettingsWindow::isListCommand(QComboBox* box, const QString& text) {
+    for (int i = 0; i < 3 && i < box->count(); ++i)
+        if (box->itemText(i) == text) return true;
+    return false;
+}
+
+void SettingsWindow::afterListChoice(bool listChanged) {
+    if (listChanged)
+        showForm();
+    else
+        refreshControls();
 }
 
 QWidget* SettingsWindow::colourSchemeBox() {
     schemeBox_ = new QComboBox;
     schemeBox_->setEditable(true);
+    schemeBox_->setAccessibleName(caption(K::UseColourScheme));
     connect(schemeBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (!filling()) model_.form().setText(K::ColourSchemeName, toAnsi(text));
+        if (!filling() && !isListCommand(schemeBox_, text)) model_.form().setText(K::ColourSchemeName, toAnsi(text));
     });
     connect(schemeBox_, &QComboBox::activated, this, [this](int index) {
-        // The first three entries are commands, not schemes.
-        if (index < 3) return;
-        model_.chooseColourScheme(toAnsi(schemeBox_->itemText(index)));
-        refreshControls();
+        afterListChoice(model_.chooseColourSchemeEntry(index, toAnsi(schemeBox_->itemText(index))));
     });
     bind([this] { schemeBox_->setEditText(fromAnsi(model_.form().text(K::ColourSchemeName))); });
     return schemeBox_;
+}
+
+QWidget* SettingsWindow::textSchemeBox() {
+    textSchemeBox_ = new QComboBox;
+    textSchemeBox_->setEditable(true);
+    textSchemeBox_->setObjectName(uiText("文本配色方案"));
+    textSchemeBox_->setAccessibleName(uiText("文本配色方案:"));
+    connect(textSchemeBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!filling() && !isListCommand(textSchemeBox_, text)) model_.setTextSchemeName(toAnsi(text));
+    });
+    connect(textSchemeBox_, &QComboBox::activated, this, [this](int index) {
+        afterListChoice(model_.chooseTextSchemeEntry(index, toAnsi(textSchemeBox_->itemText(index))));
+    });
+    bind([this] { textSchemeBox_->setEditText(fromAnsi(model_.textSchemeName())); });
+    return textSchemeBox_;
 }
 
 QWidget* SettingsWindow::schemeSlider(int which) {
@@ -409,6 +475,8 @@ void SettingsWindow::showForm() {
     for (const std::string& entry : SettingsWindowModel::colourSchemeEntries()) schemeBox_->addItem(fromAnsi(entry));
     uiSkinBox_->clear();
     for (const std::string& entry : SettingsWindowModel::uiSkinEntries()) uiSkinBox_->addItem(fromAnsi(entry));
+    textSchemeBox_->clear();
+    for (const std::string& entry : SettingsWindowModel::textSchemeEntries()) textSchemeBox_->addItem(fromAnsi(entry));
     filling_ = false;
     refreshControls();
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "settings/SettingsWindowModel.h"
@@ -14,6 +15,8 @@ class QComboBox;
 class QFormLayout;
 
 namespace qm {
+
+struct ShellIntegration;
 
 class SettingsWindow : public QDialog {
     Q_OBJECT
@@ -31,6 +34,12 @@ public:
 
     // "返回", Esc and the title bar's close button: SettingsWindowModel::back.
     void reject() override;
+    ~SettingsWindow() override;
+
+    // "关联系统右键菜单...": the context-menu tool; "文件关联..." right-clicked:
+    // the association tool; left-clicked: the default-programs settings.
+    QDialog* openContextMenuTool();
+    QDialog* openFileAssociationTool();
 
 private:
     QWidget* generalPage();
@@ -55,6 +64,11 @@ private:
     QWidget* codePageList();
     QWidget* uiSkinList();
     QWidget* colourSchemeBox();
+    QWidget* textSchemeBox();
+    static bool isListCommand(QComboBox* box, const QString& text);
+    // After a scheme list's entry: the lists are filled again when a file
+    // was written or deleted, the controls are shown again in any case.
+    void afterListChoice(bool listChanged);
     QWidget* schemeSlider(int which);
 
     // `refresh` fills a control from the form; it runs on every showForm().
@@ -67,10 +81,15 @@ private:
     void afterAction(SettingsOutcome outcome);
 
     SettingsWindowModel model_;
+    UserPrompt& prompt_;
+    FileDialogPort& files_;
+    std::unique_ptr<ShellIntegration> shell_;
+    ShellIntegration& shell();
     std::vector<std::function<void()>> refreshers_;
     bool filling_ = false;
     QComboBox* schemeBox_ = nullptr;
     QComboBox* uiSkinBox_ = nullptr;
+    QComboBox* textSchemeBox_ = nullptr;
 };
 
 }  // namespace qm

@@ -81,6 +81,7 @@ void ToolBarStrip::restyle() {
         else
             button->setMinimumWidth(pictures ? 32 : 44);
     }
+    paintSkinBackground(*this, skin_ ? skin_->toolbar.background : std::filesystem::path());
     setAutoFillBackground(true);
 }
 
@@ -95,6 +96,13 @@ QToolButton* ToolBarStrip::button(const QString& caption) const {
     for (const Entry& entry : entries_)
         if (uiText(entry.caption) == caption) return entry.button;
     return nullptr;
+}
+
+std::optional<FeatureCommand> ToolBarStrip::commandAt(const QPoint& point) const {
+    for (const Entry& entry : entries_)
+        if (entry.isCommand && entry.button->isVisible() && entry.button->geometry().contains(point))
+            return entry.command;
+    return std::nullopt;
 }
 
 void ToolBarStrip::setExpanded(bool expanded) {

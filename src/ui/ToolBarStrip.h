@@ -6,11 +6,13 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ui/ChromeButtons.h"
 
 class QHBoxLayout;
+class QPoint;
 class QToolButton;
 
 namespace qm {
@@ -35,6 +37,8 @@ public:
 
     // The button with this caption (tests, the key table).
     QToolButton* button(const QString& caption) const;
+    // The command of the button at a point of the strip, if a command button is there.
+    std::optional<FeatureCommand> commandAt(const QPoint& point) const;
 
     // Opened or closed (the widget's own visibility waits for the window).
     void setExpanded(bool expanded);

@@ -63,6 +63,7 @@ void TopBar::restyle() {
     int height = 32;
     if (skin_ && skin_->topBar.height > 0) height = skin_->topBar.height;
     setMinimumHeight(height);
+    paintSkinBackground(*this, skin_ ? skin_->topBar.background : std::filesystem::path());
     for (Entry& entry : entries_) {
         const QString caption = uiText(entry.caption);
         QIcon icon;

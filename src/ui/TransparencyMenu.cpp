@@ -31,23 +31,26 @@ void TransparencyMenu::apply() {
     bool preset = false;
     for (QAction* action : actions()) {
         if (action == custom_) continue;
-        action->setChecked(action->text() == text);
+        action->setChecked(!customChosen_ && action->text() == text);
         preset = preset || action->isChecked();
     }
-    custom_->setChecked(!preset && percent < 100);
+    custom_->setChecked(customChosen_ || (!preset && percent < 100));
 }
 
-void TransparencyMenu::choose(int percent) {
+void TransparencyMenu::choose(int percent, bool custom) {
+    customChosen_ = custom;
     habits_.writeTransparencyPercent(percent);
     apply();
 }
 
 void TransparencyMenu::askCustom() {
     const std::string current = std::to_string(habits_.transparencyPercent());
-    const auto answer = userPrompt().input(ansiLiteral("窗口透明度（10-100）"), ansiLiteral("自定义"), current);
+    const auto answer = userPrompt().input(ansiLiteral("输入窗口透明度（10~100%），100为完全可见，0为完全不可见"),
+                                           ansiLiteral("窗口透明度"), current);
+    // Below 10 the window could no longer be found to undo it: raised to 10.
     const auto percent = answer ? WindowHabits::typedPercent(*answer) : std::nullopt;
     if (percent) {
-        choose(*percent);
+        choose(*percent, true);
     } else {
         apply();  // the click toggled the check mark; put it back
     }

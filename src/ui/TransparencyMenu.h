@@ -19,12 +19,13 @@ public:
     void apply();
 
 private:
-    void choose(int percent);
+    void choose(int percent, bool custom = false);
     void askCustom();
 
     QWidget& window_;
     WindowHabits habits_;
     QAction* custom_ = nullptr;
+    bool customChosen_ = false;  // "自定义" was the last choice: it keeps the tick
 };
 
 }  // namespace qm

@@ -33,6 +33,27 @@ TEST_F(DataRootTest, WithoutOverrideTheRootIsTheExecutablesFolderOrTheXdgFallbac
     EXPECT_EQ(DataRoot::root(), run);
 }
 
+TEST_F(DataRootTest, InstalledCopyKeepsItsDataInTheXdgDataFolder) {
+    test::TempDir dir;
+    namespace fs = std::filesystem;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (dir.path() / "xdg").c_str(), 1);
+    // A writable prefix (root, or a package unpacked into a scratch folder):
+    // bin beside share/quillmere still counts as installed.
+    fs::create_directories(dir.path() / "usr" / "bin");
+    EXPECT_EQ(DataRoot::rootFor(dir.path() / "usr" / "bin"), dir.path() / "usr" / "bin");
+    fs::create_directories(dir.path() / "usr" / "share" / "quillmere");
+    EXPECT_EQ(DataRoot::rootFor(dir.path() / "usr" / "bin"), dir.path() / "xdg" / "quillmere");
+    // A build folder of that name without the share folder is no installation.
+    fs::create_directories(dir.path() / "build" / "bin");
+    EXPECT_EQ(DataRoot::rootFor(dir.path() / "build" / "bin"), dir.path() / "build" / "bin");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(DataRootTest, StoredPathsAreTranslatedBelowUserData) {
     test::TempDir dir;
     setenv("QUILLMERE_HOME", dir.path().c_str(), 1);

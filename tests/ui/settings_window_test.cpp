@@ -24,6 +24,7 @@
 #include "ui/ColourRef.h"
 #include "ui/QtFileDialog.h"
 #include "ui/SettingsWindow.h"
+#include "ui/ShellToolWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -251,6 +252,123 @@ TEST(ColourRef, RedIsTheLowByte) {
     EXPECT_EQ(colourFromRef(0x0000FF), QColor(255, 0, 0));
     EXPECT_EQ(colourFromRef(0xFF0000), QColor(0, 0, 255));
     for (int ref : {0, 8623510, 15987699, 57472, 0xFFFFFF}) EXPECT_EQ(refFromColour(colourFromRef(ref)), ref);
+}
+
+// The shell tools write into scratch XDG folders for as long as this lives.
+class ScratchXdg {
+public:
+    ScratchXdg() {
+        fs::create_directories(dir_ / "system" / "mime");
+        EXPECT_TRUE(writeFileAtomic(dir_ / "system" / "mime" / "globs2", "50:text/plain:*.txt\n50:text/x-ini:*.ini\n"));
+        for (auto [name, value] :
+             {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_DIRS", "system"}}) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, (dir_ / value).c_str(), 1);
+        }
+    }
+    ~ScratchXdg() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+private:
+    test::TempDir dir_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(SettingsWindowTest, ShellToolsOpenFromTheButtonsAndShareTheFileTypes) {
+    ScratchXdg xdg;
+    SettingsWindow window(store, prompt, files, hooks);
+    window.openWindow();
+
+    button(window, "关联系统右键菜单...")->click();
+    auto* tool = window.findChild<ContextMenuToolWindow*>();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->windowTitle(), u("系统右键菜单扩展功能"));
+    EXPECT_EQ(tool->typesField().text(), u("TXT.Tovra.ini.bat.html.log.htm.m3u.lrc.zip.qutxt.xml"));
+    tool->typesField().setText(u("TXT.ini"));
+    QPushButton* enable = nullptr;
+    for (QPushButton* b : tool->findChildren<QPushButton*>())
+        if (b->accessibleName() == u("转换到UTF-8 启用")) enable = b;
+    ASSERT_NE(enable, nullptr);
+    enable->click();
+    EXPECT_TRUE(fs::exists(xdg / "data" / "nautilus" / "scripts" / "Quillmere" / "转换到UTF-8"));
+    // The field went into the setting in memory and into the window's field.
+    EXPECT_EQ(store.text(K::DirectOpenTypes), "TXT.ini");
+    EXPECT_EQ(child<QLineEdit>(window, K::DirectOpenTypes)->text(), u("TXT.ini"));
+
+    tool->advancedBox().setChecked(true);
+    EXPECT_GE(tool->width(), 590);
+    button(*tool, "全部停用")->click();
+    EXPECT_FALSE(fs::exists(xdg / "data" / "nautilus"));
+
+    QPushButton* associations = button(window, "文件关联...");
+    emit associations->customContextMenuRequested(QPoint(1, 1));
+    auto* associationTool = window.findChild<FileAssociationWindow*>();
+    ASSERT_NE(associationTool, nullptr);
+    EXPECT_EQ(associationTool->windowTitle(), u("文件关联器"));
+    QStringList ticked;
+    for (QCheckBox* box : associationTool->findChildren<QCheckBox*>())
+        if (box->isChecked()) ticked << box->text();
+    EXPECT_EQ(ticked, (QStringList{"txt", "ini", "log", "lrc", "Tovra", "qutxt", "TXTlist", "TXTv"}));
+    button(*associationTool, "反选")->click();
+    for (QCheckBox* box : associationTool->findChildren<QCheckBox*>()) EXPECT_FALSE(box->isChecked());
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The text-scheme list through the window's own box: a command entry never
+// becomes the name, saving writes the controls, choosing loads them.
+TEST_F(SettingsWindowTest, TheTextSchemeListSavesAndLoadsTheFontControls) {
+    SettingsWindow window(store, prompt, files, hooks);
+    window.openWindow();
+    auto* box = window.findChild<QComboBox*>(u("文本配色方案"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), u("文本配色方案:"));
+    ASSERT_GE(box->count(), 3);
+    EXPECT_EQ(box->itemText(1), u("[保存当前]"));
+
+    box->setEditText(u("读书"));
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(box->currentText(), u("读书")) << "the command's caption does not replace the name";
+    const fs::path file = DataRoot::userPath("UI") / "文本配色方案" / "读书.txt";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_NE(fileBytes(file).find(A("设置xUI_字体颜色=1193046")), std::string::npos);
+    const int saved = box->findText(u("读书"));
+    ASSERT_GT(saved, 2) << "the list was filled again";
+
+    ASSERT_TRUE(writeFileAtomic(file, A("[文本配色方案]\r\n设置xUI_字体颜色=255\r\n")).ok);
+    box->setCurrentIndex(saved);
+    emit box->activated(saved);
+    EXPECT_EQ(window.model().form().colour(K::TextColour), 255);
+    EXPECT_TRUE(calls.empty()) << "only the window changed";
+}
+
+TEST_F(SettingsWindowTest, ChoosingASkinShowsItAtOnceThroughTheHook) {
+    std::vector<std::string> shown;
+    hooks.applyUiSkin = [&](std::string_view file) { shown.emplace_back(file); };
+    SettingsWindow window(store, prompt, files, hooks);
+    window.openWindow();
+    QComboBox* skins = child<QComboBox>(window, K::UiSkinFile);
+    const int blue = skins->findText(u("蓝调"));
+    ASSERT_GT(blue, 0);
+    skins->setCurrentIndex(0);
+    emit skins->activated(0);
+    skins->setCurrentIndex(blue);
+    emit skins->activated(blue);
+    EXPECT_EQ(shown, (std::vector<std::string>{"", A("蓝调.ini")}));
+    EXPECT_TRUE(child<QCheckBox>(window, K::UseUiSkin)->isChecked());
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// The locate window "定位" without its widgets: five lists of places in the
+// document (markers, paragraphs, numbered items, chapter headings and a
+// pattern of the user's), the selection a double click gives each entry,
+// and the marker actions. Texts are UTF-8; positions are editor positions
+// (bytes of the widget's UTF-8 text), so an entry's caption length is also
+// its extent in the text.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// The editor as the locate window reads and changes it.
+class LocateTarget {
+public:
+    virtual ~LocateTarget() = default;
+    // The whole text; valid until the text changes.
+    virtual std::string_view textUtf8() = 0;
+    virtual std::int64_t selectionStart() = 0;
+    // Gives the editor the focus; the caret goes to `caret`.
+    virtual void select(std::int64_t anchor, std::int64_t caret) = 0;
+    // Replaces the selection (inserts at the caret when there is none).
+    virtual void replaceSelectionUtf8(std::string_view utf8) = 0;
+    // The whole text at once, as one step of the time tree.
+    virtual void setWholeTextUtf8(std::string_view utf8) = 0;
+};
+
+// The pages, in the window's order.
+enum class LocatePage { Markers = 0, Paragraphs = 1, Numbers = 2, Chapters = 3, Custom = 4 };
+inline constexpr int kLocatePageCount = 5;
+
+struct LocateEntry {
+    std::string caption;
+    std::int64_t position = 0;  // where the match starts
+    bool operator==(const LocateEntry&) const = default;
+};
+
+struct LocateSelection {
+    std::int64_t anchor = 0;
+    std::int64_t caret = 0;
+    bool operator==(const LocateSelection&) const = default;
+};
+
+class LocateList {
+public:
+    explicit LocateList(LocatePage page) : page_(page) {}
+    LocatePage page() const { return page_; }
+
+    // The custom page's "正则表达式：" box.
+    std::string expression;
+    // The expression the page searches with: fixed for the first four pages.
+    std::string pattern() const;
+
+    // Rebuilds the list from the whole text. The custom page keeps its list
+    // while its box is empty; an expression that does not compile gives an
+    // empty list.
+    void refresh(std::string_view textUtf8);
+    const std::vector<LocateEntry>& entries() const { return entries_; }
+
+    // Where a double click on entry `index` puts the editor's selection;
+    // nothing for an index outside the list.
+    std::optional<LocateSelection> jumpSelection(std::size_t index) const;
+    // The whole marker of a marker entry (what deleting it removes).
+    std::optional<LocateSelection> markerExtent(std::size_t index) const;
+
+    // The chapter page's count line, "总数:" + entries.
+    std::string totalCaption() const;
+
+private:
+    LocatePage page_;
+    std::vector<LocateEntry> entries_;
+};
+
+// The paragraph expression. Blank lines after a line end in LF, CR LF or a
+// lone CR; the match starts at the last byte of the line break before them,
+// so its position + 1 is the start of the first blank line.
+std::string_view paragraphPattern();
+
+class LocateModel {
+public:
+    explicit LocateModel(LocateTarget& target);
+
+    LocateList& list(LocatePage page) { return lists_[static_cast<std::size_t>(page)]; }
+    const LocateList& list(LocatePage page) const { return lists_[static_cast<std::size_t>(page)]; }
+
+    // "刷新"
+    void refresh(LocatePage page);
+    // A double click; false when the index is outside the list.
+    bool jump(LocatePage page, std::size_t index);
+
+    // "添加 定位标记": "<<: >" in place of the selection, its space selected
+    // so that typing names the marker. The list is not refreshed.
+    void addMarker();
+    // "删除 定位标记": the marker of the selected entry (-1: none) removed,
+    // then the list refreshed. False when nothing was selected.
+    bool deleteMarker(long long index);
+    // "删除全部标记": every listed marker removed in one change of the text.
+    void deleteAllMarkers();
+
+    // Page captions, help buttons and the pages of "定位帮助".
+    static const std::array<std::string, kLocatePageCount>& pageCaptions();
+    static const std::array<std::string, kLocatePageCount>& helpButtonCaptions();
+    static const std::array<std::string, kLocatePageCount>& helpTexts();
+    static constexpr unsigned kOpacity = 210;  // of 255
+
+private:
+    LocateTarget& target_;
+    std::array<LocateList, kLocatePageCount> lists_;
+};
+
+}  // namespace qm
