@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/FileIO.h"
 #include "codec/TextCodec.h"
 
 namespace qm {
@@ -104,6 +105,116 @@ bool ArchiveBrowserModel::paste(const BrowserNode& target) {
     clipboard_.clear();
     cutSource_.clear();
     return true;
+}
+
+bool ArchiveBrowserModel::search(std::string_view keyword, const ArchiveSearchFlags& flags,
+                                 const ArchiveProgress& progress) {
+    if (keyword.empty()) return false;
+    archive_.search(keyword, flags, progress);
+    rebuild();
+    return !tree_.empty() && tree_.back().kind == BrowserNodeKind::Search;
+}
+
+std::vector<ArchiveRow> ArchiveBrowserModel::sort(std::vector<ArchiveRow> rows, int column) {
+    if (column < 1 || column > 5) return rows;
+    bool& ascending = sortAscending_[column - 1];
+    rows = TextArchive::sortRows(std::move(rows), column, ascending);
+    ascending = !ascending;
+    return rows;
+}
+
+bool ArchiveBrowserModel::nextSortAscending(int column) const {
+    return column >= 1 && column <= 5 && sortAscending_[column - 1];
+}
+
+int ArchiveBrowserModel::addBlankEntry() {
+    return archive_.addEntry(A("新建文本条目"), 1, 0, {}, {}, archive_.now());
+}
+
+std::pair<std::string, std::string> ArchiveBrowserModel::deleteQuestion(const std::vector<ArchiveRow>& selected) {
+    if (selected.size() > 1)
+        return {A("你要删除你选中的这") + std::to_string(selected.size()) + A("个条目\r\n确定吗？"), A("批量删除")};
+    return {A("你要删除 ") + (selected.empty() ? std::string() : selected.front().name) + A(" \r\n确定吗？"),
+            A("提示")};
+}
+
+std::vector<int> ArchiveBrowserModel::deleteEntries(const std::vector<int>& ids) {
+    std::vector<int> gone;
+    for (int id : ids)
+        if (archive_.deleteEntry(id)) gone.push_back(id);
+    return gone;
+}
+
+std::string ArchiveBrowserModel::entryText(int id, int which) {
+    switch (which) {
+        case 1:
+            return archive_.readField(id, A("文件名"));
+        case 2: {
+            if (!archive_.entry(id)) return {};
+            std::string body;
+            readFile(archive_.bodyPath(id), body);
+            return body;
+        }
+        case 3:
+            return archive_.readField(id, A("标签"));
+        case 4:
+            return archive_.readField(id, A("时间"));
+        case 5:
+            return archive_.entry(id) ? std::to_string(id) : std::string();
+        default:
+            return {};
+    }
+}
+
+namespace {
+
+// Visits the nodes in pre-order; stops when visit returns true.
+template <class Visit>
+bool walk(const std::vector<BrowserNode>& nodes, int& index, Visit visit) {
+    for (const BrowserNode& node : nodes) {
+        if (visit(node, index++)) return true;
+        if (walk(node.children, index, visit)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const BrowserNode* ArchiveBrowserModel::nodeAt(int wanted) const {
+    const BrowserNode* found = nullptr;
+    int index = 0;
+    walk(tree_, index, [&](const BrowserNode& node, int i) {
+        if (i != wanted) return false;
+        found = &node;
+        return true;
+    });
+    return found;
+}
+
+int ArchiveBrowserModel::indexOf(const BrowserNode& wanted) const {
+    int found = -1;
+    int index = 0;
+    walk(tree_, index, [&](const BrowserNode& node, int i) {
+        if (&node != &wanted) return false;
+        found = i;
+        return true;
+    });
+    return found;
+}
+
+bool ArchiveBrowserModel::isTagMenuNode(const BrowserNode& node) const {
+    if (node.kind == BrowserNodeKind::TagRoot) return true;
+    if (tree_.size() < 2) return false;
+    for (const BrowserNode& top : tree_[1].children)
+        if (&top == &node) return true;
+    return false;
+}
+
+const BrowserNode* ArchiveBrowserModel::folderNamed(std::string_view name) const {
+    if (tree_.size() < 4) return nullptr;
+    for (const BrowserNode& node : tree_[3].children)
+        if (node.label == name) return &node;
+    return nullptr;
 }
 
 ArchiveBrowserModel::NameCheck ArchiveBrowserModel::checkNewFolder(std::string_view name) const {

@@ -3,9 +3,12 @@
 // classifications, the rows a node lists, the entry clipboard between
 // favourites folders, and the checks of folder names edited in place.
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/TextArchive.h"
@@ -56,6 +59,32 @@ public:
     bool paste(const BrowserNode& target);
     bool clipboardEmpty() const { return clipboard_.empty(); }
 
+    // ---- search: an empty keyword does nothing. Rebuilds the tree; true
+    // when its last top node is the search node (the browser selects it).
+    bool search(std::string_view keyword, const ArchiveSearchFlags& flags, const ArchiveProgress& progress = {});
+
+    // ---- sorting: one direction flag per column (1 ... 5), false at start
+    // and kept as long as the model; each sort passes it, then inverts it.
+    std::vector<ArchiveRow> sort(std::vector<ArchiveRow> rows, int column);
+    bool nextSortAscending(int column) const;
+
+    // ---- entries
+    // "简洁模式新建": "新建文本条目", colour 1, no stars, no body, no tags, now.
+    int addBlankEntry();
+    // The question before deleting the selected rows (message, title).
+    static std::pair<std::string, std::string> deleteQuestion(const std::vector<ArchiveRow>& selected);
+    // The IDs that are gone afterwards (a body that stays keeps its entry).
+    std::vector<int> deleteEntries(const std::vector<int>& ids);
+    // What "&1 条目名称" ... "&5 条目ID" put on the clipboard (which = 1 ... 5).
+    std::string entryText(int id, int which);
+
+    // ---- nodes by their pre-order index (左列表扩展项)
+    const BrowserNode* nodeAt(int index) const;
+    int indexOf(const BrowserNode& node) const;
+    // The tag menu belongs to "标签分类" and the top-level tags.
+    bool isTagMenuNode(const BrowserNode& node) const;
+    const BrowserNode* folderNamed(std::string_view name) const;
+
     // ---- folder names edited in place
     enum class NameCheck { Accept, EditAgain, Unchanged, Duplicate };
     NameCheck checkNewFolder(std::string_view name) const;
@@ -67,6 +96,7 @@ private:
     std::vector<BrowserNode> tree_;
     std::vector<int> clipboard_;
     std::string cutSource_;
+    std::array<bool, 5> sortAscending_{};
 };
 
 }  // namespace qm

@@ -63,6 +63,7 @@ ArchiveFeature::ArchiveFeature() {
 }
 
 ArchiveFeature::~ArchiveFeature() {
+    delete browser_.data();
     delete panel_.data();
     delete button_.data();
 }
@@ -84,6 +85,9 @@ void ArchiveFeature::install(FeatureHost& host) {
         *archive_, c.settings, c.prompt, systemArchiveClock(),
         ArchiveSaveHooks{.letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); }});
     document_ = std::make_unique<DocumentPort>(c);
+    browserModel_ = std::make_unique<ArchiveBrowserModel>(*archive_);
+    host.provide(FeatureCommand::Archive, [this] { toggleBrowser(); });
+    host.bindBuiltin(1006, [this] { toggleBrowser(); });
 
     const ButtonOffset offset = WindowHabits(c.habits).miniButtonOffset();
     placement_.offsetLeft = offset.left;
@@ -218,6 +222,19 @@ void ArchiveFeature::takeOpenRequest() {
     panel_->load();
 }
 
+void ArchiveFeature::toggleBrowser() {
+    if (browser_) {
+        browser_->toggle();
+        return;
+    }
+    const FeatureContext& c = *context_;
+    browser_ = new ArchiveBrowser(ArchiveBrowserPorts{*archive_, *browserModel_, c.habits, c.prompt, c.files,
+                                                      c.clipboard, openRequest_, DataRoot::root()},
+                                  &c.window);
+    browser_->show();
+    browser_->raise();
+}
+
 void ArchiveFeature::documentOpened() {
     // A document from a file is a new panel's business: its name, no stars, no tags.
     if (panel_) {
@@ -229,6 +246,7 @@ void ArchiveFeature::documentOpened() {
 void ArchiveFeature::closing() {
     WindowHabits(context_->habits).writeMiniButtonOffset({placement_.offsetLeft, placement_.offsetTop});
     if (panel_) panel_->hide();
+    if (browser_) browser_->close();
 }
 
 bool ArchiveFeature::eventFilter(QObject* watched, QEvent* event) {

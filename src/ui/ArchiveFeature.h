@@ -11,8 +11,10 @@
 #include <optional>
 
 #include "appearance/InterfaceSkin.h"
+#include "archive/ArchiveBrowserModel.h"
 #include "archive/ArchiveSave.h"
 #include "archive/TextArchive.h"
+#include "ui/ArchiveBrowser.h"
 #include "ui/ArchiveSaveButton.h"
 #include "ui/ArchiveSavePanel.h"
 #include "ui/Feature.h"
@@ -47,6 +49,10 @@ public:
     ArchiveSavePanel* panel() const { return panel_; }
     // Shows the panel beside the button, filled for the document.
     void showPanel();
+    // The browser "Zerva库": created on demand, then shown or hidden.
+    void toggleBrowser();
+    ArchiveBrowser* browser() const { return browser_; }
+    ArchiveBrowserModel& browserModel() { return *browserModel_; }
     // The timer's step (tests call it directly).
     void takeOpenRequest();
     // Puts the button where its offsets say.
@@ -67,6 +73,9 @@ private:
     std::unique_ptr<TextArchive> archive_;
     std::unique_ptr<ArchiveSaver> saver_;
     std::unique_ptr<DocumentPort> document_;
+    // Outlives the browser window: the entry clipboard and the sort directions.
+    std::unique_ptr<ArchiveBrowserModel> browserModel_;
+    QPointer<ArchiveBrowser> browser_;
     ArchiveSavePanelModel panelModel_;
     ArchiveOpenRequest openRequest_;
     ArchiveButtonPlacement placement_;
