@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
@@ -64,12 +65,14 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     path_->setPlaceholderText(uiText("文件路径"));
     rename_ = new QToolButton(this);
     rename_->setText(uiText("重命名"));
+    rename_->setObjectName(rename_->text());
     connect(rename_, &QToolButton::clicked, this, [this] {
         document_.rename();
         refresh();
     });
     compress_ = new QToolButton(this);
     compress_->setText(uiText("压缩成 ZIP"));
+    compress_->setObjectName(compress_->text());
     connect(compress_, &QToolButton::clicked, this, [this] {
         document_.compressToZip();
         refresh();
@@ -275,26 +278,50 @@ QString BottomBar::statisticsText() const {
 namespace qm {
 
 void BottomBar::applySkin(const InterfaceSkin* skin) {
+    topBand_ =
+        skin ? SkinBand(skin->bottomBar.topPictures[0], skin->bottomBar.topPictures[1], skin->bottomBar.topPictures[2])
+             : SkinBand();
+    bottomBand_ = skin ? SkinBand(skin->bottomBar.bottomPictures[0], skin->bottomBar.bottomPictures[1],
+                                  skin->bottomBar.bottomPictures[2])
+                       : SkinBand();
     if (!skin) {
         paintSkinBackground(*this, {});
         save_->setIcon({});
         save_->setToolButtonStyle(Qt::ToolButtonTextOnly);
         for (QToolButton* b : {rename_, compress_}) {
+            setSkinButtonFace(*b, nullptr);
             b->setMinimumSize(0, 0);
             b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
+        update();
         return;
     }
-    paintSkinBackground(*this, skin->bottomBar.bottomPictures[0], skin->bottomBar.backgroundColour,
-                        skin->bottomBar.textColour);
+    // The colour shows wherever the bands leave room (or do not load).
+    paintSkinBackground(*this, {}, skin->bottomBar.backgroundColour, skin->bottomBar.textColour);
     const QIcon saveIcon = skinButtonIcon(*skin, skin->bottomBar.saveButton);
     save_->setIcon(saveIcon);
     save_->setToolButtonStyle(saveIcon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-    // The row's buttons take the skin's size; a size it does not give stays free.
+    // The row's buttons wear the skin's face under their caption, at the
+    // skin's height; its width is their least one, so a caption is never cut.
     for (QToolButton* b : {rename_, compress_}) {
-        if (skin->bottomButton.width > 0) b->setFixedWidth(skin->bottomButton.width);
+        setSkinButtonFace(*b, &skin->bottomButton);
+        b->setMinimumSize(0, 0);
+        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (skin->bottomButton.width > 0) b->setMinimumWidth(skin->bottomButton.width);
         if (skin->bottomButton.height > 0) b->setFixedHeight(skin->bottomButton.height);
     }
+    update();
+}
+
+void BottomBar::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (topBand_.isNull() && bottomBand_.isNull()) return;
+    QPainter painter(this);
+    // The top strip keeps its picture's height but never takes more than
+    // half the bar; the bottom band fills what is left.
+    const int top = topBand_.isNull() ? 0 : std::min(topBand_.pictureHeight(), height() / 2);
+    topBand_.paint(painter, QRect(0, 0, width(), top));
+    bottomBand_.paint(painter, QRect(0, top, width(), height() - top));
 }
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "document/StatusLineStatistics.h"
+#include "ui/SkinPictures.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -45,9 +46,9 @@ public:
     QString statisticsText() const;
     void refreshStatistics();
 
-    // Background and text colours, the save button's pictures and the
-    // button row's size from the skin's 底部窗口 and 底部窗口AN; the default
-    // look for nullptr.
+    // Background and text colours, the bar's two picture bands, the save
+    // button's pictures and the button row's faces and size from the skin's
+    // 底部窗口 and 底部窗口AN; the default look for nullptr.
     void applySkin(const InterfaceSkin* skin);
 
     // The rows the bar's three groups take: 1 on a wide window, 2 or 3 on
@@ -58,6 +59,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildEncodingMenu();
@@ -94,6 +96,8 @@ private:
     QLineEdit* lineJump_ = nullptr;
     QTimer statisticsTimer_;
     StatusLineStatisticsTracker tracker_;
+    SkinBand topBand_;     // 顶部底图1–3: a strip along the bar's top edge
+    SkinBand bottomBand_;  // 底部底图1–3: the rest of the bar
 };
 
 }  // namespace qm

@@ -61,6 +61,7 @@ ComputerInfoWindow::ComputerInfoWindow(ClipboardPort& clipboard, QWidget* parent
     connect(&watcher_, &QFutureWatcher<std::string>::finished, this, [this] {
         box_->setPlainText(q(watcher_.result()));
         for (QPushButton* b : runButtons_) b->setEnabled(true);
+        running_ = false;
     });
 }
 
@@ -85,7 +86,8 @@ void ComputerInfoWindow::showProcessInfo() {
 }
 
 void ComputerInfoWindow::runAll(bool system) {
-    if (watcher_.isRunning()) return;
+    if (running_) return;
+    running_ = true;
     box_->setPlainText(q("正在获取……"));
     for (QPushButton* b : runButtons_) b->setEnabled(false);
     const auto& commands = system ? ComputerInfo::systemCommands() : ComputerInfo::processCommands();
@@ -97,7 +99,7 @@ void ComputerInfoWindow::runAll(bool system) {
 }
 
 void ComputerInfoWindow::copy() {
-    if (watcher_.isRunning()) return;
+    if (running_) return;
     ComputerInfo::copy(box_->toPlainText().toStdString(), clipboard_);
 }
 

@@ -33,8 +33,8 @@ public:
     ~ComputerInfoWindow() override;
     void present();
     QString text() const;
-    // True while commands run (the buttons wait).
-    bool busy() const { return watcher_.isRunning(); }
+    // True while commands run and until their text is shown (the buttons wait).
+    bool busy() const { return running_; }
 
     // "系统信息", "进程信息" (the commands run on a worker; the window stays live).
     void showSystemInfo();
@@ -48,6 +48,8 @@ private:
     toolui::TextBox* box_ = nullptr;
     QList<QPushButton*> runButtons_;
     QFutureWatcher<std::string> watcher_;
+    // The future ends on the worker before its result reaches the window.
+    bool running_ = false;
 };
 
 class AutoScrollWindow : public QWidget, private ScrollTimerPort {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QToolButton>
 
@@ -64,6 +65,8 @@ void TopBar::restyle() {
     if (skin_ && skin_->topBar.height > 0) height = skin_->topBar.height;
     setMinimumHeight(height);
     paintSkinBackground(*this, skin_ ? skin_->topBar.background : std::filesystem::path());
+    leftEnd_ = SkinBand(skin_ ? skin_->topBar.leftBackground : std::filesystem::path(), {}, {});
+    update();
     for (Entry& entry : entries_) {
         const QString caption = uiText(entry.caption);
         QIcon icon;
@@ -92,6 +95,13 @@ void TopBar::restyle() {
         tool.addPixmap(QPixmap(QString::fromStdString(skin_->toolButtonDown.string())), QIcon::Normal, QIcon::On);
         entries_[1].button->setIcon(tool);
     }
+}
+
+void TopBar::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (leftEnd_.isNull()) return;
+    QPainter painter(this);
+    leftEnd_.paint(painter, rect());
 }
 
 void TopBar::applySkin(const InterfaceSkin* skin) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/ChromeButtons.h"
+#include "ui/SkinPictures.h"
 
 class QMenu;
 class QToolButton;
@@ -39,6 +40,9 @@ public:
 
     QToolButton* button(const QString& caption) const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     struct Entry {
         const char* caption;
@@ -53,6 +57,7 @@ private:
     std::vector<Entry> entries_;
     QMenu* mainMenu_;
     const InterfaceSkin* skin_ = nullptr;
+    SkinBand leftEnd_;  // 顶部条最左底图 over the bar's left end
     bool toolbarShown_ = false;
 };
 

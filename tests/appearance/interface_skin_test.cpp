@@ -33,20 +33,23 @@ protected:
 
 TEST_F(InterfaceSkinTest, ACompleteSkinFillsEveryPart) {
     const InterfaceSkin skin = parse(
-        "[启动窗口]\r\n顶部条高度=36\r\n顶部条底图=pics\\a.png\r\n保存按钮图片1=pics\\a.png\r\n"
+        "[启动窗口]\r\n顶部条高度=36\r\n顶部条底图=pics\\a.png\r\n顶部条最左底图=pics\\b.png\r\n保存按钮图片1=pics\\a."
+        "png\r\n"
         "保存按钮图片4=pics/b.png\r\n最近文件窗口文字颜色=255\r\n最近文件窗口背景颜色=0\r\n"
         "[顶部按钮]\r\n关于按钮高度=30\r\n关于按钮宽度=40\r\n关于按钮图片2=pics\\b.png\r\n工具按钮按下=pics\\a.png\r\n"
         "[工具条]\r\n工具条高度=40\r\n按钮宽度=36\r\n搜索图片3=pics\\a.png\r\n"
         "[个性化]\r\n主窗口标题=\" - 青篁\"\r\n主窗口图标=pics\\b.png\r\n"
         "[底部窗口]\r\n底部背景色=16777215\r\n底部文字颜色=128\r\n保存按钮2=pics\\a.png\r\n保存按钮4=pics\\b.png\r\n"
-        "顶部底图3=pics\\a.png\r\n"
-        "[底部窗口AN]\r\n底部窗口AN按钮高度=24\r\n底部窗口AN按钮宽度=20\r\n底部窗口AN按钮图片1=pics\\a.png\r\n"
+        "顶部底图3=pics\\a.png\r\n底部底图2=pics\\b.png\r\n"
+        "[底部窗口AN]\r\n底部窗口AN按钮高度=24\r\n底部窗口AN按钮宽度=20\r\n底部窗口AN按钮图片1=pics\\a."
+        "png\r\n底部窗口AN按钮图片3=pics\\b.png\r\n"
         "[ZervaMINI]\r\n按钮_1=pics\\a.png\r\n按钮_3=pics\\b.png\r\n按钮高度=32\r\n按钮宽度=33\r\n"
         "[配色]\r\n配色方案=夜间_墨绿\r\n");
     const fs::path a = ui() / "pics" / "a.png";
     const fs::path b = ui() / "pics" / "b.png";
     EXPECT_EQ(skin.topBar.height, 36);
     EXPECT_EQ(skin.topBar.background, a);
+    EXPECT_EQ(skin.topBar.leftBackground, b);
     EXPECT_EQ(skin.sideMenuButton("保存").pictures[0], a);
     EXPECT_EQ(skin.sideMenuButton("保存").disabled, b) << "either slash";
     EXPECT_TRUE(skin.sideMenuButton("打开").disabled.empty()) << "only save buttons have a fourth picture";
@@ -68,9 +71,13 @@ TEST_F(InterfaceSkinTest, ACompleteSkinFillsEveryPart) {
     EXPECT_EQ(skin.bottomBar.saveButton.pictures[1], a);
     EXPECT_EQ(skin.bottomBar.saveButton.disabled, b);
     EXPECT_EQ(skin.bottomBar.topPictures[2], a);
+    EXPECT_TRUE(skin.bottomBar.topPictures[1].empty());
+    EXPECT_EQ(skin.bottomBar.bottomPictures[1], b);
+    EXPECT_TRUE(skin.bottomBar.bottomPictures[0].empty());
     EXPECT_EQ(skin.bottomButton.height, 24);
     EXPECT_EQ(skin.bottomButton.width, 20);
     EXPECT_EQ(skin.bottomButton.pictures[0], a);
+    EXPECT_EQ(skin.bottomButton.pictures[2], b);
     EXPECT_EQ(skin.archiveButton.pictures[0], a);
     EXPECT_EQ(skin.archiveButton.pictures[2], b);
     EXPECT_EQ(skin.archiveButton.height, 32);
@@ -160,7 +167,12 @@ TEST(ShippedSkinTest, EveryPictureItNamesExists) {
     EXPECT_FALSE(skin.sideMenuButton("另存").disabled.empty());
     EXPECT_FALSE(skin.icon.empty());
     EXPECT_FALSE(skin.bottomBar.saveButton.disabled.empty());
-    EXPECT_FALSE(skin.bottomButton.pictures[0].empty());
+    for (const fs::path& p : skin.bottomButton.pictures) EXPECT_FALSE(p.empty());
+    EXPECT_FALSE(skin.topBar.leftBackground.empty());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(skin.bottomBar.topPictures[i].empty()) << i;
+        EXPECT_FALSE(skin.bottomBar.bottomPictures[i].empty()) << i;
+    }
     EXPECT_FALSE(skin.archiveButton.pictures[1].empty());
     EXPECT_TRUE(skin.recentFiles.backgroundColour);
     // The scheme it names is one we ship.

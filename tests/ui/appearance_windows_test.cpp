@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "support/DataHome.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestApplication.h"
+#include "ui/BottomBar.h"
 #include "ui/MainWindow.h"
 #include "ui/SmallToolWindows.h"
 #include "ui/TopBar.h"
@@ -59,6 +61,23 @@ protected:
         fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
+    // A picture of one colour in UI/pics, so that a grab shows which picture
+    // was drawn where.
+    static void writePicture(const char* name, QColor colour, QSize size) {
+        const fs::path folder = DataRoot::userPath("UI") / "pics";
+        fs::create_directories(folder);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString((folder / name).string()), "PNG")) << name;
+    }
+    static QColor colourAt(QWidget& widget, int x, int y) {
+        QApplication::processEvents();
+        return widget.grab().toImage().pixelColor(x, y);
+    }
+    static QToolButton* rowButton(BottomBar& bar, const char* caption) {
+        return bar.findChild<QToolButton*>(u(caption));
+    }
+
     QApplication& app = application();
     test::DataHome home;
     SettingsStore settings = SettingsStore::withDefaults();
@@ -76,6 +95,15 @@ TEST_F(AppearanceWindowsTest, TheShippedSkinDrawsTheChromeAndItsTitle) {
     EXPECT_FALSE(about->icon().isNull());
     EXPECT_NE(about->icon().cacheKey(), glyph.cacheKey());
     EXPECT_FALSE(window.windowIcon().isNull());
+    // The dark left end of our top bar stands apart from its pale middle.
+    const int middle = window.topBar().height() / 2;
+    EXPECT_LT(colourAt(window.topBar(), 1, middle).lightness(), 128);
+    EXPECT_GT(colourAt(window.topBar(), window.topBar().width() - 2, middle).lightness(), 180);
+    for (const char* caption : {"重命名", "压缩成 ZIP"}) {
+        QToolButton* button = rowButton(window.bottomBar(), caption);
+        ASSERT_NE(button, nullptr) << caption;
+        EXPECT_TRUE(button->styleSheet().contains(u("底部按钮_1.png"))) << caption;
+    }
 
     // Shown twice, the title still carries the skin's text once; without a
     // skin it is gone again.
@@ -104,6 +132,95 @@ TEST_F(AppearanceWindowsTest, ADamagedSkinLeavesAUsableWindow) {
     EXPECT_GE(window.topBar().minimumHeight(), 20);
     window.showSkin(InterfaceSkin::load(true, "missing-skin.ini"));
     EXPECT_FALSE(about->icon().isNull());
+}
+
+// Every piece in a colour of its own: the grab tells whether each picture
+// lies where it belongs and whether the plain look comes back.
+TEST_F(AppearanceWindowsTest, BarPicturesAndButtonFacesAreDrawnWhereTheSkinPutsThem) {
+    const QColor topLeft(200, 0, 0), topMiddle(0, 160, 0), topRight(0, 0, 200);
+    const QColor bodyLeft(220, 220, 0), bodyMiddle(0, 200, 200), bodyRight(200, 0, 200);
+    const QColor barLeft(90, 30, 10), barMiddle(10, 30, 90), face(250, 120, 0), faceHover(120, 250, 0);
+    writePicture("tl.png", topLeft, {3, 4});
+    writePicture("tm.png", topMiddle, {5, 4});
+    writePicture("tr.png", topRight, {3, 4});
+    writePicture("bl.png", bodyLeft, {3, 30});
+    writePicture("bm.png", bodyMiddle, {5, 30});
+    writePicture("br.png", bodyRight, {3, 30});
+    writePicture("barleft.png", barLeft, {3, 34});
+    writePicture("bar.png", barMiddle, {5, 34});
+    writePicture("face.png", face, {20, 20});
+    writePicture("face2.png", faceHover, {20, 20});
+    ASSERT_TRUE(
+        writeFileAtomic(DataRoot::userPath("UI") / "pieces.ini",
+                        utf8ToAnsi("[启动窗口]\r\n顶部条底图=pics\\bar.png\r\n顶部条最左底图=pics\\barleft.png\r\n"
+                                   "[底部窗口]\r\n顶部底图1=pics\\tl.png\r\n顶部底图2=pics\\tm.png\r\n"
+                                   "顶部底图3=pics\\tr.png\r\n底部底图1=pics\\bl.png\r\n"
+                                   "底部底图2=pics\\bm.png\r\n底部底图3=pics\\br.png\r\n"
+                                   "[底部窗口AN]\r\n底部窗口AN按钮高度=24\r\n底部窗口AN按钮宽度=24\r\n"
+                                   "底部窗口AN按钮图片1=pics\\face.png\r\n底部窗口AN按钮图片2=pics\\face2.png\r\n"))
+            .ok);
+    window.showSkin(InterfaceSkin::load(true, "pieces.ini"));
+
+    TopBar& top = window.topBar();
+    EXPECT_EQ(colourAt(top, 1, top.height() / 2), barLeft) << "顶部条最左底图 at the left end";
+    EXPECT_EQ(colourAt(top, top.width() - 2, top.height() / 2), barMiddle) << "顶部条底图 across the rest";
+
+    BottomBar& bar = window.bottomBar();
+    ASSERT_TRUE(bar.isVisible());
+    const int w = bar.width(), h = bar.height();
+    ASSERT_GT(h, 12);
+    // Rows 0–1 and the last row lie in the bar's margins, where no control covers the bands.
+    EXPECT_EQ(colourAt(bar, 1, 1), topLeft);
+    EXPECT_EQ(colourAt(bar, w / 2, 1), topMiddle);
+    EXPECT_EQ(colourAt(bar, w - 2, 1), topRight);
+    EXPECT_EQ(colourAt(bar, 1, h - 1), bodyLeft);
+    EXPECT_EQ(colourAt(bar, w / 2, h - 1), bodyMiddle);
+    EXPECT_EQ(colourAt(bar, w - 2, h - 1), bodyRight);
+
+    for (const char* caption : {"重命名", "压缩成 ZIP"}) {
+        QToolButton* button = rowButton(bar, caption);
+        ASSERT_NE(button, nullptr) << caption;
+        EXPECT_EQ(colourAt(*button, 1, 1), face) << caption;
+        EXPECT_TRUE(button->styleSheet().contains(u("face2.png"))) << "the hover face";
+        EXPECT_EQ(button->height(), 24);
+        EXPECT_GE(button->width(), 24);
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << "caption not cut";
+    }
+
+    // No skin: the plain look again, nothing of the pictures left behind.
+    window.showSkin(std::nullopt);
+    EXPECT_NE(colourAt(top, 1, top.height() / 2), barLeft);
+    EXPECT_NE(colourAt(bar, w / 2, 1), topMiddle);
+    EXPECT_NE(colourAt(bar, w / 2, h - 1), bodyMiddle);
+    EXPECT_TRUE(rowButton(bar, "重命名")->styleSheet().isEmpty());
+    EXPECT_NE(colourAt(*rowButton(bar, "重命名"), 1, 1), face);
+}
+
+TEST_F(AppearanceWindowsTest, BarPicturesThatDoNotLoadLeaveTheSkinsColour) {
+    const fs::path ui = DataRoot::userPath("UI");
+    fs::create_directories(ui / "pics");
+    ASSERT_TRUE(writeFileAtomic(ui / "pics" / "fake.png", "no picture here").ok);
+    const QColor colour(0x12, 0x34, 0x56);  // COLORREF 0x563412
+    ASSERT_TRUE(writeFileAtomic(ui / "unreadable.ini",
+                                utf8ToAnsi("[启动窗口]\r\n顶部条最左底图=pics\\fake.png\r\n"
+                                           "[底部窗口]\r\n顶部底图2=pics\\fake.png\r\n底部底图2=pics\\gone.png\r\n"
+                                           "底部背景色=" +
+                                           std::to_string(0x563412) +
+                                           "\r\n"
+                                           "[底部窗口AN]\r\n底部窗口AN按钮图片1=pics\\fake.png\r\n"
+                                           "底部窗口AN按钮图片2=pics\\fake.png\r\n"))
+                    .ok);
+    window.showSkin(InterfaceSkin::load(true, "unreadable.ini"));
+    BottomBar& bar = window.bottomBar();
+    EXPECT_EQ(colourAt(bar, bar.width() / 2, 1), colour);
+    EXPECT_EQ(colourAt(bar, bar.width() / 2, bar.height() - 1), colour);
+    for (const char* caption : {"重命名", "压缩成 ZIP"}) {
+        QToolButton* button = rowButton(bar, caption);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->styleSheet().isEmpty()) << "the style's own face, " << caption;
+        EXPECT_TRUE(button->isVisible());
+    }
+    EXPECT_GE(window.topBar().minimumHeight(), 20);
 }
 
 TEST_F(AppearanceWindowsTest, ACustomOpacityBelowTenIsStoredAndShownAsTen) {
