@@ -39,6 +39,7 @@ struct Piece {
     char bytes[3] = {};
     uint8_t length = 0;
 };
+static_assert(sizeof(Piece) == 4);
 
 struct DecodeTables {
     bool usable = false;
