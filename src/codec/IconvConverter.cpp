@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "codec/GbkTables.h"
+
 namespace qm::codec {
 namespace {
 
@@ -173,7 +175,7 @@ void decodeUtf8(std::string_view input, std::string& out, size_t& badBytes) {
     out.append(input.substr(start));
 }
 
-bool decodeToUtf8(const std::string& from, std::string_view input, std::string& out, size_t& badBytes) {
+bool iconvDecodeToUtf8(const std::string& from, std::string_view input, std::string& out, size_t& badBytes) {
     if (from == "UTF-8") {
         decodeUtf8(input, out, badBytes);
         return true;
@@ -198,8 +200,8 @@ bool decodeToUtf8(const std::string& from, std::string_view input, std::string& 
     return true;
 }
 
-bool encodeFromUtf8(const std::string& to, std::string_view utf8, LossRule rule, std::string& out, size_t& lost,
-                    std::string_view replacement) {
+bool iconvEncodeFromUtf8(const std::string& to, std::string_view utf8, LossRule rule, std::string& out, size_t& lost,
+                         std::string_view replacement) {
     Iconv cd("UTF-8", to);
     if (!cd.ok()) return false;
     const size_t start = out.size();
@@ -245,6 +247,21 @@ bool encodeFromUtf8(const std::string& to, std::string_view utf8, LossRule rule,
     step(cd.get(), nullptr, nullptr, out, used);
     out.resize(used);
     return true;
+}
+
+bool decodeToUtf8(const std::string& from, std::string_view input, std::string& out, size_t& badBytes) {
+    if (isGbkCharset(from) && gbkDecodeToUtf8(input, out, badBytes)) return true;
+    return iconvDecodeToUtf8(from, input, out, badBytes);
+}
+
+bool encodeFromUtf8(const std::string& to, std::string_view utf8, LossRule rule, std::string& out, size_t& lost,
+                    std::string_view replacement) {
+    if (isGbkCharset(to)) {
+        bool usable = false;
+        const bool ok = gbkEncodeFromUtf8(utf8, rule, out, lost, replacement, usable);
+        if (usable) return ok;
+    }
+    return iconvEncodeFromUtf8(to, utf8, rule, out, lost, replacement);
 }
 
 }  // namespace qm::codec

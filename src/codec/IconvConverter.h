@@ -47,4 +47,10 @@ enum class LossRule {
 bool encodeFromUtf8(const std::string& toCharset, std::string_view utf8, LossRule rule, std::string& out, size_t& lost,
                     std::string_view replacement = {});
 
+// The same two done by iconv alone, whatever the charset: what GBK's tables
+// replay, and the measure they are held to.
+bool iconvDecodeToUtf8(const std::string& fromCharset, std::string_view input, std::string& out, size_t& badBytes);
+bool iconvEncodeFromUtf8(const std::string& toCharset, std::string_view utf8, LossRule rule, std::string& out,
+                         size_t& lost, std::string_view replacement = {});
+
 }  // namespace qm::codec
