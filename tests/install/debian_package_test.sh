@@ -28,6 +28,12 @@ for f in usr/bin/quillmere usr/bin/quillmere-markdown usr/share/applications/org
   [ -e "$work/root/$f" ] || fail "package lacks /$f"
 done
 
+# What the package put there, to tell afterwards that the program wrote
+# nothing into its own folders (directory times are no guide: dpkg-deb -x
+# leaves folders without a tar entry of their own at the extraction time).
+snapshot() { (cd "$work/root" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N | sha256sum); }
+before=$(snapshot)
+
 mkdir -p "$work/home" "$work/docs dir"
 printf 'abc' >"$work/docs dir/a \"b\".txt"
 status=0
@@ -37,7 +43,5 @@ env -u QUILLMERE_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_H
 [ "$(od -An -tx1 "$work/docs dir/a \"b\".txt" | tr -d ' \n')" = "efbbbf616263" ] || fail "no byte-order mark written"
 [ -d "$work/xdg/quillmere/UserData" ] || fail "no data in \$XDG_DATA_HOME/quillmere"
 [ ! -e "$work/root/usr/bin/UserData" ] || fail "data written beside the installed program"
-if [ -n "$(find "$work/root" -newer "$deb" -path '*UserData*' -print -quit)" ]; then
-  fail "data written into the package's folders"
-fi
+[ "$(snapshot)" = "$before" ] || fail "data written into the package's folders"
 echo "ok: $(basename "$deb") $(du -h "$deb" | cut -f1)"
