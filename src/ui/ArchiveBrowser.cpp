@@ -29,28 +29,19 @@
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
 #include "editor/ClipboardPort.h"
+#include "platform/QtText.h"
 #include "settings/HabitStore.h"
 #include "ui/ArchiveBrowserWindows.h"
+#include "ui/ToolWindowSupport.h"
 
 namespace qm {
+
+using toolui::named;
 
 namespace {
 
 const std::string& A(const char* utf8) {
     return ansiLiteral(utf8);
-}
-// Program text (GBK) to the screen and back.
-QString fromAnsi(std::string_view ansi) {
-    return QString::fromStdString(ansiToUtf8(ansi));
-}
-std::string toAnsi(const QString& text) {
-    return utf8ToAnsi(text.toStdString());
-}
-template <typename W>
-W* named(W* widget, const QString& caption) {
-    widget->setAccessibleName(caption);
-    widget->setObjectName(caption);
-    return widget;
 }
 QAction* menuItem(QMenu& menu, const QString& caption, std::function<void()> run, bool enabled = true) {
     QAction* action = menu.addAction(caption);

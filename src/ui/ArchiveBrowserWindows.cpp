@@ -23,31 +23,21 @@
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
+#include "platform/QtText.h"
 #include "settings/IniFile.h"
+#include "ui/ToolWindowSupport.h"
 
 namespace qm {
 
 namespace fs = std::filesystem;
 
+using toolui::button;
+using toolui::named;
+
 namespace {
 
 const std::string& A(const char* utf8) {
     return ansiLiteral(utf8);
-}
-QString fromAnsi(std::string_view ansi) {
-    return QString::fromStdString(ansiToUtf8(ansi));
-}
-std::string toAnsi(const QString& text) {
-    return utf8ToAnsi(text.toStdString());
-}
-template <typename W>
-W* named(W* widget, const QString& caption) {
-    widget->setAccessibleName(caption);
-    widget->setObjectName(caption);
-    return widget;
-}
-QPushButton* button(const QString& caption, QWidget* parent) {
-    return named(new QPushButton(caption, parent), caption);
 }
 // A path field with its "..." button; the button's name says which field.
 QLineEdit* pathRow(QGridLayout& grid, int row, const QString& caption, QWidget* parent,

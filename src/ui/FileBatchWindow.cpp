@@ -30,6 +30,8 @@
 
 namespace qm {
 
+using toolui::button;
+using toolui::checkBox;
 using toolui::named;
 using toolui::q;
 using toolui::TextBox;
@@ -37,12 +39,6 @@ using toolui::u8;
 
 namespace {
 
-QCheckBox* checkBox(const QString& caption, QWidget* parent) {
-    return named(new QCheckBox(caption, parent), caption);
-}
-QPushButton* button(const QString& caption, QWidget* parent) {
-    return named(new QPushButton(caption, parent), caption);
-}
 QSpinBox* spin(const QString& caption, int value, QWidget* parent) {
     auto* box = named(new QSpinBox(parent), caption);
     box->setRange(1, INT_MAX);

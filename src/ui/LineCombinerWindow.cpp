@@ -23,6 +23,8 @@
 
 namespace qm {
 
+using toolui::button;
+using toolui::checkBox;
 using toolui::named;
 using toolui::q;
 using toolui::TextBox;
@@ -30,12 +32,6 @@ using toolui::u8;
 
 namespace {
 
-QCheckBox* checkBox(const QString& caption, QWidget* parent) {
-    return named(new QCheckBox(caption, parent), caption);
-}
-QPushButton* button(const QString& caption, QWidget* parent) {
-    return named(new QPushButton(caption, parent), caption);
-}
 QLineEdit* lineEdit(const QString& caption, const QString& text, QWidget* parent) {
     return named(new QLineEdit(text, parent), caption);
 }

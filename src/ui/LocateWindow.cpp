@@ -16,12 +16,9 @@
 namespace qm {
 namespace {
 
+using toolui::button;
 using toolui::named;
 using toolui::q;
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    return named(new QPushButton(caption, parent), caption);
-}
 
 }  // namespace
 

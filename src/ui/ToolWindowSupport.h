@@ -5,8 +5,10 @@
 // a double click.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ Widget* named(Widget* widget, const QString& caption) {
     widget->setAccessibleName(caption);
     widget->setObjectName(caption);
     return widget;
+}
+
+inline QPushButton* button(const QString& caption, QWidget* parent) {
+    return named(new QPushButton(caption, parent), caption);
+}
+inline QCheckBox* checkBox(const QString& caption, QWidget* parent) {
+    return named(new QCheckBox(caption, parent), caption);
 }
 
 // A multi-line plain text box whose double click selects all of it.

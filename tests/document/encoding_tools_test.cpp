@@ -14,17 +14,18 @@
 #include "support/FileContent.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
+#include "support/ZhongwenBytes.h"
 
 using namespace qm;
 using test::contentOf;
 
 namespace {
 
-const std::string kGbk = "\xD6\xD0\xCE\xC4";           // 中文
-const std::string kUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
-const std::string kUtf8Mark = "\xEF\xBB\xBF";
-const std::string kUtf16Le = std::string("\xFF\xFE\x2D\x4E\x87\x65", 6);
-const std::string kUtf16Be = std::string("\xFE\xFF\x4E\x2D\x65\x87", 6);
+const std::string& kGbk = test::kZhGbk;
+const std::string& kUtf8 = test::kZhUtf8;
+const std::string& kUtf8Mark = test::kUtf8Mark;
+const std::string& kUtf16Le = test::kZhUtf16Le;
+const std::string& kUtf16Be = test::kZhUtf16Be;
 
 class EncodingPreviewListTest : public ::testing::Test {
 protected:

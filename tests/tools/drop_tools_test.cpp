@@ -9,6 +9,7 @@
 #include "base/FileIO.h"
 #include "support/FileContent.h"
 #include "support/TempDir.h"
+#include "support/ZhongwenBytes.h"
 #include "tools/DropConverter.h"
 
 using namespace qm;
@@ -17,11 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kGbk = "\xD6\xD0\xCE\xC4";           // 中文
-const std::string kUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
-const std::string kUtf8Mark = "\xEF\xBB\xBF";
-const std::string kUtf16Le = std::string("\xFF\xFE\x2D\x4E\x87\x65", 6);
-const std::string kUtf16Be = std::string("\xFE\xFF\x4E\x2D\x65\x87", 6);
+const std::string& kGbk = test::kZhGbk;
+const std::string& kUtf8 = test::kZhUtf8;
+const std::string& kUtf8Mark = test::kUtf8Mark;
+const std::string& kUtf16Le = test::kZhUtf16Le;
+const std::string& kUtf16Be = test::kZhUtf16Be;
 
 DropConverterOptions options(TextEncoding target, bool safeMode = false,
                              std::optional<TextEncoding> source = std::nullopt) {
