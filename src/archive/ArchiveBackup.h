@@ -21,8 +21,9 @@ namespace qm {
 class TextArchive;
 class UserPrompt;
 
-// Work done out of the total (ZIP entries packed or extracted, entries
-// imported), never decreasing and ending at the total. Returning false
+// Work done out of the total, never decreasing and ending at the total: a
+// backup counts the ZIP entries packed, a restore those extracted, an
+// import the entries added (its extraction is not counted). Returning false
 // stops the work only where that leaves everything as it was: a backup
 // drops its partial ZIP, a restore stops before the folders are swapped;
 // an import is never stopped halfway, since a part of a backup imported
