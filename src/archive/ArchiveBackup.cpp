@@ -54,6 +54,18 @@ bool mirrorFolder(const fs::path& from, const fs::path& work) {
     return !ec;
 }
 
+// A refused or stopped operation: the user's own choice, no failure.
+void tellAbandoned(UserPrompt& prompt) {
+    prompt.message(A("你放弃了操作"), A("中止"), MessageIcon::Warning);
+}
+
+ZipProgress zipProgress(const BackupProgress& progress) {
+    if (!progress) return {};
+    return [&progress](std::uint64_t done, std::uint64_t total) {
+        return progress(static_cast<long long>(done), static_cast<long long>(total));
+    };
+}
+
 }  // namespace
 
 ArchiveBackup::ArchiveBackup(TextArchive& archive, fs::path programFolder, UserPrompt& prompt)
@@ -72,24 +84,44 @@ fs::path ArchiveBackup::defaultBackupPath() const {
     return folder / (ansiToUtf8(A("Zerva备份_") + archiveDateTimeText(archive_.now())) + ".zip");
 }
 
-bool ArchiveBackup::backup(const fs::path& target) {
+bool ArchiveBackup::backup(const fs::path& target, const BackupProgress& progress) {
+    return reportBackup(target, runBackup(target, progress));
+}
+
+ArchiveBackup::Outcome ArchiveBackup::runBackup(const fs::path& target, const BackupProgress& progress) {
     archive_.chooseFolder();
     const fs::path folder = archive_.folder();
     const fs::path work = programFolder_ / "temp_zip";
     std::error_code ec;
     fs::remove_all(work, ec);
     fs::create_directories(work, ec);
-    bool ok = !ec && mirrorFolder(folder, work) &&
-              (!fs::exists(folder / "ZervaBase.dat", ec) || archive_.copyDatabaseTo(work / "ZervaBase.dat")) &&
-              ZipArchive::compressFolder(work, target).ok;
+    ZipResult packed;
+    const bool copied = !ec && mirrorFolder(folder, work) &&
+                        (!fs::exists(folder / "ZervaBase.dat", ec) || archive_.copyDatabaseTo(work / "ZervaBase.dat"));
+    if (copied) packed = ZipArchive::compressFolder(work, target, zipProgress(progress));
     fs::remove_all(work, ec);
-    const auto size = ok ? fs::file_size(target, ec) : 0;
-    ok = ok && !ec;
-    if (!ok) {
+    Outcome outcome;
+    if (packed.cancelled) {
+        outcome.status = Status::Cancelled;
+        return outcome;
+    }
+    const auto size = packed.ok ? fs::file_size(target, ec) : 0;
+    if (!packed.ok || ec) return outcome;
+    outcome.status = Status::Done;
+    outcome.bytes = static_cast<long long>(size);
+    return outcome;
+}
+
+bool ArchiveBackup::reportBackup(const fs::path& target, const Outcome& outcome) {
+    if (outcome.status == Status::Cancelled) {
+        tellAbandoned(prompt_);
+        return false;
+    }
+    if (outcome.status != Status::Done) {
         prompt_.message(A("备份到：") + ansiPath(target) + A("时出错！"), A("备份失败"), MessageIcon::Critical);
         return false;
     }
-    const long long bytes = static_cast<long long>(size);
+    const long long bytes = outcome.bytes;
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, "%02lld", bytes % 1048576 * 100 / 1048576);
     prompt_.message(A("已备份到：") + ansiPath(target) + "\r\n" + withThousands(bytes) + A("字节(") +
@@ -98,45 +130,68 @@ bool ArchiveBackup::backup(const fs::path& target) {
     return true;
 }
 
-bool ArchiveBackup::restore(const fs::path& backupFile) {
+bool ArchiveBackup::restore(const fs::path& backupFile, const BackupProgress& progress) {
+    if (!confirmRestore()) return false;
+    return reportRestore(backupFile, runRestore(backupFile, progress));
+}
+
+bool ArchiveBackup::confirmRestore() {
     archive_.close();
     if (prompt_.confirm(A("你的当前操作：还原 Zerva库 将删除当前所有Zerva库数据\r\n请确认！"), ConfirmLayout::OkCancel,
                         A("危险！")) == ConfirmResult::Cancel) {
-        prompt_.message(A("你放弃了操作"), A("中止"), MessageIcon::Warning);
+        tellAbandoned(prompt_);
         return false;
     }
+    return true;
+}
+
+ArchiveBackup::Outcome ArchiveBackup::runRestore(const fs::path& backupFile, const BackupProgress& progress) {
     archive_.chooseFolder();
     const fs::path folder = archive_.folder();
     const fs::path fresh = folder.parent_path() / (folder.filename().string() + ".restoring");
     const fs::path old = folder.parent_path() / (folder.filename().string() + ".replaced");
     std::error_code ec;
     fs::remove_all(fresh, ec);
-    auto fail = [&] {
+    Outcome outcome;
+    auto stop = [&](Status status) {
         fs::remove_all(fresh, ec);
-        prompt_.message(A("还原失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，当前的库没有改动"),
-                        A("还原失败"), MessageIcon::Critical);
-        return false;
+        outcome.status = status;
+        return outcome;
     };
-    if (!ZipArchive::extractAll(backupFile, fresh).ok || !TextArchive::readEntries(fresh / "ZervaBase.dat"))
-        return fail();
+    const ZipResult extracted = ZipArchive::extractAll(backupFile, fresh, {}, zipProgress(progress));
+    if (extracted.cancelled) return stop(Status::Cancelled);
+    if (!extracted.ok || !TextArchive::readEntries(fresh / "ZervaBase.dat")) return stop(Status::Failed);
 
     // The old folder goes aside, the new one into its place; only then is
     // the old one removed, so no failure leaves the archive without a folder.
     archive_.close();
     fs::remove_all(old, ec);
     fs::rename(folder, old, ec);
-    if (ec) return fail();
+    if (ec) return stop(Status::Failed);
     fs::rename(fresh, folder, ec);
     if (ec) {
         std::error_code back;
         fs::rename(old, folder, back);
-        return fail();
+        return stop(Status::Failed);
     }
     fs::remove_all(old, ec);
-    return true;
+    outcome.status = Status::Done;
+    return outcome;
 }
 
-int ArchiveBackup::importEntries(const fs::path& backupFile) {
+bool ArchiveBackup::reportRestore(const fs::path& backupFile, const Outcome& outcome) {
+    if (outcome.status == Status::Cancelled) tellAbandoned(prompt_);
+    if (outcome.status == Status::Failed)
+        prompt_.message(A("还原失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，当前的库没有改动"),
+                        A("还原失败"), MessageIcon::Critical);
+    return outcome.status == Status::Done;
+}
+
+int ArchiveBackup::importEntries(const fs::path& backupFile, const BackupProgress& progress) {
+    return reportImport(backupFile, runImport(backupFile, progress));
+}
+
+ArchiveBackup::Outcome ArchiveBackup::runImport(const fs::path& backupFile, const BackupProgress& progress) {
     const fs::path temp = programFolder_ / "temp";
     const fs::path work = temp / "SZIP";
     std::error_code ec;
@@ -144,21 +199,32 @@ int ArchiveBackup::importEntries(const fs::path& backupFile) {
     fs::create_directories(work, ec);
     std::optional<std::vector<ArchiveEntry>> entries;
     if (ZipArchive::extractAll(backupFile, work).ok) entries = TextArchive::readEntries(work / "ZervaBase.dat");
+    Outcome outcome;
     if (!entries) {
         fs::remove_all(temp, ec);
-        prompt_.message(A("导入失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，没有加入条目"),
-                        A("导入失败"), MessageIcon::Critical);
-        return -1;
+        return outcome;
     }
-    int added = 0;
+    const auto total = static_cast<long long>(entries->size());
+    long long done = 0;
+    if (progress) progress(0, total);
+    outcome.added = 0;
     for (const ArchiveEntry& e : *entries) {
         std::string body;
         // The backup's 路径 is read like every stored path: never outside its folder.
         readFile(work / DataRoot::nativeRelative(ansiToUtf8(e.path)), body);
-        if (archive_.addEntry(e.name, e.colour, e.stars, body, e.tags, e.time) > 0) ++added;
+        if (archive_.addEntry(e.name, e.colour, e.stars, body, e.tags, e.time) > 0) ++outcome.added;
+        if (progress) progress(++done, total);  // a stop is not honoured: see BackupProgress
     }
     fs::remove_all(temp, ec);
-    return added;
+    outcome.status = Status::Done;
+    return outcome;
+}
+
+int ArchiveBackup::reportImport(const fs::path& backupFile, const Outcome& outcome) {
+    if (outcome.added < 0)
+        prompt_.message(A("导入失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，没有加入条目"),
+                        A("导入失败"), MessageIcon::Critical);
+    return outcome.added;
 }
 
 }  // namespace qm

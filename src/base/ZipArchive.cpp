@@ -175,8 +175,16 @@ fs::path tempBeside(const fs::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".qmtmp-" + randomSuffix());
 }
 
-ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, const fs::path& target) {
+ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, const fs::path& target,
+               const ZipProgress& progress = {}) {
     ZipResult result;
+    const auto goOn = [&](std::uint64_t done) {
+        if (!progress || progress(done, entries.size())) return true;
+        result.cancelled = true;
+        result.error = "cancelled";
+        return false;
+    };
+    if (!goOn(0)) return result;
     fs::path temp = tempBeside(target);
     zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
     if (!zip) {
@@ -201,6 +209,10 @@ ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, con
             break;
         }
         result.files.push_back(file);
+        if (!goOn(result.files.size())) {
+            ok = false;
+            break;
+        }
     }
     finish(zip, temp, target, ok, result);
     return result;
@@ -208,11 +220,25 @@ ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, con
 
 }  // namespace
 
-ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder, const ZipLimits& limits) {
+ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder, const ZipLimits& limits,
+                                 const ZipProgress& progress) {
     ZipResult result;
     unzFile zip = unzOpen64(zipFile.c_str());
     if (!zip) {
         result.error = "not a ZIP archive: " + zipFile.string();
+        return result;
+    }
+    unz_global_info64 global{};
+    const std::uint64_t total = unzGetGlobalInfo64(zip, &global) == UNZ_OK ? global.number_entry : 0;
+    std::uint64_t done = 0;
+    const auto goOn = [&] {
+        if (!progress || progress(std::min(done, total), total)) return true;
+        result.cancelled = true;
+        result.error = "cancelled";
+        return false;
+    };
+    if (!goOn()) {
+        unzClose(zip);
         return result;
     }
     std::error_code ec;
@@ -236,6 +262,8 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
         }
         if (name.ends_with('/') || name.ends_with('\\')) {
             fs::create_directories(target, ec);
+            ++done;
+            if (!(ok = goOn())) break;
             continue;
         }
         // The declared sizes refuse a bomb before any byte is expanded.
@@ -264,6 +292,8 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
         }
         result.files.push_back(target);
         result.names.push_back(name);
+        ++done;
+        if (!(ok = goOn())) break;
     }
     unzClose(zip);
     result.ok = ok;
@@ -345,7 +375,7 @@ ZipResult ZipArchive::replaceEntry(const fs::path& source, const fs::path& targe
     return result;
 }
 
-ZipResult ZipArchive::compressFolder(const fs::path& folder, const fs::path& zipFile) {
+ZipResult ZipArchive::compressFolder(const fs::path& folder, const fs::path& zipFile, const ZipProgress& progress) {
     std::vector<std::pair<fs::path, std::string>> entries;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
@@ -359,7 +389,7 @@ ZipResult ZipArchive::compressFolder(const fs::path& folder, const fs::path& zip
         return result;
     }
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.second < b.second; });
-    return pack(entries, zipFile);
+    return pack(entries, zipFile, progress);
 }
 
 ZipResult ZipArchive::compressFiles(const std::vector<fs::path>& files, const fs::path& zipFile) {

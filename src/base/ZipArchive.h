@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ struct ZipResult {
     std::vector<std::filesystem::path> files;  // extracted or packed files, in archive order
     std::vector<std::string> names;            // their entry names (UTF-8), when extracted
     bool limitExceeded = false;                // refused as a likely zip bomb
+    bool cancelled = false;                    // the progress callback asked to stop
     explicit operator bool() const { return ok; }
 };
 
@@ -32,11 +34,16 @@ struct ZipLimits {
     std::uint64_t ratioFloor = std::uint64_t{1} << 20;
 };
 
+// Entries done out of all entries, after each entry (and once at 0);
+// returning false stops the work: nothing more is extracted, and a packed
+// archive is dropped like any failed one.
+using ZipProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
 class ZipArchive {
 public:
     // Unpacks every entry below `folder` (created as needed).
     static ZipResult extractAll(const std::filesystem::path& zipFile, const std::filesystem::path& folder,
-                                const ZipLimits& limits = {});
+                                const ZipLimits& limits = {}, const ZipProgress& progress = {});
 
     // Writes `target` as a copy of `source` in which the entry `entryName`
     // (UTF-8) holds `bytes`; every other entry is copied as it is stored,
@@ -48,7 +55,8 @@ public:
 
     // Packs the files below `folder` (names relative to it) into `zipFile`,
     // written atomically: a failure leaves an existing archive whole.
-    static ZipResult compressFolder(const std::filesystem::path& folder, const std::filesystem::path& zipFile);
+    static ZipResult compressFolder(const std::filesystem::path& folder, const std::filesystem::path& zipFile,
+                                    const ZipProgress& progress = {});
 
     // Packs the given files under their bare file names.
     static ZipResult compressFiles(const std::vector<std::filesystem::path>& files,

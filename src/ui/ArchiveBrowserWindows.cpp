@@ -11,11 +11,17 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <memory>
 
 #include "archive/ArchiveBackup.h"
 #include "archive/TextArchive.h"
@@ -353,39 +359,94 @@ ArchiveBackupWindow::ArchiveBackupWindow(TextArchive& archive, const fs::path& p
     connect(doImport, &QPushButton::clicked, this, &ArchiveBackupWindow::importEntries);
 }
 
-namespace {
-// The whole-archive operations block the window only as long as the copy
-// or extraction runs; the cursor says so.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-}  // namespace
+// The worker thread has the archive object to itself: the progress window
+// is application-modal, so nothing on the window thread reaches the archive
+// until the report. The object's SQLite connection goes over to the worker
+// and back (SQLite is built thread-safe); a restore closes it first and the
+// tree rebuild afterwards reopens it on the restored folder.
+void ArchiveBackupWindow::runInBackground(const QString& caption, bool stoppable, Work work, Report report) {
+    running_ = true;
+    auto* dialog = named(new QProgressDialog(caption, QString(), 0, 0, this), caption);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    if (stoppable) {
+        auto* cancel = button(QStringLiteral("取消"), dialog);
+        dialog->setCancelButton(cancel);
+        // QProgressDialog hides itself when cancelled; it comes back until
+        // the work has really stopped, so the archive stays out of reach.
+        connect(dialog, &QProgressDialog::canceled, dialog, [dialog, cancel, stop] {
+            stop->store(true);
+            cancel->setEnabled(false);
+            dialog->setLabelText(QStringLiteral("正在中止…"));
+            dialog->show();
+        });
+    } else {
+        dialog->setCancelButton(nullptr);
+    }
+    auto backup = std::make_shared<ArchiveBackup>(archive_, programFolder_, prompt_);
+    auto outcome = std::make_shared<ArchiveBackup::Outcome>();
+    QThread* thread = QThread::create([dialog, stop, backup, outcome, work = std::move(work)] {
+        *outcome = work(*backup, [dialog, stop](long long done, long long total) {
+            const int maximum = static_cast<int>(std::clamp<long long>(total, 0, INT_MAX));
+            const int value = total > 0 ? static_cast<int>(done * maximum / total) : 0;
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, maximum, value] {
+                    dialog->setMaximum(maximum);
+                    dialog->setValue(value);
+                },
+                Qt::QueuedConnection);
+            return !stop->load();
+        });
+    });
+    connect(thread, &QThread::finished, this, [this, thread, dialog, backup, outcome, report = std::move(report)] {
+        thread->deleteLater();
+        dialog->hide();
+        dialog->deleteLater();
+        running_ = false;
+        report(*backup, *outcome);
+        emit finished();
+    });
+    dialog->show();
+    thread->start();
+}
 
 void ArchiveBackupWindow::backup() {
-    if (target_->text().isEmpty()) return;
-    BusyCursor busy;
-    ArchiveBackup(archive_, programFolder_, prompt_).backup(pathOf(target_));
+    if (running_ || target_->text().isEmpty()) return;
+    const fs::path target = pathOf(target_);
+    runInBackground(
+        QStringLiteral("正在备份 Zerva库"), true,
+        [target](ArchiveBackup& b, const BackupProgress& progress) { return b.runBackup(target, progress); },
+        [target](ArchiveBackup& b, const ArchiveBackup::Outcome& outcome) { b.reportBackup(target, outcome); });
 }
 
 void ArchiveBackupWindow::restore() {
-    if (restoreFrom_->text().isEmpty()) return;
-    bool done = false;
-    {
-        BusyCursor busy;
-        done = ArchiveBackup(archive_, programFolder_, prompt_).restore(pathOf(restoreFrom_));
-    }
-    if (done) emit archiveChanged();
+    if (running_ || restoreFrom_->text().isEmpty()) return;
+    const fs::path file = pathOf(restoreFrom_);
+    if (!ArchiveBackup(archive_, programFolder_, prompt_).confirmRestore()) return;
+    runInBackground(
+        QStringLiteral("正在还原 Zerva库"), true,
+        [file](ArchiveBackup& b, const BackupProgress& progress) { return b.runRestore(file, progress); },
+        [this, file](ArchiveBackup& b, const ArchiveBackup::Outcome& outcome) {
+            if (b.reportRestore(file, outcome)) emit archiveChanged();
+        });
 }
 
 void ArchiveBackupWindow::importEntries() {
-    if (importFrom_->text().isEmpty()) return;
-    int added = -1;
-    {
-        BusyCursor busy;
-        added = ArchiveBackup(archive_, programFolder_, prompt_).importEntries(pathOf(importFrom_));
-    }
-    if (added > 0) emit archiveChanged();
+    if (running_ || importFrom_->text().isEmpty()) return;
+    const fs::path file = pathOf(importFrom_);
+    // Not stoppable: the part of a backup imported could not be told apart
+    // from the rest when the same backup is imported again.
+    runInBackground(
+        QStringLiteral("正在导入 Zerva库备份"), false,
+        [file](ArchiveBackup& b, const BackupProgress& progress) { return b.runImport(file, progress); },
+        [this, file](ArchiveBackup& b, const ArchiveBackup::Outcome& outcome) {
+            if (b.reportImport(file, outcome) > 0) emit archiveChanged();
+        });
 }
 
 // ---------------------------------------------------------------- debug window "h"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "archive/ArchiveBackup.h"
 #include "archive/ArchiveBrowserForms.h"
 
 class QComboBox;
@@ -116,15 +117,24 @@ class ArchiveBackupWindow : public QWidget {
 public:
     ArchiveBackupWindow(TextArchive& archive, const std::filesystem::path& programFolder, UserPrompt& prompt,
                         FileDialogPort& files, QWidget* parent);
+    // Each runs off the window thread behind a progress window.
     void backup();
     void restore();
     void importEntries();
+    bool running() const { return running_; }
 
 signals:
     // After a restore or an import: the browser rebuilds its tree.
     void archiveChanged();
+    // An operation has ended and its outcome has been shown.
+    void finished();
 
 private:
+    using Work = std::function<ArchiveBackup::Outcome(ArchiveBackup&, const BackupProgress&)>;
+    using Report = std::function<void(ArchiveBackup&, const ArchiveBackup::Outcome&)>;
+    void runInBackground(const QString& caption, bool stoppable, Work work, Report report);
+
+    bool running_ = false;
     TextArchive& archive_;
     std::filesystem::path programFolder_;
     UserPrompt& prompt_;

@@ -121,6 +121,101 @@ TEST(ArchiveBackup, RestoreThatCannotExtractOrIsCancelledLeavesTheArchiveAsItWas
     EXPECT_EQ(target.archive->count(), 1);
 }
 
+// Every call of a progress callback; answers false from call `stopAt` on.
+struct ProgressLog {
+    std::vector<std::pair<long long, long long>> calls;
+    size_t stopAt = SIZE_MAX;
+    BackupProgress callback() {
+        return [this](long long done, long long total) {
+            calls.emplace_back(done, total);
+            return calls.size() <= stopAt;
+        };
+    }
+    // Done never falls, the total never changes, and the last call is the total.
+    void expectRisesTo(long long total) const {
+        ASSERT_FALSE(calls.empty());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].second, total) << i;
+            EXPECT_GE(calls[i].first, i ? calls[i - 1].first : 0) << i;
+        }
+        EXPECT_EQ(calls.back().first, total);
+    }
+};
+
+TEST(ArchiveBackup, ProgressRisesToTheTotalInEveryOperation) {
+    ArchiveRig source;
+    for (const char* name : {"one", "two", "three"}) source.add(name, "t", std::string("body ") + name);
+    ASSERT_TRUE(source.archive->newFolder("fav"));
+    source.archive->close();
+    // The backup packs every file of the archive folder.
+    const auto files = static_cast<long long>(snapshot(source.folder()).size());
+    const fs::path zip = source.dir / "backup.zip";
+
+    ProgressLog backedUp;
+    ASSERT_TRUE(ArchiveBackup(*source.archive, source.dir.path(), source.prompt).backup(zip, backedUp.callback()));
+    backedUp.expectRisesTo(files);
+
+    ArchiveRig target;
+    target.add("replaced");
+    target.prompt.answerConfirm(ConfirmResult::Ok);
+    ProgressLog restored;
+    ASSERT_TRUE(ArchiveBackup(*target.archive, target.dir.path(), target.prompt).restore(zip, restored.callback()));
+    restored.expectRisesTo(files);
+
+    ProgressLog imported;
+    imported.stopAt = 0;  // asking to stop an import changes nothing
+    EXPECT_EQ(ArchiveBackup(*target.archive, target.dir.path(), target.prompt).importEntries(zip, imported.callback()),
+              3);
+    imported.expectRisesTo(3);
+    EXPECT_EQ(target.archive->count(), 6);
+}
+
+TEST(ArchiveBackup, StoppedBackupLeavesNoFileAndStoppedRestoreLeavesTheArchiveByteForByte) {
+    BackedUp source;
+    const std::string abandoned = "\xc4\xe3\xb7\xc5\xc6\xfa\xc1\xcb\xb2\xd9\xd7\xf7";  // 你放弃了操作
+
+    ProgressLog stoppedBackup;
+    stoppedBackup.stopAt = 2;
+    const fs::path partial = source.rig.dir / "partial.zip";
+    EXPECT_FALSE(ArchiveBackup(*source.rig.archive, source.rig.dir.path(), source.rig.prompt)
+                     .backup(partial, stoppedBackup.callback()));
+    EXPECT_EQ(stoppedBackup.calls.size(), 3u);
+    EXPECT_FALSE(fs::exists(partial));
+    for (const auto& entry : fs::directory_iterator(source.rig.dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("partial.zip"), std::string::npos) << entry.path();
+    EXPECT_FALSE(fs::exists(source.rig.dir / "temp_zip"));
+    EXPECT_EQ(source.rig.prompt.asked().back().text, abandoned);
+
+    ArchiveRig target;
+    target.add("kept", "t", "kept body");
+    ASSERT_TRUE(target.archive->newFolder("mine"));
+    target.archive->close();
+    const auto before = snapshot(target.folder());
+    ArchiveBackup backup(*target.archive, target.dir.path(), target.prompt);
+    // A stop at every call a restore makes, the one at the total included:
+    // all of them come before the folders are swapped.
+    ProgressLog full;
+    size_t calls = 0;
+    {
+        ArchiveRig probe;
+        probe.prompt.answerConfirm(ConfirmResult::Ok);
+        ASSERT_TRUE(ArchiveBackup(*probe.archive, probe.dir.path(), probe.prompt).restore(source.zip, full.callback()));
+        calls = full.calls.size();
+    }
+    ASSERT_GE(calls, 2u);
+    for (size_t stopAt = 0; stopAt < calls; ++stopAt) {
+        ProgressLog log;
+        log.stopAt = stopAt;
+        target.prompt.answerConfirm(ConfirmResult::Ok);
+        EXPECT_FALSE(backup.restore(source.zip, log.callback())) << stopAt;
+        EXPECT_EQ(log.calls.size(), stopAt + 1);
+        EXPECT_EQ(snapshot(target.folder()), before) << stopAt;
+        EXPECT_FALSE(fs::exists(target.folder().string() + ".restoring")) << stopAt;
+        EXPECT_EQ(target.prompt.asked().back().text, abandoned);
+    }
+    EXPECT_EQ(target.archive->count(), 1);
+}
+
 TEST(ArchiveBackup, ThousandsSeparators) {
     struct Case {
         long long value;

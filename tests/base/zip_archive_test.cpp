@@ -88,6 +88,48 @@ TEST(ZipArchive, AFailedPackLeavesTheOldArchiveWhole) {
 
 using test::ZipEntry;
 
+// Progress counts entries (folder entries too) from 0 to the total; a stop
+// while packing keeps the old archive whole, a stop while extracting writes
+// nothing more.
+TEST(ZipArchive, ProgressCountsEntriesAndAStopEndsTheWork) {
+    test::TempDir dir;
+    test::writeZip(dir / "three.zip", {{"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", "b"}});
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    const auto record = [&calls](size_t stopAfter) {
+        return [&calls, stopAfter](std::uint64_t done, std::uint64_t total) {
+            calls.emplace_back(done, total);
+            return calls.size() <= stopAfter;
+        };
+    };
+    ZipResult all = ZipArchive::extractAll(dir / "three.zip", dir / "all", {}, record(SIZE_MAX));
+    ASSERT_TRUE(all.ok) << all.error;
+    EXPECT_EQ(calls, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+    calls.clear();
+    ZipResult stopped = ZipArchive::extractAll(dir / "three.zip", dir / "part", {}, record(1));
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(fs::exists(dir / "part" / "a.txt"));
+    EXPECT_FALSE(fs::exists(dir / "part" / "sub" / "b.txt"));
+
+    ASSERT_TRUE(ZipArchive::compressFiles({dir / "all" / "a.txt"}, dir / "keep.zip").ok);
+    const std::string before = contentOf(dir / "keep.zip");
+    calls.clear();
+    ZipResult packedAll = ZipArchive::compressFolder(dir / "all", dir / "new.zip", record(SIZE_MAX));
+    ASSERT_TRUE(packedAll.ok) << packedAll.error;
+    EXPECT_EQ(calls, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 2}, {1, 2}, {2, 2}}));
+    for (size_t stopAfter : {0u, 1u, 2u}) {
+        calls.clear();
+        ZipResult packed = ZipArchive::compressFolder(dir / "all", dir / "keep.zip", record(stopAfter));
+        EXPECT_FALSE(packed.ok) << stopAfter;
+        EXPECT_TRUE(packed.cancelled) << stopAfter;
+        EXPECT_EQ(contentOf(dir / "keep.zip"), before) << stopAfter;
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".qmtmp"), std::string::npos) << entry.path();
+}
+
 // The edited entry changes; every other one keeps its name (raw GBK names
 // too), its folder entries and its place.
 TEST(ZipArchive, ReplacingAnEntryKeepsTheOthersInTheirPlaces) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "archive/ArchiveBackup.h"
 #include "archive/ArchiveBrowserModel.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -427,10 +429,12 @@ TEST_F(ArchiveBrowserTest, SmallWindowsWriteThroughTheArchive) {
     const fs::path zip = rig.dir / "backup.zip";
     named<QLineEdit>(*backup, "备份到:")->setText(QString::fromStdString(zip.string()));
     QTest::mouseClick(named<QPushButton>(*backup, "备份"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !backup->running(); }, 30000));
     ASSERT_TRUE(fs::exists(zip));
     EXPECT_EQ(rig.prompt.asked().back().title, A("备份成功！"));
     named<QLineEdit>(*backup, "导入:")->setText(QString::fromStdString(zip.string()));
     QTest::mouseClick(named<QPushButton>(*backup, "导入"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !backup->running(); }, 30000));
     EXPECT_EQ(rig.archive->count(), 8);
     EXPECT_EQ(tree().topLevelItem(4)->text(0), u("全部 (8)")) << "the tree is rebuilt";
 
@@ -441,6 +445,69 @@ TEST_F(ArchiveBrowserTest, SmallWindowsWriteThroughTheArchive) {
     EXPECT_EQ(relations->result(), QDialog::Accepted);
     EXPECT_EQ(rig.archive->readTagRelations(), "china:asia");
     delete relations;
+}
+
+// Every progress window shown: its accessible name and title, its modality,
+// and whether it stood at its maximum when it went away.
+class ProgressWatch : public QObject {
+public:
+    struct Seen {
+        QString name, title;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool endedAtMaximum = false;
+        int maximum = 0;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* dialog = qobject_cast<QProgressDialog*>(object);
+        if (dialog && event->type() == QEvent::Show)
+            seen.push_back({dialog->accessibleName(), dialog->windowTitle(), dialog->windowModality()});
+        if (dialog && event->type() == QEvent::Hide && !seen.empty()) {
+            seen.back().endedAtMaximum = dialog->value() == dialog->maximum();
+            seen.back().maximum = dialog->maximum();
+        }
+        return false;
+    }
+};
+
+TEST_F(ArchiveBrowserTest, BackupThroughTheMenuShowsItsProgressAndEndsWithTheSuccessMessage) {
+    ArchiveBrowser& b = open();
+    ProgressWatch watch;
+    app.installEventFilter(&watch);
+    emit b.mainMenu()->aboutToShow();
+    QAction* item = nullptr;
+    for (QAction* a : b.mainMenu()->actions())
+        if (a->text() == u("&E 备份\\还原\\导入")) item = a;
+    ASSERT_TRUE(item);
+    item->trigger();
+    auto* window = b.findChild<ArchiveBackupWindow*>();
+    ASSERT_TRUE(window);
+    const fs::path zip = rig.dir / "menu-backup.zip";
+    named<QLineEdit>(*window, "备份到:")->setText(QString::fromStdString(zip.string()));
+    QTest::mouseClick(named<QPushButton>(*window, "备份"), Qt::LeftButton);
+    EXPECT_TRUE(window->running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->running(); }, 30000));
+    app.removeEventFilter(&watch);
+
+    ASSERT_EQ(watch.seen.size(), 1u);
+    const ProgressWatch::Seen& progress = watch.seen.front();
+    EXPECT_EQ(progress.name, u("正在备份 Zerva库"));
+    EXPECT_EQ(progress.title, progress.name);
+    EXPECT_EQ(progress.modality, Qt::ApplicationModal);
+    EXPECT_TRUE(progress.endedAtMaximum);
+    EXPECT_GE(progress.maximum, 5) << "the database, root.dat and four bodies are packed";
+
+    ASSERT_TRUE(fs::exists(zip));
+    const ScriptedPrompt::Asked& told = rig.prompt.asked().back();
+    EXPECT_EQ(told.title, A("备份成功！"));
+    EXPECT_EQ(told.icon, MessageIcon::Information);
+    EXPECT_TRUE(told.text.starts_with(A("已备份到：") + zip.string() + "\r\n" +
+                                      ArchiveBackup::withThousands(static_cast<long long>(fs::file_size(zip))) +
+                                      A("字节(")))
+        << told.text;
+    EXPECT_FALSE(fs::exists(rig.dir / "temp_zip"));
 }
 
 // Opened from the main window: the archive command, built-in 1006 and Ctrl+Shift+S.
