@@ -172,11 +172,19 @@ protected:
         return runToEnd({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"}, env()).output;
     }
     // xclip owns the clipboard in the foreground until killed or replaced.
+    // On a loaded machine a writer now and then never gets to own it (the
+    // clipboard stays empty), so a writer that has not taken it over in a
+    // few seconds is replaced by a new one.
     void xclipIn(std::string_view text) {
-        Spawned writer =
-            spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"}, env(), text, false);
-        xclipWriters.push_back(writer.pid);
-        for (int i = 0; i < 500 && xclipOut() != text; ++i) std::this_thread::sleep_for(10ms);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Spawned writer =
+                spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"}, env(), text, false);
+            xclipWriters.push_back(writer.pid);
+            for (int i = 0; i < 300; ++i) {
+                if (xclipOut() == text) return;
+                std::this_thread::sleep_for(10ms);
+            }
+        }
         ASSERT_EQ(xclipOut(), text);
     }
     fs::path fixture(const char* name) {
