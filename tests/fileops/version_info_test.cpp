@@ -9,7 +9,7 @@ namespace {
 
 // A minimal ELF file with one note section (or one note segment), in
 // either word size and byte order, laid down field by field.
-struct ElfSpec {
+struct ElfLayout {
     bool is64 = true;
     bool bigEndian = false;
     bool asSegment = false;
@@ -40,52 +40,52 @@ std::string note(bool bigEndian, std::string_view owner, std::uint32_t type, std
     return w.out;
 }
 
-std::string elf(const ElfSpec& spec) {
-    const int word = spec.is64 ? 8 : 4;
-    const std::uint64_t headerSize = spec.is64 ? 64 : 52;
-    const std::uint64_t tableEntry = spec.asSegment ? (spec.is64 ? 56 : 32) : (spec.is64 ? 64 : 40);
+std::string elf(const ElfLayout& layout) {
+    const int word = layout.is64 ? 8 : 4;
+    const std::uint64_t headerSize = layout.is64 ? 64 : 52;
+    const std::uint64_t tableEntry = layout.asSegment ? (layout.is64 ? 56 : 32) : (layout.is64 ? 64 : 40);
     const std::uint64_t notesAt = headerSize;
-    const std::uint64_t tableAt = notesAt + spec.notes.size();
-    Writer w{spec.bigEndian, {}};
+    const std::uint64_t tableAt = notesAt + layout.notes.size();
+    Writer w{layout.bigEndian, {}};
     w.out = std::string(
         "\x7f"
         "ELF",
         4);
-    w.out += static_cast<char>(spec.is64 ? 2 : 1);
-    w.out += static_cast<char>(spec.bigEndian ? 2 : 1);
+    w.out += static_cast<char>(layout.is64 ? 2 : 1);
+    w.out += static_cast<char>(layout.bigEndian ? 2 : 1);
     w.out += '\1';
     w.out += std::string(9, '\0');
-    w.put(2, 2);                                // e_type: executable
-    w.put(62, 2);                               // e_machine
-    w.put(1, 4);                                // e_version
-    w.put(0, word);                             // e_entry
-    w.put(spec.asSegment ? tableAt : 0, word);  // e_phoff
-    w.put(spec.asSegment ? 0 : tableAt, word);  // e_shoff
-    w.put(0, 4);                                // e_flags
-    w.put(headerSize, 2);                       // e_ehsize
-    w.put(spec.asSegment ? tableEntry : 0, 2);  // e_phentsize
-    w.put(spec.asSegment ? 1 : 0, 2);           // e_phnum
-    w.put(spec.asSegment ? 0 : tableEntry, 2);  // e_shentsize
-    w.put(spec.asSegment ? 0 : 1, 2);           // e_shnum
-    w.put(0, 2);                                // e_shstrndx
+    w.put(2, 2);                                  // e_type: executable
+    w.put(62, 2);                                 // e_machine
+    w.put(1, 4);                                  // e_version
+    w.put(0, word);                               // e_entry
+    w.put(layout.asSegment ? tableAt : 0, word);  // e_phoff
+    w.put(layout.asSegment ? 0 : tableAt, word);  // e_shoff
+    w.put(0, 4);                                  // e_flags
+    w.put(headerSize, 2);                         // e_ehsize
+    w.put(layout.asSegment ? tableEntry : 0, 2);  // e_phentsize
+    w.put(layout.asSegment ? 1 : 0, 2);           // e_phnum
+    w.put(layout.asSegment ? 0 : tableEntry, 2);  // e_shentsize
+    w.put(layout.asSegment ? 0 : 1, 2);           // e_shnum
+    w.put(0, 2);                                  // e_shstrndx
     EXPECT_EQ(w.out.size(), headerSize);
-    w.out += spec.notes;
-    if (spec.asSegment) {
+    w.out += layout.notes;
+    if (layout.asSegment) {
         w.put(4, 4);  // p_type: PT_NOTE
-        if (spec.is64) {
+        if (layout.is64) {
             w.put(4, 4);  // p_flags
             w.put(notesAt, 8);
             w.put(0, 8);
             w.put(0, 8);
-            w.put(spec.notes.size(), 8);  // p_filesz
-            w.put(spec.notes.size(), 8);
+            w.put(layout.notes.size(), 8);  // p_filesz
+            w.put(layout.notes.size(), 8);
             w.put(4, 8);
         } else {
             w.put(notesAt, 4);
             w.put(0, 4);
             w.put(0, 4);
-            w.put(spec.notes.size(), 4);  // p_filesz
-            w.put(spec.notes.size(), 4);
+            w.put(layout.notes.size(), 4);  // p_filesz
+            w.put(layout.notes.size(), 4);
             w.put(4, 4);
             w.put(4, 4);
         }
@@ -94,8 +94,8 @@ std::string elf(const ElfSpec& spec) {
         w.put(7, 4);  // sh_type: SHT_NOTE
         w.put(2, word);
         w.put(0, word);
-        w.put(notesAt, word);            // sh_offset
-        w.put(spec.notes.size(), word);  // sh_size
+        w.put(notesAt, word);              // sh_offset
+        w.put(layout.notes.size(), word);  // sh_size
         w.put(0, 4);
         w.put(0, 4);
         w.put(4, word);
@@ -118,10 +118,10 @@ TEST(VersionInfo, ElfNotesInEveryLayout) {
     for (bool is64 : {true, false})
         for (bool bigEndian : {false, true})
             for (bool asSegment : {false, true}) {
-                ElfSpec spec{is64, bigEndian, asSegment, {}};
-                spec.notes = note(bigEndian, "GNU", 1, abiDesc(bigEndian, 3, 2, 0)) +
-                             note(bigEndian, "GNU", 3, std::string("\x12\xab\x00\xff", 4));
-                const std::string file = elf(spec);
+                ElfLayout layout{is64, bigEndian, asSegment, {}};
+                layout.notes = note(bigEndian, "GNU", 1, abiDesc(bigEndian, 3, 2, 0)) +
+                               note(bigEndian, "GNU", 3, std::string("\x12\xab\x00\xff", 4));
+                const std::string file = elf(layout);
                 const VersionInfo info = readElfVersion(MemorySource(file));
                 const std::string where = std::to_string(is64) + std::to_string(bigEndian) + std::to_string(asSegment);
                 EXPECT_EQ(info.description, "GNU/Linux 3.2.0") << where;
@@ -130,19 +130,19 @@ TEST(VersionInfo, ElfNotesInEveryLayout) {
 }
 
 TEST(VersionInfo, ThePackageNoteNamesPackageAndVersion) {
-    ElfSpec spec;
-    spec.notes =
+    ElfLayout layout;
+    layout.notes =
         note(false, "GNU", 1, abiDesc(false, 3, 2, 0)) +
         note(false, "FDO", 0xcafe1a7e, R"({"type":"deb","name":"quill","version":"1.4-2"})" + std::string(1, '\0'));
-    const VersionInfo info = readElfVersion(MemorySource(elf(spec)));
+    const VersionInfo info = readElfVersion(MemorySource(elf(layout)));
     EXPECT_EQ(info.description, "quill 1.4-2");
     EXPECT_EQ(info.identity, "");
 }
 
 TEST(VersionInfo, DamagedElfFilesGiveWhatIsWhole) {
-    ElfSpec spec;
-    spec.notes = note(false, "GNU", 3, "\x01\x02") + note(false, "GNU", 1, abiDesc(false, 4, 0, 0));
-    const std::string whole = elf(spec);
+    ElfLayout layout;
+    layout.notes = note(false, "GNU", 3, "\x01\x02") + note(false, "GNU", 1, abiDesc(false, 4, 0, 0));
+    const std::string whole = elf(layout);
     struct Case {
         const char* what;
         std::string file;
@@ -197,9 +197,9 @@ TEST(VersionInfo, DesktopEntries) {
 
 TEST(VersionInfo, FilesAreReadByContentOrName) {
     test::TempDir dir;
-    ElfSpec spec;
-    spec.notes = note(false, "GNU", 3, "\xaa");
-    ASSERT_TRUE(writeFileAtomic(dir / "program", elf(spec)));
+    ElfLayout layout;
+    layout.notes = note(false, "GNU", 3, "\xaa");
+    ASSERT_TRUE(writeFileAtomic(dir / "program", elf(layout)));
     ASSERT_TRUE(writeFileAtomic(dir / "app.desktop", "[Desktop Entry]\nName=App\n"));
     ASSERT_TRUE(writeFileAtomic(dir / "app.txt", "[Desktop Entry]\nName=App\n"));
     EXPECT_EQ(readVersionInfo(dir / "program").identity, "aa");
