@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QUrl>
@@ -138,6 +140,12 @@ void FileBatchWindow::build() {
         if (ports_.openDropConverter) ports_.openDropConverter();
     });
 
+    // The three option groups scroll, so the list and the run bar stay in
+    // sight on a 600-pixel-high screen.
+    auto* options = new QWidget;
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+
     // ---- replace
     auto* replaceGroup = named(new QGroupBox(QStringLiteral("替换"), this), QStringLiteral("替换"));
     auto* replaceGrid = new QGridLayout(replaceGroup);
@@ -170,7 +178,7 @@ void FileBatchWindow::build() {
     replaceGrid->addWidget(swap_, 3, 1);
     replaceGrid->addWidget(tables_, 3, 2, 1, 2);
     replaceGrid->addWidget(backup_, 3, 4);
-    layout->addWidget(replaceGroup);
+    optionsLayout->addWidget(replaceGroup);
     connect(regex_, &QPushButton::toggled, this, [this](bool on) {
         regex_->setText(on ? kRegex : kNoRegex);
         regex_->setAccessibleName(regex_->text());
@@ -209,7 +217,7 @@ void FileBatchWindow::build() {
     mergeGrid->addWidget(mergeNames_, 1, 0);
     mergeGrid->addWidget(mergeDelete_, 1, 1);
     mergeGrid->addWidget(new QLabel(QStringLiteral("（新文件按第一个文件的编码）"), mergeGroup), 2, 0, 1, 3);
-    layout->addWidget(mergeGroup);
+    optionsLayout->addWidget(mergeGroup);
     connect(merge_, &QCheckBox::toggled, this, [this](bool on) {
         mergeTarget_->setEnabled(on);
         mergeBrowse_->setEnabled(on);
@@ -240,7 +248,16 @@ void FileBatchWindow::build() {
     splitGrid->addWidget(new QLabel(QStringLiteral(" 份"), splitGroup), 3, 2);
     splitGrid->addWidget(splitDelete_, 4, 0);
     splitGrid->addWidget(new QLabel(QStringLiteral("（分割后的文件保存到源文件各自目录中）"), splitGroup), 4, 1, 1, 2);
-    layout->addWidget(splitGroup);
+    optionsLayout->addWidget(splitGroup);
+
+    auto* optionsScroll = named(new QScrollArea(this), QStringLiteral("选项"));
+    optionsScroll->setWidget(options);
+    optionsScroll->setWidgetResizable(true);
+    optionsScroll->setFrameShape(QFrame::NoFrame);
+    optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    optionsScroll->setMinimumWidth(options->sizeHint().width() +
+                                   optionsScroll->verticalScrollBar()->sizeHint().width());
+    layout->addWidget(optionsScroll, 3);
 
     // ---- bottom bar
     auto* bottom = new QHBoxLayout;

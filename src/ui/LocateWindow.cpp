@@ -52,6 +52,8 @@ LocateWindow::LocateWindow(LocateTarget& target, WizardOpener openWizard, QWidge
     setWindowOpacity(LocateModel::kOpacity / 255.0);
     auto* layout = new QVBoxLayout(this);
     pages_ = named(new QTabWidget(this), QStringLiteral("定位"));
+    // All five page captions stay in sight; the window grows to hold them.
+    pages_->setUsesScrollButtons(false);
     layout->addWidget(pages_);
 
     for (int i = 0; i < kLocatePageCount; ++i) {
