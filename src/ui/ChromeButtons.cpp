@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace qm {
 
@@ -15,6 +16,27 @@ void labelButton(QAbstractButton& button, const QString& caption, const QString&
     button.setText(caption);
     button.setAccessibleName(caption);
     button.setToolTip(keyText.isEmpty() ? caption : caption + QStringLiteral(" (") + keyText + QStringLiteral(")"));
+}
+
+QToolButton* makeChromeButton(ChromeEntry& entry, const ChromeCommands& commands, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    entry.button = button;
+    button->setObjectName(QString::fromUtf8(entry.caption));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (entry.action) {
+        QObject::connect(button, &QToolButton::clicked, button, entry.action);
+    } else {
+        QObject::connect(button, &QToolButton::clicked, button,
+                         [run = commands.run, command = entry.command] { run(command); });
+    }
+    return button;
+}
+
+void showChromeAvailability(const ChromeEntry& entry, const ChromeCommands& commands) {
+    const bool available = entry.action || (commands.provides && commands.provides(entry.command));
+    showAvailability(*entry.button, available, QString::fromUtf8(entry.caption), QString::fromUtf8(entry.key));
 }
 
 void showAvailability(QAbstractButton& button, bool available, const QString& caption, const QString& keyText) {

@@ -13,6 +13,8 @@
 #include "ui/Feature.h"
 
 class QAbstractButton;
+class QToolButton;
+class QWidget;
 
 namespace qm {
 
@@ -31,6 +33,23 @@ void labelButton(QAbstractButton& button, const QString& caption, const QString&
 
 // Enabled with its ordinary tooltip, or disabled with the not-yet tooltip.
 void showAvailability(QAbstractButton& button, bool available, const QString& caption, const QString& keyText = {});
+
+// A button of the top bar or the left menu column: bound to an action of
+// the main window, or (no action) to a feature command.
+struct ChromeEntry {
+    const char* caption;
+    std::function<void()> action;
+    FeatureCommand command;
+    const char* key;
+    QToolButton* button = nullptr;
+};
+
+// The entry's flat tool button (caption as object name), connected to its
+// action or command; the caller adds it to its layout.
+QToolButton* makeChromeButton(ChromeEntry& entry, const ChromeCommands& commands, QWidget* parent);
+
+// Enabled when the entry has an action or its command is provided.
+void showChromeAvailability(const ChromeEntry& entry, const ChromeCommands& commands);
 
 // A picture for a button without a skin picture: the caption's first
 // character in a rounded square, so it needs no icon theme and shows CJK.

@@ -30,20 +30,9 @@ LeftMenuColumn::LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(0);
     for (Entry& entry : entries_) {
-        auto* button = new QToolButton(this);
-        entry.button = button;
-        button->setObjectName(uiText(entry.caption));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        QToolButton* button = makeChromeButton(entry, commands_, this);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setIcon(glyphIcon(uiText(entry.caption), kGlyphColour));
-        if (entry.action) {
-            connect(button, &QToolButton::clicked, this, entry.action);
-        } else {
-            const FeatureCommand command = entry.command;
-            connect(button, &QToolButton::clicked, this, [this, command] { commands_.run(command); });
-        }
         column->addWidget(button);
     }
     refreshAvailability();
@@ -51,8 +40,7 @@ LeftMenuColumn::LeftMenuColumn(ChromeCommands commands, Actions actions, QWidget
 
 void LeftMenuColumn::refreshAvailability() {
     for (Entry& entry : entries_) {
-        const bool available = entry.action || (commands_.provides && commands_.provides(entry.command));
-        showAvailability(*entry.button, available, uiText(entry.caption), uiText(entry.key));
+        showChromeAvailability(entry, commands_);
     }
 }
 

@@ -33,13 +33,7 @@ public:
     QToolButton* button(const QString& caption) const;
 
 private:
-    struct Entry {
-        const char* caption;
-        std::function<void()> action;  // empty: a feature command
-        FeatureCommand command;
-        const char* key;
-        QToolButton* button = nullptr;
-    };
+    using Entry = ChromeEntry;
 
     ChromeCommands commands_;
     std::vector<Entry> entries_;

@@ -35,18 +35,7 @@ TopBar::TopBar(ChromeCommands commands, Actions actions, QMenu* mainMenu, QWidge
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
     for (Entry& entry : entries_) {
-        auto* button = new QToolButton(this);
-        entry.button = button;
-        button->setObjectName(uiText(entry.caption));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        if (entry.action) {
-            connect(button, &QToolButton::clicked, this, entry.action);
-        } else {
-            const FeatureCommand command = entry.command;
-            connect(button, &QToolButton::clicked, this, [this, command] { commands_.run(command); });
-        }
+        QToolButton* button = makeChromeButton(entry, commands_, this);
         row->addWidget(button);
         // The editing buttons stand apart from the window's own.
         if (uiText(entry.caption) == uiText("设置") || uiText(entry.caption) == uiText("时间前进")) row->addSpacing(10);
@@ -116,8 +105,7 @@ void TopBar::setToolbarShown(bool shown) {
 
 void TopBar::refreshAvailability() {
     for (Entry& entry : entries_) {
-        const bool available = entry.action || (commands_.provides && commands_.provides(entry.command));
-        showAvailability(*entry.button, available, uiText(entry.caption), uiText(entry.key));
+        showChromeAvailability(entry, commands_);
     }
     entries_[0].button->setToolTip(uiText("主菜单 (F10)：单击展开左侧菜单栏，箭头打开全部菜单"));
 }

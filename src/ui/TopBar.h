@@ -44,13 +44,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Entry {
-        const char* caption;
-        std::function<void()> action;  // empty: a feature command
-        FeatureCommand command;
-        const char* key;
-        QToolButton* button = nullptr;
-    };
+    using Entry = ChromeEntry;
     void restyle();
 
     ChromeCommands commands_;
