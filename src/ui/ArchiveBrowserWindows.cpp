@@ -45,6 +45,22 @@ namespace {
 const std::string& A(const char* utf8) {
     return ansiLiteral(utf8);
 }
+// A dialog's button row at the right: the confirming button, then "取消",
+// which rejects.
+struct ConfirmRow {
+    QHBoxLayout* layout;
+    QPushButton* confirm;
+};
+ConfirmRow confirmRow(QDialog* dialog, const QString& caption) {
+    auto* row = new QHBoxLayout;
+    auto* confirm = button(caption, dialog);
+    auto* cancel = button(QStringLiteral("取消"), dialog);
+    row->addStretch();
+    row->addWidget(confirm);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {row, confirm};
+}
 // A path field with its "..." button; the button's name says which field.
 QLineEdit* pathRow(QGridLayout& grid, int row, const QString& caption, QWidget* parent,
                    std::function<void(QLineEdit*)> browse) {
@@ -101,15 +117,10 @@ ArchiveIconPicker::ArchiveIconPicker(int current, QWidget* parent) : QDialog(par
     for (int n = 0; n < kArchiveColourMarks; ++n) new QListWidgetItem(colourMarkIcon(n), QString::number(n), grid_);
     grid_->setCurrentRow(std::clamp(current, 0, kArchiveColourMarks - 1));
     layout->addWidget(grid_);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = button(QStringLiteral("确定"), this);
-    auto* cancel = button(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const ConfirmRow buttons = confirmRow(this, QStringLiteral("确定"));
+    auto* ok = buttons.confirm;
+    layout->addLayout(buttons.layout);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 
@@ -160,15 +171,10 @@ ArchivePropertiesWindow::ArchivePropertiesWindow(TextArchive& archive, UserPromp
     auto* length = named(new QLineEdit(fromAnsi(form_.lengthText), this), QStringLiteral("字数:"));
     length->setReadOnly(true);
     layout->addRow(QStringLiteral("字数:"), length);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = button(QStringLiteral("确定"), this);
-    auto* cancel = button(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addRow(buttons);
+    const ConfirmRow buttons = confirmRow(this, QStringLiteral("确定"));
+    auto* ok = buttons.confirm;
+    layout->addRow(buttons.layout);
     connect(ok, &QPushButton::clicked, this, &ArchivePropertiesWindow::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ArchivePropertiesWindow::showMark() {
@@ -217,16 +223,11 @@ AddToFavouritesWindow::AddToFavouritesWindow(TextArchive& archive, UserPrompt& p
         if (!folder.name.empty()) new QTreeWidgetItem(root, {fromAnsi(folder.name)});
     root->setExpanded(true);
     layout->addWidget(tree_);
-    auto* buttons = new QHBoxLayout;
-    auto* add = button(QStringLiteral("加入"), this);
-    auto* cancel = button(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(add);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const ConfirmRow buttons = confirmRow(this, QStringLiteral("加入"));
+    auto* add = buttons.confirm;
+    layout->addLayout(buttons.layout);
     connect(add, &QPushButton::clicked, this, &AddToFavouritesWindow::add);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, &AddToFavouritesWindow::add);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void AddToFavouritesWindow::add() {
@@ -257,15 +258,10 @@ TagRelationsWindow::TagRelationsWindow(TextArchive& archive, UserPrompt& prompt,
         this);
     explanation->setWordWrap(true);
     layout->addWidget(explanation);
-    auto* buttons = new QHBoxLayout;
-    auto* save = button(QStringLiteral("保存"), this);
-    auto* cancel = button(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const ConfirmRow buttons = confirmRow(this, QStringLiteral("保存"));
+    auto* save = buttons.confirm;
+    layout->addLayout(buttons.layout);
     connect(save, &QPushButton::clicked, this, &TagRelationsWindow::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TagRelationsWindow::save() {
@@ -301,15 +297,10 @@ LibraryManagerWindow::LibraryManagerWindow(const IniFile& habits, const fs::path
         fields_[i]->setText(fromAnsi(form_.external[static_cast<size_t>(i)]));
     }
     layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = button(QStringLiteral("确定"), this);
-    auto* cancel = button(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const ConfirmRow buttons = confirmRow(this, QStringLiteral("确定"));
+    auto* ok = buttons.confirm;
+    layout->addLayout(buttons.layout);
     connect(ok, &QPushButton::clicked, this, &LibraryManagerWindow::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void LibraryManagerWindow::confirm() {
