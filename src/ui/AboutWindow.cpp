@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <boost/version.hpp>
 
 #include "base/DataRoot.h"
 #include "platform/QtText.h"
@@ -42,8 +41,6 @@ QString AboutWindow::text() {
     lines << uiText("  QScintilla ") + QStringLiteral(QSCINTILLA_VERSION_STR);
     lines << uiText("  ICU ") + QStringLiteral(U_ICU_VERSION);
     lines << uiText("  zlib ") + QString::fromLatin1(zlibVersion()) + uiText("，minizip");
-    lines << uiText("  Boost.Regex ") +
-                 QString::fromLatin1(BOOST_LIB_VERSION).replace(QLatin1Char('_'), QLatin1Char('.'));
     lines << uiText("  GNU C 库（iconv）") + QString::fromLatin1(gnu_get_libc_version());
     lines << uiText("  OpenCC");
     return lines.join(QLatin1Char('\n'));
