@@ -2,8 +2,8 @@
 // gen_perf_data.py:
 //   1. findNext (and findNextRegex) stepping through every match of 2.5, 5
 //      and 10 MB of the mixed Chinese/ASCII text, against one full scan
-//      (convert to Ansi once, find every match once) of the same text;
-//   2. EditorAccess::setText of the 100 MiB text against a bare SCI_SETTEXT
+//      (std::string::find over every match) of the same text;
+//   2. EditorAccess::setTextUtf8 of the 100 MiB text against a bare SCI_SETTEXT
 //      of the same bytes in the same run;
 //   3. one caret move, keystroke and input-method commit at the start,
 //      middle and end of that text.
@@ -29,7 +29,6 @@
 #include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
 #include "platform/ScintillaWidget.h"
-#include "search/AnsiFind.h"
 #include "search/RegexDialect.h"
 #include "settings/SettingsStore.h"
 #include "support/BenchSupport.h"
@@ -49,10 +48,6 @@ double best(int runs, const std::function<double()>& run) {
     return result;
 }
 
-std::string gbkOf(std::string_view utf8) {
-    return TextCodec::convert(utf8, TextEncoding::Utf8, TextEncoding::Ansi, 936, 936, CodecPolicy{}).bytes;
-}
-
 // The first `size` bytes, cut after a line end.
 std::string head(const std::string& utf8, size_t size) {
     size_t cut = utf8.rfind("\r\n", size);
@@ -65,9 +60,9 @@ void findStepping(ScintillaWidget& widget, EditorAccess& access, const std::stri
                 "ns/match");
     struct Needle {
         const char* label;
-        std::string ansi;
+        std::string utf8;
     };
-    const std::vector<Needle> needles = {{"\"1\"", "1"}, {"\"天\"", gbkOf("天")}};
+    const std::vector<Needle> needles = {{"\"1\"", "1"}, {"\"天\"", "天"}};
     for (const Needle& needle : needles) {
         for (double mib : {2.5, 5.0, 10.0}) {
             const std::string text = head(mixed, static_cast<size_t>(mib * 1048576));
@@ -76,10 +71,9 @@ void findStepping(ScintillaWidget& widget, EditorAccess& access, const std::stri
             size_t scanned = 0;
             const double scanMs = best(3, [&] {
                 const auto start = Clock::now();
-                const std::string ansi = gbkOf(text);
                 scanned = 0;
-                for (size_t at = findAnsiFrom(ansi, needle.ansi, 0); at != std::string::npos;
-                     at = findAnsiFrom(ansi, needle.ansi, at + needle.ansi.size(), at))
+                for (size_t at = text.find(needle.utf8); at != std::string::npos;
+                     at = text.find(needle.utf8, at + needle.utf8.size()))
                     ++scanned;
                 return msSince(start);
             });
@@ -90,7 +84,7 @@ void findStepping(ScintillaWidget& widget, EditorAccess& access, const std::stri
                 access.setFindPosition(1);
                 steps = 0;
                 const auto start = Clock::now();
-                while (access.findNext(needle.ansi, false, true).found()) ++steps;
+                while (access.findNext(needle.utf8, false, true).found()) ++steps;
                 return msSince(start);
             });
             if (steps != scanned) std::printf("!! stepping found %zu, the scan %zu\n", steps, scanned);
@@ -149,7 +143,6 @@ void loading(ScintillaWidget& widget, EditorAccess& access, const std::string& u
     });
     const double utf8Reset = timed([&] { access.setTextUtf8(utf8, UndoMode::Reset); });
     const double utf8Record = timed([&] { access.setTextUtf8(utf8, UndoMode::Record); });
-    const double ansiReset = timed([&] { access.setText(gbk, false, UndoMode::Reset); });
     const double convert = best(3, [&] {
         const auto start = Clock::now();
         const ConvertResult r = TextCodec::convert(gbk, TextEncoding::Ansi, TextEncoding::Utf8, 936, 0, CodecPolicy{});
@@ -160,9 +153,7 @@ void loading(ScintillaWidget& widget, EditorAccess& access, const std::string& u
     std::printf("%-52s %8.0f ms  %.2f x\n", "EditorAccess::setTextUtf8, history reset (loading)", utf8Reset,
                 utf8Reset / bare);
     std::printf("%-52s %8.0f ms  %.2f x\n", "EditorAccess::setTextUtf8, one undo step", utf8Record, utf8Record / bare);
-    std::printf("%-52s %8.0f ms  %.2f x\n", "EditorAccess::setText from GBK, history reset", ansiReset,
-                ansiReset / bare);
-    std::printf("%-52s %8.0f ms\n", "  of which TextCodec GBK -> UTF-8 alone", convert);
+    std::printf("%-52s %8.0f ms\n", "TextCodec GBK -> UTF-8 of the same text (opening a GBK file)", convert);
 }
 
 struct Timing {

@@ -12,6 +12,7 @@
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
 #include "transforms/TextTransforms.h"
+#include "transforms/UnicodeTransforms.h"
 
 namespace qm {
 namespace fs = std::filesystem;
@@ -192,13 +193,16 @@ int CommandInterpreter::runFileVerb(const ParsedCommand& command) {
             result = FileVerbs::withMark(bytes, TextEncoding::Utf16Be);
             break;
         case Verb::Tosi:
-            result = verbs.transformText(bytes, TextTransforms::TraditionalToSimplified);
+            result = verbs.transformText(bytes, TextTransforms::TraditionalToSimplified,
+                                         UnicodeTransforms::TraditionalToSimplified);
             break;
         case Verb::Totw:
-            result = verbs.transformText(bytes, TextTransforms::SimplifiedToTraditional);
+            result = verbs.transformText(bytes, TextTransforms::SimplifiedToTraditional,
+                                         UnicodeTransforms::SimplifiedToTraditional);
             break;
         case Verb::Ba64:
-            result = verbs.transformText(bytes, TextTransforms::Base64Encode);
+            // A Unicode file's text as its UTF-8 bytes: "ex64" reads them back as UTF-8.
+            result = verbs.transformText(bytes, TextTransforms::Base64Encode, TextTransforms::Base64Encode);
             break;
         case Verb::Ex64:
             result = verbs.base64Decoded(bytes);

@@ -111,7 +111,8 @@ std::string DailySentence::textFor(const LocalDate& date, const RandomBelow& ran
 
 void DailySentence::show(EditorAccess& editor, DocumentSession& document, const LocalDate& date,
                          const RandomBelow& random) {
-    editor.setText(textFor(date, random), false);
+    // The sentences are the program's own GBK texts.
+    editor.setTextUtf8(ansiToUtf8(textFor(date, random)));
     document.markSaved();
 }
 

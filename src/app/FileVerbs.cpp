@@ -58,6 +58,29 @@ std::string cannotHold(const std::string& encoding) {
 
 const std::string kNothingLeft = "转换结果为空，未做改动";
 
+// Names the characters the charset lacks (the first few, each once), so the
+// refusal says exactly what stands in the way.
+std::string lackingCharacters(const char* charset, std::string_view utf8) {
+    constexpr size_t kNamed = 10;
+    std::vector<std::string> lacking;
+    for (size_t at = 0; at < utf8.size() && lacking.size() <= kNamed;) {
+        const size_t length = std::max<size_t>(codec::utf8SequenceLength(utf8, at), 1);
+        const std::string character(utf8.substr(at, length));
+        at += length;
+        if (static_cast<unsigned char>(character[0]) < 0x80 ||
+            std::find(lacking.begin(), lacking.end(), character) != lacking.end())
+            continue;
+        std::string out;
+        size_t lost = 0;
+        if (!codec::encodeFromUtf8(charset, character, codec::LossRule::Fail, out, lost) || lost > 0)
+            lacking.push_back(character);
+    }
+    std::string names;
+    for (size_t i = 0; i < std::min(kNamed, lacking.size()); ++i) names += (i ? " " : "") + lacking[i];
+    if (lacking.size() > kNamed) names += " …";
+    return "有字符无法用 " + std::string(charset) + " 表示（" + names + "），未做改动";
+}
+
 bool isBase64Space(std::string_view text, size_t pos) {
     const char c = text[pos];
     return c == ' ' || c == '\r' || c == '\n' || c == '\t' || text.substr(pos, 2) == "\xA1\xA1";
@@ -102,6 +125,27 @@ VerbResult FileVerbs::text(std::string_view bytes) const {
     return std::string(bytes);
 }
 
+VerbResult FileVerbs::unicodeText(std::string_view bytes) const {
+    const TextEncoding encoding = detectedEncoding(bytes);
+    DecodedText decoded = TextCodec::decode(bytes, encoding, codePage_);
+    if (!decoded.report.valid)
+        return VerbResult::refused(invalidText(encodingName(encoding, codePage_), decoded.report.badBytes));
+    return std::move(decoded.utf8);
+}
+
+VerbResult FileVerbs::backInFile(std::string_view utf8, std::string_view fileBytes) const {
+    const TextEncoding encoding = detectedEncoding(fileBytes);
+    const std::string_view mark = byteOrderMark(encoding);
+    const bool marked = !mark.empty() && fileBytes.starts_with(mark);
+    // Unicode holds every character: nothing is lost on the way back.
+    const EncodedText encoded = TextCodec::encode(utf8, encoding, codePage_, EncodingStrategy::Strict);
+    if (!encoded.ok) return VerbResult::refused("结果不是有效的 UTF-8 文本，未做改动");
+    if (!utf8.empty() && encoded.bytes.empty()) return VerbResult::refused(kNothingLeft);
+    std::string out(marked ? mark : std::string_view{});
+    out += encoded.bytes;
+    return out;
+}
+
 VerbResult FileVerbs::code(std::string_view bytes, TextEncoding target) const {
     return convertFile(bytes, detectedEncoding(bytes), target);
 }
@@ -125,27 +169,38 @@ std::string FileVerbs::withMark(std::string_view bytes, TextEncoding markOf) {
 }
 
 VerbResult FileVerbs::base64Decoded(std::string_view bytes) const {
+    const TextEncoding encoding = detectedEncoding(bytes);
+    if (encoding != TextEncoding::Ansi) {
+        VerbResult original = unicodeText(bytes);
+        if (!original) return original;
+        if (!isBase64Text(*original)) return VerbResult::refused("文件内容不是 Base64，未做改动");
+        const std::string decoded = TextTransforms::Base64Decode(*original);
+        const bool utf8 = TextCodec::check(decoded, TextEncoding::Utf8, codePage_).valid;
+        return backInFile(utf8 ? decoded : TextCodec::decode(decoded, TextEncoding::Ansi, codePage_).utf8, bytes);
+    }
     VerbResult original = text(bytes);
     if (!original) return original;
     if (!isBase64Text(*original)) return VerbResult::refused("文件内容不是 Base64，未做改动");
-    return fromText(TextTransforms::Base64Decode(*original), detectedEncoding(bytes));
+    return fromText(TextTransforms::Base64Decode(*original), encoding);
 }
 
 VerbResult FileVerbs::recharset(std::string_view bytes, ChineseCharset from, ChineseCharset to) const {
     // An Ansi file is already in the verb's source character set, whatever
-    // the code page says; other files give their text first.
-    VerbResult original = detectedEncoding(bytes) == TextEncoding::Ansi ? VerbResult(std::string(bytes)) : text(bytes);
-    if (!original) return original;
+    // the code page says; a Unicode file gives its characters directly.
     std::string utf8;
-    size_t badBytes = 0;
-    if (!codec::decodeToUtf8(charsetName(from), *original, utf8, badBytes)) return VerbResult::refused(kNothingLeft);
-    if (badBytes > 0) return VerbResult::refused(invalidText(charsetName(from), badBytes));
+    if (detectedEncoding(bytes) == TextEncoding::Ansi) {
+        size_t badBytes = 0;
+        if (!codec::decodeToUtf8(charsetName(from), bytes, utf8, badBytes)) return VerbResult::refused(kNothingLeft);
+        if (badBytes > 0) return VerbResult::refused(invalidText(charsetName(from), badBytes));
+    } else {
+        VerbResult original = unicodeText(bytes);
+        if (!original) return original;
+        utf8 = *original;
+    }
     std::string out;
     size_t lost = 0;
-    const codec::LossRule rule =
-        policy_.strategy == EncodingStrategy::Strict ? codec::LossRule::Fail : codec::LossRule::Replace;
-    if (!codec::encodeFromUtf8(charsetName(to), utf8, rule, out, lost, "?"))
-        return VerbResult::refused(cannotHold(charsetName(to)));
+    if (!codec::encodeFromUtf8(charsetName(to), utf8, codec::LossRule::Fail, out, lost) || lost > 0)
+        return VerbResult::refused(lackingCharacters(charsetName(to), utf8));
     return out;
 }
 

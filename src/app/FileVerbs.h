@@ -5,8 +5,9 @@
 //
 // The file's encoding is detected by TextCodec::detect with the rule the
 // user chose (byte-order mark, then content unless "按内容识别编码" is off).
-// "Its text" is its content converted to Ansi; new text goes back through
-// the codec into the encoding detected for the file.
+// An Ansi file's text is its bytes; a Unicode file's text is its content
+// as UTF-8, transformed as Unicode and written back in its own encoding
+// with the mark state it had, so no character goes through GBK.
 //
 // No verb writes a result that lost or replaced characters, with one
 // exception the user chose: under "[编码策略]" 0 (skip) or 1 (look-alike) a
@@ -74,22 +75,33 @@ public:
     static std::string withoutMark(std::string_view bytes);
     // "bmu8", "bmun", "bmub": the mark put in front, whatever is there already.
     static std::string withMark(std::string_view bytes, TextEncoding markOf);
-    // "tosi", "totw", "ba64", "ex64": the file's text through `transform`, back
-    // in the file's encoding.
-    template <class Transform>
-    VerbResult transformText(std::string_view bytes, Transform transform) const {
+    // "tosi", "totw", "ba64": an Ansi file's text through `ansiTransform`, a
+    // Unicode file's through `unicodeTransform` (UTF-8 in and out), back in
+    // the file's encoding.
+    template <class AnsiTransform, class UnicodeTransform>
+    VerbResult transformText(std::string_view bytes, AnsiTransform ansiTransform,
+                             UnicodeTransform unicodeTransform) const {
+        const TextEncoding encoding = detectedEncoding(bytes);
+        if (encoding != TextEncoding::Ansi) {
+            VerbResult original = unicodeText(bytes);
+            if (!original) return original;
+            return backInFile(unicodeTransform(*original), bytes);
+        }
         VerbResult original = text(bytes);
         if (!original) return original;
-        return fromText(transform(*original), detectedEncoding(bytes));
+        return fromText(ansiTransform(*original), encoding);
     }
     // "ex64": refused when the file's text is not Base64 (spaces and line
-    // breaks aside), instead of writing whatever a lenient decoder makes of it.
+    // breaks aside), instead of writing whatever a lenient decoder makes of
+    // it. In a Unicode file the decoded bytes are read as UTF-8 when they
+    // are UTF-8 (what "ba64" of such a file encodes), as Ansi otherwise.
     VerbResult base64Decoded(std::string_view bytes) const;
     // "gtob", "btog", "gtos", "stog": the file's text re-encoded between the
-    // two character sets. The result is in the target character set, which
-    // no byte-order mark names, so it is written as it is. A character the
-    // target lacks becomes "?" under strategies 0 and 1 and refuses under 2;
-    // text the source character set cannot decode is refused.
+    // two character sets (a Unicode file's characters directly). The result
+    // is in the target character set, which no byte-order mark names, so it
+    // is written as it is. A character the target lacks refuses the whole
+    // conversion, naming the characters; text the source character set
+    // cannot decode is refused.
     VerbResult recharset(std::string_view bytes, ChineseCharset from, ChineseCharset to) const;
 
     // "copy": the file's text as UTF-8, without a mark (bad bytes shown as U+FFFD).
@@ -109,6 +121,11 @@ private:
     VerbResult convertFile(std::string_view input, TextEncoding from, TextEncoding to) const;
     // New text (Ansi from a transform, or UTF-8 from the clipboard) into the file's encoding.
     VerbResult fromText(std::string_view text, TextEncoding to, TextEncoding textEncoding = TextEncoding::Ansi) const;
+    // A Unicode file's text as UTF-8; refused when its bytes are not valid.
+    VerbResult unicodeText(std::string_view bytes) const;
+    // UTF-8 text in the Unicode file's own encoding, with a mark only when
+    // the file had one.
+    VerbResult backInFile(std::string_view utf8, std::string_view fileBytes) const;
 
     int codePage_;
     CodecPolicy policy_;

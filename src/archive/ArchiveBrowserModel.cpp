@@ -148,17 +148,18 @@ std::vector<int> ArchiveBrowserModel::deleteEntries(const std::vector<int>& ids)
 std::string ArchiveBrowserModel::entryText(int id, int which) {
     switch (which) {
         case 1:
-            return archive_.readField(id, A("文件名"));
+            return ansiToUtf8(archive_.readField(id, A("文件名")));
         case 2: {
             if (!archive_.entry(id)) return {};
+            // The body in its own encoding (a mark, or UTF-8 by content), as it opens.
             std::string body;
             readFile(archive_.bodyPath(id), body);
-            return body;
+            return TextCodec::decode(body, TextCodec::detect(body), kDefaultAnsiCodePage).utf8;
         }
         case 3:
-            return archive_.readField(id, A("标签"));
+            return ansiToUtf8(archive_.readField(id, A("标签")));
         case 4:
-            return archive_.readField(id, A("时间"));
+            return ansiToUtf8(archive_.readField(id, A("时间")));
         case 5:
             return archive_.entry(id) ? std::to_string(id) : std::string();
         default:

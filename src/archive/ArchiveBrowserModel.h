@@ -75,7 +75,7 @@ public:
     static std::pair<std::string, std::string> deleteQuestion(const std::vector<ArchiveRow>& selected);
     // The IDs that are gone afterwards (a body that stays keeps its entry).
     std::vector<int> deleteEntries(const std::vector<int>& ids);
-    // What "&1 条目名称" ... "&5 条目ID" put on the clipboard (which = 1 ... 5).
+    // What "&1 条目名称" ... "&5 条目ID" put on the clipboard (which = 1 ... 5), UTF-8.
     std::string entryText(int id, int which);
 
     // ---- nodes by their pre-order index (左列表扩展项)

@@ -83,6 +83,20 @@ std::string mergeRecentTags(std::string_view stored, std::string_view usedTags) 
 
 // ---------------------------------------------------------------- save
 
+NewEntryBody newEntryBody(std::string_view utf8, TextEncoding encoding, bool mark, int codePage) {
+    NewEntryBody body;
+    const EncodedText encoded = TextCodec::encode(utf8, encoding, codePage, EncodingStrategy::Strict);
+    if (encoded.lossless()) {
+        body.bytes.assign(mark ? byteOrderMark(encoding) : std::string_view{});
+        body.bytes += encoded.bytes;
+        return body;
+    }
+    body.utf8Instead = true;
+    body.bytes.assign(byteOrderMark(TextEncoding::Utf8));
+    body.bytes.append(utf8);
+    return body;
+}
+
 ArchiveSaver::ArchiveSaver(TextArchive& archive, SettingsStore& settings, UserPrompt& prompt, ArchiveClock clock,
                            ArchiveSaveHooks hooks)
     : archive_(archive), settings_(settings), prompt_(prompt), clock_(std::move(clock)), hooks_(std::move(hooks)) {}
@@ -93,7 +107,7 @@ std::string ArchiveSaver::entryTitle(std::string_view name, int id) {
 
 int ArchiveSaver::add(ArchiveDocumentPort& document, const ArchiveSavePanelModel& panel) {
     if (!archiveOpened_) archiveOpened_ = archive_.open();
-    const int id = archive_.addEntry(panel.name, 0, panel.starsValue(), document.ansiText(), panel.tags, clock_());
+    const int id = archive_.addEntry(panel.name, 0, panel.starsValue(), document.newEntryBody(), panel.tags, clock_());
     if (id < 0) prompt_.message(A("加入Zerva库失败！"), A("错误"), MessageIcon::Critical);
     return id;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/TextArchive.h"
+#include "codec/TextEncoding.h"
 
 namespace qm {
 
@@ -24,8 +25,10 @@ public:
     virtual std::string name() const = 0;
     virtual int entryId() const = 0;
     virtual void setEntryId(int id) = 0;
-    // The whole text as program text, for a new entry's body.
-    virtual std::string ansiText() = 0;
+    // A new entry's body: the whole text as the file bytes a later save
+    // would write, never losing a character (a text the document's encoding
+    // cannot hold is written as UTF-8 with its mark).
+    virtual std::string newEntryBody() = 0;
     // Writes the document to the file with the document writer (its
     // encoding, mark and copies; the document's file becomes that file).
     virtual bool writeTo(const std::filesystem::path& file) = 0;
@@ -86,6 +89,17 @@ struct ArchiveSaveHooks {
 };
 
 // The save of the floating button and of "&E 保存到Zerva库".
+// A new entry's body from the editor's text: the bytes the document's
+// encoding (and mark) gives when it holds every character, as a later save
+// would write them; otherwise UTF-8 behind its mark, which opens as UTF-8
+// whatever the detection settings, and the document should then save as
+// UTF-8 (utf8Instead).
+struct NewEntryBody {
+    std::string bytes;
+    bool utf8Instead = false;
+};
+NewEntryBody newEntryBody(std::string_view utf8, TextEncoding encoding, bool mark, int codePage);
+
 class ArchiveSaver {
 public:
     ArchiveSaver(TextArchive& archive, SettingsStore& settings, UserPrompt& prompt, ArchiveClock clock,

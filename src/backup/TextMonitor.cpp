@@ -60,22 +60,20 @@ TextMonitor::Tick TextMonitor::tick() {
     if (content != lastSeen_) {
         lastSeen_ = std::move(content);
         if (setup_.mode == MonitorMode::Clipboard) {
-            editor_.setText(lastSeen_, false);
+            editor_.setTextUtf8(lastSeen_);
         } else {
             // The bytes just compared are the ones shown, so a write between
             // two reads cannot leave the editor behind the file.
             const int codePage = settings_.integer(SettingKey::AnsiCodePage);
-            const ConvertResult ansi = TextCodec::convert(lastSeen_, TextCodec::detect(lastSeen_), TextEncoding::Ansi,
-                                                          codePage, codePage, settings_.codecPolicy());
-            editor_.setText(ansi.bytes, true);
+            editor_.setTextUtf8(TextCodec::decode(lastSeen_, TextCodec::detect(lastSeen_), codePage).utf8);
         }
         return Tick::EditorReplaced;
     }
     if (setup_.mode == MonitorMode::Clipboard && setup_.sync) {
-        const std::string& text = editor_.wholeTextAnsi();
+        const std::string_view text = editor_.wholeTextUtf8();
         if (text != lastSeen_) {
-            clipboard_.setText(text);
-            lastSeen_ = text;
+            lastSeen_.assign(text);
+            clipboard_.setText(lastSeen_);
             return Tick::ClipboardReplaced;
         }
     }

@@ -19,7 +19,8 @@ public:
     virtual std::optional<std::filesystem::path> openFile(std::string_view title, std::string_view filter) = 0;
 
     // A file name to write to (it may exist); nothing when the user cancels.
-    // proposedName (Ansi) fills the name box.
+    // proposedName (UTF-8, a name or a path: it keeps every character a file
+    // name may have) fills the name box.
     virtual std::optional<std::filesystem::path> saveFile(std::string_view title, std::string_view filter,
                                                           std::string_view proposedName = {}) = 0;
 

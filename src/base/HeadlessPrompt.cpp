@@ -20,20 +20,20 @@ void HeadlessPrompt::message(std::string_view text, std::string_view title, Mess
 
 std::optional<std::string> HeadlessPrompt::input(std::string_view prompt, std::string_view title,
                                                  std::string_view defaultText) {
-    write(title, prompt);
+    write(title, prompt, true);
     return std::string(defaultText);
 }
 
 // One line per message: "title: text", the message's CR LF breaks as plain
 // line breaks.
-void HeadlessPrompt::write(std::string_view title, std::string_view text) {
+void HeadlessPrompt::write(std::string_view title, std::string_view text, bool utf8) {
     std::string line(title);
     if (!line.empty()) line += ": ";
     for (char c : text) {
         if (c != '\r') line += c;
     }
     line += '\n';
-    out_ << (toTerminal_ ? toTerminal_(line) : line);
+    out_ << (toTerminal_ && !utf8 ? toTerminal_(line) : line);
     out_.flush();
 }
 

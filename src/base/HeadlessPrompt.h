@@ -26,7 +26,8 @@ public:
                                      std::string_view defaultText = {}) override;
 
 private:
-    void write(std::string_view title, std::string_view text);
+    // utf8: the texts are an input box's, UTF-8 already.
+    void write(std::string_view title, std::string_view text, bool utf8 = false);
 
     std::ostream& out_;
     ToTerminal toTerminal_;

@@ -2,7 +2,10 @@
 // The one port through which the program asks the user something or tells
 // them something. The windowed program answers with real windows
 // (ConfirmDialog, message and input boxes); command mode answers without
-// windows; tests answer from a script. All texts are Ansi (GBK) bytes.
+// windows; tests answer from a script. The program's own messages and
+// questions are Ansi (GBK) bytes; an input box's texts are UTF-8, since
+// what the user types there (names, paths, search texts) must keep every
+// character.
 
 #include <optional>
 #include <string>
@@ -40,7 +43,8 @@ public:
     // A message box with an OK button.
     virtual void message(std::string_view text, std::string_view title, MessageIcon icon = MessageIcon::None) = 0;
 
-    // An input box; nothing when the user cancels.
+    // An input box; nothing when the user cancels. Prompt, title, proposed
+    // text and answer are UTF-8.
     virtual std::optional<std::string> input(std::string_view prompt, std::string_view title,
                                              std::string_view defaultText = {}) = 0;
 };

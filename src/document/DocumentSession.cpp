@@ -610,7 +610,7 @@ bool DocumentSession::saveAs() {
     static const std::string filter =
         A("纯文本（*.TXT）|*.TXT|批处理（*.BAT）|*.BAT|XCE中文命令行脚本（*.XCE）|*.XCE|Tovra配方（*.Tovra）|*.Tovra|"
           "所有文件（*.*）|*.*");
-    std::string proposed = name_.empty() ? A("新建文件.txt") : name_;
+    const std::string proposed = name_.empty() ? std::string("新建文件.txt") : pathFromAnsi(name_).string();
     std::optional<fs::path> chosen = dialogs_.saveFile(A("另存为"), filter, proposed);
     if (!chosen) return false;
     const SaveOutcome outcome = writeText(editor_.wholeTextUtf8(), *chosen, TextEncoding::Utf8);
@@ -677,9 +677,9 @@ bool DocumentSession::insertDroppedNames(bool fullPaths) {
     std::string text;
     for (size_t i = 0; i < lastDrop_.size(); ++i) {
         if (i) text += "\r\n";
-        text += fullPaths ? ansiFromPath(lastDrop_[i]) : fileNameOf(lastDrop_[i]);
+        text += fullPaths ? lastDrop_[i].string() : lastDrop_[i].filename().string();
     }
-    editor_.replaceSelection(text);
+    editor_.replaceSelectionUtf8(text);
     lastDropFullPaths_ = fullPaths;
     dropHint_.shown = true;
     dropHint_.label = fullPaths ? A("文件全路径") : A("文件名称");
@@ -708,17 +708,18 @@ void DocumentSession::redoDropInOtherForm() {
 
 bool DocumentSession::rename() {
     if (!pathActionsEnabled()) return false;
-    std::optional<std::string> answer = prompt_.input(A("重命名当前编辑的文件，"), A("重命名"), fileNameOf(path_));
+    // The name goes in and out as UTF-8, so a name with characters GBK lacks keeps them.
+    std::optional<std::string> answer = prompt_.input("重命名当前编辑的文件，", "重命名", path_.filename().string());
     if (!answer || answer->empty()) return false;
     const fs::path folder = path_.parent_path();
-    const fs::path wanted = pathFromAnsi(*answer);
+    const fs::path wanted(*answer);
     const fs::path target = folder / wanted;
     std::error_code ec;
     // The new name stays in the file's folder: a name with a folder part is refused.
     bool plainName = wanted.has_filename() && wanted == wanted.filename() && wanted != "." && wanted != "..";
     if (plainName && !fs::exists(target, ec)) fs::rename(path_, target, ec);
     if (!plainName || fs::exists(path_, ec) || !fs::exists(target, ec)) {
-        prompt_.confirm(A("无法把 ") + ansiFromPath(path_) + A("\r\n重命名为 ") + ansiFromPath(folder / "") + *answer,
+        prompt_.confirm(A("无法把 ") + ansiFromPath(path_) + A("\r\n重命名为 ") + ansiFromPath(folder / wanted),
                         ConfirmLayout::Ok, A("重命名失败"));
         return false;
     }

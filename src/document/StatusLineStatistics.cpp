@@ -2,7 +2,7 @@
 
 #include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
-#include "editor/ScriptStringHelpers.h"
+#include "editor/GbkCoverage.h"
 
 namespace qm {
 namespace {
@@ -29,18 +29,22 @@ std::string StatusLineStatistics::line() const {
 }
 
 bool StatusLineStatisticsTracker::refresh(EditorAccess& editor) {
-    const std::string selection = editor.selectedText();
+    const std::string selection(editor.selectedTextUtf8());
     const std::int64_t utf8Length = editor.textLength();
-    const auto selectionAnsi = static_cast<std::int64_t>(selection.size());
-    if (utf8Length == lastUtf8Length_ && selectionAnsi == lastSelectionAnsi_) return false;
+    const auto selectionBytes = static_cast<std::int64_t>(selection.size());
+    if (utf8Length == lastUtf8Length_ && selectionBytes == lastSelectionBytes_) return false;
     lastUtf8Length_ = utf8Length;
-    lastSelectionAnsi_ = selectionAnsi;
+    lastSelectionBytes_ = selectionBytes;
 
+    // The byte counts are the text's size as ANSI, counted on the Unicode
+    // text itself; a character GBK lacks takes no byte there, as the shipped
+    // strategy drops it.
+    const GbkCoverage& gbk = GbkCoverage::instance();
     StatusLineStatistics next;
     next.characters = countCharacters(editor.wholeTextUtf8());
-    next.selectionUtf16 = ScriptStringHelpers::length(selection);
-    next.ansiBytes = static_cast<std::int64_t>(editor.wholeTextAnsi().size());
-    next.selectionAnsiBytes = selectionAnsi;
+    next.selectionUtf16 = editor.selectionCharLength();
+    next.ansiBytes = gbk.ansiLength(editor.wholeTextUtf8(), 0);
+    next.selectionAnsiBytes = gbk.ansiLength(selection, 0);
     next.lines = editor.lineCount();
     next.selectionLines = countCrLf(selection) + 1;
     if (next == current_) return false;

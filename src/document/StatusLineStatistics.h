@@ -32,7 +32,7 @@ public:
 private:
     StatusLineStatistics current_;
     std::int64_t lastUtf8Length_ = -1;
-    std::int64_t lastSelectionAnsi_ = -1;
+    std::int64_t lastSelectionBytes_ = -1;
 };
 
 }  // namespace qm

@@ -4,33 +4,36 @@
 
 namespace qm {
 
+// Every command moves the widget's UTF-8 as it is: the clipboard, the slots
+// and the editor all hold Unicode text.
+
 void ClipboardCommands::cut() {
-    const std::string selection = editor_.selectedText();
+    const std::string selection(editor_.selectedTextUtf8());
     if (selection.empty()) return;  // an empty cut would only clear the clipboard
     clipboard_.setText(selection);
-    editor_.replaceSelection({});
+    editor_.replaceSelectionUtf8({});
 }
 
 void ClipboardCommands::copy() {
-    const std::string selection = editor_.selectedText();
+    const std::string selection(editor_.selectedTextUtf8());
     if (!selection.empty()) clipboard_.setText(selection);
 }
 
 void ClipboardCommands::deleteSelection() {
-    editor_.replaceSelection({});
+    editor_.replaceSelectionUtf8({});
 }
 
 void ClipboardCommands::cutToSlot(int n) {
-    slots_.set(n, editor_.selectedText());
-    editor_.replaceSelection({});
+    slots_.set(n, editor_.selectedTextUtf8());
+    editor_.replaceSelectionUtf8({});
 }
 
 void ClipboardCommands::copyToSlot(int n) {
-    slots_.set(n, editor_.selectedText());
+    slots_.set(n, editor_.selectedTextUtf8());
 }
 
 void ClipboardCommands::pasteSlot(int n) {
-    editor_.replaceSelection(slots_.slot(n));
+    editor_.replaceSelectionUtf8(slots_.slot(n));
 }
 
 void ClipboardCommands::slotToSystem(int n) {
@@ -42,15 +45,15 @@ void ClipboardCommands::systemToSlot(int n) {
 }
 
 void ClipboardCommands::lineMergePasteBefore() {
-    editor_.replaceSelection(LineMerge(clipboard_.text(), editor_.selectedText()));
+    editor_.replaceSelectionUtf8(LineMerge(clipboard_.text(), editor_.selectedTextUtf8()));
 }
 
 void ClipboardCommands::lineMergePasteAfter() {
-    editor_.replaceSelection(LineMerge(editor_.selectedText(), clipboard_.text()));
+    editor_.replaceSelectionUtf8(LineMerge(editor_.selectedTextUtf8(), clipboard_.text()));
 }
 
 void ClipboardCommands::importAsPlainText() {
-    editor_.replaceSelection(clipboard_.contentAsPlainText());
+    editor_.replaceSelectionUtf8(clipboard_.contentAsPlainText());
 }
 
 }  // namespace qm

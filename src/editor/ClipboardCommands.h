@@ -2,7 +2,7 @@
 // The clipboard commands of the editor's context menu: the system clipboard,
 // the internal clipboards x1-x3, line-merge paste and importing formatted
 // content as plain text. Every change goes through
-// EditorAccess::replaceSelection (inserting at the caret when nothing is
+// EditorAccess::replaceSelectionUtf8 (inserting at the caret when nothing is
 // selected), so the text-changed bookkeeping runs.
 
 #include "editor/ClipboardPort.h"

@@ -1,20 +1,45 @@
 #include "editor/EditorAccess.h"
 
 #include <algorithm>
+#include <functional>
 
-#include "base/AnsiText.h"
-#include "codec/TextCodec.h"
 #include "editor/CharIndex.h"
 #include "editor/EditorStyle.h"
 #include "editor/EditorWidget.h"
-#include "editor/ScriptStringHelpers.h"
-#include "search/AnsiFind.h"
+#include "editor/GbkCoverage.h"
 #include "settings/SettingsStore.h"
 
 namespace qm {
 namespace {
 
-constexpr int kDocumentCodePage = 936;
+// A character the code page lacks stands for one "?" in the find position:
+// at least one byte, so that a find for it moves on.
+constexpr int kLackingAnsiBytes = 1;
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+struct UpperHash {
+    std::size_t operator()(char c) const { return std::hash<char>()(upperAscii(c)); }
+};
+struct UpperEqual {
+    bool operator()(char a, char b) const { return upperAscii(a) == upperAscii(b); }
+};
+
+// The first occurrence of the needle at or after `from`. UTF-8 needles
+// start with a lead byte, so a match always starts on a character.
+size_t findFrom(std::string_view text, std::string_view needle, size_t from, bool ignoreCase) {
+    if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
+    const auto first = text.begin() + static_cast<std::ptrdiff_t>(from);
+    std::string_view::const_iterator hit;
+    if (ignoreCase)
+        hit = std::search(first, text.end(),
+                          std::boyer_moore_horspool_searcher(needle.begin(), needle.end(), UpperHash{}, UpperEqual{}));
+    else
+        hit = std::search(first, text.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    return hit == text.end() ? std::string_view::npos : static_cast<size_t>(hit - text.begin());
+}
 
 }  // namespace
 
@@ -29,23 +54,10 @@ void EditorAccess::characterTyped() {
     bookkeeping();
 }
 
-void EditorAccess::refreshCache() {
-    cache_.refresh(widget_, settings_.codecPolicy());
-}
-
 // ---- whole text
-
-std::string EditorAccess::wholeText(bool raw) {
-    return raw ? std::string(wholeTextUtf8()) : wholeTextAnsi();
-}
 
 std::string_view EditorAccess::wholeTextUtf8() const {
     return widget_.textUtf8();
-}
-
-const std::string& EditorAccess::wholeTextAnsi() {
-    refreshCache();
-    return cache_.ansiText();
 }
 
 void EditorAccess::replaceKeepingView(std::string_view utf8, UndoMode undo) {
@@ -57,13 +69,6 @@ void EditorAccess::replaceKeepingView(std::string_view utf8, UndoMode undo) {
     if (widget_.linesOnScreen() < firstLine) widget_.scrollLines(firstLine);
 }
 
-void EditorAccess::setText(std::string_view ansi, bool useSetting, UndoMode undo) {
-    const int codePage = useSetting ? settings_.integer(SettingKey::AnsiCodePage) : kDocumentCodePage;
-    const ConvertResult utf8 =
-        TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, codePage, 0, settings_.codecPolicy());
-    replaceKeepingView(TextCodec::stripBom(utf8.bytes), undo);
-}
-
 void EditorAccess::setTextUtf8(std::string_view utf8, UndoMode undo) {
     replaceKeepingView(utf8, undo);
 }
@@ -73,7 +78,6 @@ void EditorAccess::replaceTextWithoutBookkeeping(std::string_view utf8, UndoMode
 }
 
 void EditorAccess::beginNewText(std::size_t expectedBytes) {
-    cache_.release();
     widget_.beginNewText(expectedBytes);
 }
 
@@ -87,22 +91,11 @@ void EditorAccess::endNewText() {
 
 // ---- selection
 
-std::string EditorAccess::selectedText() {
-    const std::string_view selection = widget_.rangeUtf8(widget_.selectionStartPos(), widget_.selectionEndPos());
-    if (selection.empty()) return {};
-    const int codePage = settings_.integer(SettingKey::AnsiCodePage);
-    return TextCodec::convert(selection, TextEncoding::Utf8, TextEncoding::Ansi, codePage, codePage,
-                              settings_.codecPolicy())
-        .bytes;
-}
-
-void EditorAccess::replaceSelection(std::string_view ansi, int caretOffsetAnsi) {
-    const ConvertResult utf8 =
-        TextCodec::convert(ansi, TextEncoding::Ansi, TextEncoding::Utf8, kDocumentCodePage, 0, settings_.codecPolicy());
-    widget_.replaceSelectionUtf8(TextCodec::stripBom(utf8.bytes));
-    if (caretOffsetAnsi != 0) {
+void EditorAccess::replaceSelectionUtf8(std::string_view utf8, int caretOffset) {
+    widget_.replaceSelectionUtf8(utf8);
+    if (caretOffset != 0) {
         const EditorPos end = widget_.caretPos();
-        EditorPos caret = end - static_cast<EditorPos>(ansi.size()) - 1 + caretOffsetAnsi;
+        EditorPos caret = end - static_cast<EditorPos>(utf8.size()) - 1 + caretOffset;
         caret = std::clamp<EditorPos>(caret, 0, widget_.textLength());
         // Never leave the caret inside a character.
         while (caret > 0 && caret < widget_.textLength() &&
@@ -110,11 +103,6 @@ void EditorAccess::replaceSelection(std::string_view ansi, int caretOffsetAnsi) 
             --caret;
         widget_.placeCaret(caret);
     }
-    bookkeeping();
-}
-
-void EditorAccess::replaceSelectionUtf8(std::string_view utf8) {
-    widget_.replaceSelectionUtf8(utf8);
     bookkeeping();
 }
 
@@ -132,26 +120,20 @@ CharIndex EditorAccess::selectionEndChar() const {
     return charIndexFromEditorPos(widget_.rangeUtf8(0, pos), pos);
 }
 
-long long EditorAccess::selectionCharLength() {
-    const std::string_view selection = widget_.rangeUtf8(widget_.selectionStartPos(), widget_.selectionEndPos());
-    if (selection.empty()) return 0;
-    const std::string ansi = TextCodec::convert(selection, TextEncoding::Utf8, TextEncoding::Ansi, kDocumentCodePage,
-                                                kDocumentCodePage, settings_.codecPolicy())
-                                 .bytes;
-    return ScriptStringHelpers::length(ansi);
+long long EditorAccess::selectionCharLength() const {
+    const std::string_view selection = selectedTextUtf8();
+    long long units = 0;
+    for (size_t at = 0; at < selection.size();) {
+        const Utf8Step step = decodeUtf8At(selection, at);
+        units += step.codePoint > 0xFFFF ? 2 : 1;
+        at += static_cast<size_t>(step.length);
+    }
+    return units;
 }
 
 void EditorAccess::selectChars(CharIndex start, CharIndex end) {
     const std::string_view text = widget_.textUtf8();
     widget_.selectRange(editorPosFromCharIndex(text, start), editorPosFromCharIndex(text, end));
-}
-
-// ---- positions
-
-EditorPos EditorAccess::ansiToEditorPosition(AnsiPos position) {
-    refreshCache();
-    const size_t prefix = position > 1 ? static_cast<size_t>(position - 1) : 0;
-    return cache_.editorOffset(widget_, prefix, AnsiEditorMap::Side::Start);
 }
 
 // ---- finds
@@ -160,46 +142,55 @@ void EditorAccess::setFindPosition(AnsiPos position) {
     findPosition_ = std::max<AnsiPos>(position, 1);
 }
 
-FindResult EditorAccess::finish(size_t ansiOffset, size_t ansiLength, std::string textAnsi, bool noSelect) {
+FindResult EditorAccess::findNext(std::string_view needleUtf8, bool ignoreCase, bool noSelect) {
+    // An empty needle would be found at the same place for ever.
+    if (needleUtf8.empty()) {
+        findPosition_ = 1;
+        return {};
+    }
+    const std::string_view text = widget_.textUtf8();
+    const GbkCoverage& gbk = GbkCoverage::instance();
+    const auto ansiBytes = [&](std::string_view part) { return gbk.ansiLength(part, kLackingAnsiBytes); };
+    // Walk to the first character at or after the find position, from the
+    // previous match when this call continues the previous one, so that
+    // stepping through a text stays linear.
+    EditorPos editor = 0;
+    AnsiPos ansi = 0;
+    const AnsiPos target = findPosition_ - 1;
+    if (hint_.valid && hint_.changeCount == widget_.changeCount() && hint_.ansi <= target) {
+        editor = hint_.editor;
+        ansi = hint_.ansi;
+    }
+    const auto size = static_cast<EditorPos>(text.size());
+    while (ansi < target && editor < size) {
+        const Utf8Step step = decodeUtf8At(text, static_cast<size_t>(editor));
+        const int length = step.valid ? gbk.ansiLength(step.codePoint) : 0;
+        ansi += length > 0 ? length : kLackingAnsiBytes;
+        editor += step.length;
+    }
+    const size_t hit = findFrom(text, needleUtf8, static_cast<size_t>(editor), ignoreCase);
+    if (hit == std::string_view::npos) {
+        findPosition_ = 1;
+        hint_.valid = false;
+        return {};
+    }
+    const auto start = static_cast<EditorPos>(hit);
+    const AnsiPos startAnsi =
+        ansi + ansiBytes(text.substr(static_cast<size_t>(editor), hit - static_cast<size_t>(editor)));
+    const AnsiPos endAnsi = startAnsi + ansiBytes(needleUtf8);
+    findPosition_ = endAnsi + 1;
+    const EditorPos end = start + static_cast<EditorPos>(needleUtf8.size());
+    hint_ = {widget_.changeCount(), true, end, endAnsi};
+
     FindResult result;
-    result.start = cache_.editorOffset(widget_, ansiOffset, AnsiEditorMap::Side::Start);
-    result.end =
-        std::max(result.start, cache_.editorOffset(widget_, ansiOffset + ansiLength, AnsiEditorMap::Side::End));
-    result.textAnsi = std::move(textAnsi);
+    result.start = start;
+    result.end = end;
+    result.textUtf8.assign(text.substr(hit, needleUtf8.size()));
     if (!noSelect) {
         widget_.takeFocus();
         widget_.selectRange(result.start, result.end);
     }
     return result;
-}
-
-FindResult EditorAccess::findNext(std::string_view needleAnsi, bool ignoreCase, bool noSelect) {
-    // An empty needle would be found at the same place for ever.
-    if (needleAnsi.empty()) {
-        findPosition_ = 1;
-        return {};
-    }
-    refreshCache();
-    std::string upperNeedle;
-    std::string_view needle = needleAnsi;
-    std::string_view text = cache_.ansiText();
-    if (ignoreCase) {
-        upperNeedle = ansi::upperAscii(needleAnsi);
-        needle = upperNeedle;
-        text = cache_.upperAnsiText();
-    }
-    // The walk to the find position starts at the previous match when this
-    // call continues the previous one, so stepping through a text stays linear.
-    const bool continues = hint_.generation == cache_.generation() && hint_.position == findPosition_;
-    const size_t from = static_cast<size_t>(findPosition_ - 1);
-    const size_t hit = findAnsiFrom(text, needle, from, continues ? hint_.boundary : 0);
-    if (hit == std::string_view::npos) {
-        findPosition_ = 1;
-        return {};
-    }
-    findPosition_ = static_cast<AnsiPos>(hit + 1 + needle.size());
-    hint_ = {cache_.generation(), findPosition_, hit};
-    return finish(hit, needle.size(), std::string(needleAnsi), noSelect);
 }
 
 FindResult EditorAccess::findNextRegex(std::string_view patternUtf8, bool noSelect) {
@@ -214,10 +205,7 @@ FindResult EditorAccess::findNextRegex(std::string_view patternUtf8, bool noSele
     FindResult result;
     result.start = static_cast<EditorPos>(match.offset);
     result.end = static_cast<EditorPos>(match.end());
-    result.textAnsi =
-        TextCodec::convert(text.substr(match.offset, match.length), TextEncoding::Utf8, TextEncoding::Ansi,
-                           kDocumentCodePage, kDocumentCodePage, settings_.codecPolicy())
-            .bytes;
+    result.textUtf8.assign(text.substr(match.offset, match.length));
     if (!noSelect) {
         widget_.takeFocus();
         widget_.selectRange(result.start, result.end);

@@ -1,25 +1,25 @@
 #pragma once
 // The only way the program reads or changes the edited text.
 //
-// The widget holds UTF-8; the program's text functions work on Ansi (GBK)
-// bytes. EditorAccess converts between them (TextCodec), maps positions
-// between the three units of EditorUnits.h -- every operation names the
+// The widget holds UTF-8 and so does every text that goes in or out here:
+// the edited text never makes a trip through GBK, so no character the code
+// page lacks (emoji, Hangul, rare CJK) is lost on the way. EditorAccess maps
+// positions between the units of EditorUnits.h -- every operation names the
 // unit it takes -- and runs the text-changed bookkeeping after each change
 // it makes, through the observer that the document layer and the time tree
 // plug in.
 //
-// Plain finds work on the document's own Ansi text, which is converted once
-// per change of the text and kept; regular-expression finds work on the
-// widget's UTF-8 text itself (RegexDialect matches characters), their match
-// list kept per state of the text. Both share one find position, so
-// alternating them continues from each other's place.
+// Plain and regular-expression finds both work on the widget's UTF-8 text
+// and share one find position, so alternating them continues from each
+// other's place. The position keeps its old units (1-based Ansi bytes for a
+// plain find, a match number for a regex find); the Ansi count is computed
+// from the Unicode text, character by character.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "editor/AnsiDocumentCache.h"
 #include "editor/EditorUnits.h"
 #include "search/RegexMatchCache.h"
 
@@ -31,7 +31,7 @@ class SettingsStore;
 struct FindResult {
     EditorPos start = -1;  // -1: no further match (the next find starts at the top)
     EditorPos end = -1;
-    std::string textAnsi;  // the matched text
+    std::string textUtf8;  // the matched text
     bool found() const { return start >= 0; }
 };
 
@@ -57,22 +57,12 @@ public:
     void characterTyped();
 
     // ---- whole text
-    // raw: the widget's UTF-8 bytes; otherwise the Ansi text (code page 936,
-    // characters GBK lacks handled by "[编码策略]"). A copy; the two
-    // functions below avoid it.
-    std::string wholeText(bool raw);
     // The widget's bytes without a copy; valid until the text changes or
     // another range of it is read.
     std::string_view wholeTextUtf8() const;
-    // The Ansi text, converted once per change of the text; valid until the
-    // text changes or the next call after a change.
-    const std::string& wholeTextAnsi();
 
-    // Replaces the whole text with Ansi text (code page "[ANSI代码页]" when
-    // useSetting, 936 otherwise), runs the bookkeeping and keeps roughly the
-    // view of a long document. A conversion that yields nothing empties the editor.
-    void setText(std::string_view ansi, bool useSetting, UndoMode undo = UndoMode::Record);
-    // The same for bytes that are already UTF-8 (the quick-open path).
+    // Replaces the whole text, runs the bookkeeping and keeps roughly the
+    // view of a long document.
     void setTextUtf8(std::string_view utf8, UndoMode undo = UndoMode::Record);
     // The bytes as they are, nothing else: no bookkeeping, view at the top
     // (the time tree restoring a snapshot).
@@ -86,35 +76,28 @@ public:
     void endNewText();
 
     // ---- selection
-    // The selection as Ansi text (code page "[ANSI代码页]"); empty when nothing is selected.
-    std::string selectedText();
-    // Replaces the selection (inserts at the caret when there is none) with
-    // Ansi text (code page 936). A caret offset a other than 0 then puts the
-    // caret at E - L - 1 + a, E being the caret's editor position after the
-    // insertion and L the text's length in Ansi bytes: with ASCII after the
-    // offset this is a - 1 Ansi bytes into the inserted text.
-    void replaceSelection(std::string_view ansi, int caretOffsetAnsi = 0);
-    // The same with UTF-8 text, which no character loses on the way (the
-    // tools that work on the document's own text).
-    void replaceSelectionUtf8(std::string_view utf8);
-    // The selection as the widget's UTF-8 bytes; valid like wholeTextUtf8().
+    // Replaces the selection (inserts at the caret when there is none). A
+    // caret offset a other than 0 then puts the caret at E - L - 1 + a, E
+    // being the caret's position after the insertion and L the text's length
+    // in bytes: with one-byte characters after the offset this is a - 1 bytes
+    // into the inserted text (the Markdown inserters put the caret between
+    // their markup characters with it).
+    void replaceSelectionUtf8(std::string_view utf8, int caretOffset = 0);
+    // The selection as the widget's UTF-8 bytes (empty when nothing is
+    // selected); valid like wholeTextUtf8().
     std::string_view selectedTextUtf8() const;
     CharIndex selectionStartChar() const;
     CharIndex selectionEndChar() const;
-    // The selected text's length in UTF-16 code units, counted on its Ansi form.
-    long long selectionCharLength();
+    // The selected text's length in UTF-16 code units.
+    long long selectionCharLength() const;
     // Anchor at start, caret at end.
     void selectChars(CharIndex start, CharIndex end);
 
-    // ---- positions
-    // The editor position of a place in the document's Ansi text.
-    EditorPos ansiToEditorPosition(AnsiPos position);
-
-    // ---- finds (on the document's Ansi text, from the shared find position)
-    // The next occurrence of the Ansi needle on a character boundary;
-    // ignoreCase folds ASCII letters only. Unless noSelect, the widget takes
-    // the focus and the match is selected.
-    FindResult findNext(std::string_view needleAnsi, bool ignoreCase, bool noSelect);
+    // ---- finds (on the widget's text, from the shared find position)
+    // The next occurrence of the needle (UTF-8); ignoreCase folds ASCII
+    // letters only. Unless noSelect, the widget takes the focus and the
+    // match is selected.
+    FindResult findNext(std::string_view needleUtf8, bool ignoreCase, bool noSelect);
     // The next match of the expression (RegexDialect, case-insensitive, on
     // the widget's text; the pattern is UTF-8); the find position counts
     // matches here. The expression is compiled and the text scanned once per
@@ -162,30 +145,27 @@ public:
     void setReadOnly(bool on);
     bool readOnly() const;
 
-    // Frees the cached Ansi form (a large document's memory); it is rebuilt on demand.
-    void releaseCaches() {
-        cache_.release();
-        regexCache_.release();
-    }
+    // Frees the cached match list (a large document's memory); it is rebuilt on demand.
+    void releaseCaches() { regexCache_.release(); }
     // The scans findNextRegex has run so far (one per change of text or expression).
     std::uint64_t regexScans() const { return regexCache_.scans(); }
 
 private:
+    // Where the last plain find left off, so that stepping through a text
+    // walks it once instead of counting Ansi bytes from the top every time.
     struct FindHint {
-        std::uint64_t generation = 0;
-        AnsiPos position = 0;  // the find position the hint belongs to
-        size_t boundary = 0;   // a character boundary at or before it
+        std::uint64_t changeCount = 0;
+        bool valid = false;
+        EditorPos editor = 0;  // a character boundary ...
+        AnsiPos ansi = 0;      // ... and its 0-based Ansi offset, at or before the position
     };
 
     void bookkeeping();
-    void refreshCache();
-    FindResult finish(size_t ansiOffset, size_t ansiLength, std::string textAnsi, bool noSelect);
     void replaceKeepingView(std::string_view utf8, UndoMode undo);
 
     EditorWidget& widget_;
     const SettingsStore& settings_;
     TextChangeObserver* observer_ = nullptr;
-    AnsiDocumentCache cache_;
     RegexMatchCache regexCache_;
     AnsiPos findPosition_ = 1;
     FindHint hint_;

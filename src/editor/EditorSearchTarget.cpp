@@ -1,6 +1,5 @@
 #include "editor/EditorSearchTarget.h"
 
-#include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
 #include "settings/SettingsStore.h"
 
@@ -12,11 +11,7 @@ std::string EditorSearchTarget::selectedTextUtf8() {
 
 bool EditorSearchTarget::findNext(std::string_view patternUtf8, bool regex, bool ignoreCase) {
     if (regex) return editor_.findNextRegex(patternUtf8, false).found();
-    // The plain find counts its position in the document's Ansi bytes.
-    const std::string needle =
-        TextCodec::convert(patternUtf8, TextEncoding::Utf8, TextEncoding::Ansi, 936, 936, settings_.codecPolicy())
-            .bytes;
-    return editor_.findNext(needle, ignoreCase, false).found();
+    return editor_.findNext(patternUtf8, ignoreCase, false).found();
 }
 
 void EditorSearchTarget::setFindPosition(std::int64_t position) {

@@ -24,6 +24,36 @@ bool isSurrogate(char32_t cp) {
 
 }  // namespace
 
+Utf8Step decodeUtf8At(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return {lead, 1, true};
+    int length = 0;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+    } else {
+        return {0xFFFD, 1, false};
+    }
+    if (at + static_cast<size_t>(length) > text.size()) return {0xFFFD, 1, false};
+    for (int i = 1; i < length; ++i) {
+        const unsigned char c = byte(at + static_cast<size_t>(i));
+        if ((c & 0xC0) != 0x80) return {0xFFFD, 1, false};
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (cp < minimum || isSurrogate(cp) || cp > 0x10FFFF) return {0xFFFD, 1, false};
+    return {cp, length, true};
+}
+
 const GbkCoverage& GbkCoverage::instance() {
     static const GbkCoverage coverage;
     return coverage;
@@ -63,6 +93,18 @@ GbkCoverage::GbkCoverage() : lengths_(0x10000, 0) {
         if (at != ansi.size()) return;
     }
     valid_ = true;
+}
+
+std::int64_t GbkCoverage::ansiLength(std::string_view utf8, int lackingBytes) const {
+    std::int64_t total = 0;
+    size_t at = 0;
+    while (at < utf8.size()) {
+        const Utf8Step step = decodeUtf8At(utf8, at);
+        const int length = step.valid ? ansiLength(step.codePoint) : 0;
+        total += length > 0 ? length : lackingBytes;
+        at += step.length;
+    }
+    return total;
 }
 
 }  // namespace qm

@@ -5,9 +5,19 @@
 // character, instead of converting prefixes again and again.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace qm {
+
+// One step over UTF-8: the code point at `at` and its length; a byte that
+// starts no valid sequence is one step of its own (valid false, U+FFFD).
+struct Utf8Step {
+    char32_t codePoint = 0;
+    int length = 1;
+    bool valid = true;
+};
+Utf8Step decodeUtf8At(std::string_view text, size_t at);
 
 class GbkCoverage {
 public:
@@ -24,6 +34,12 @@ public:
         if (codePoint >= lengths_.size()) return 0;
         return lengths_[codePoint];
     }
+
+    // The Ansi bytes of UTF-8 text, counted without converting it: a
+    // character code page 936 lacks (and each byte that starts no valid
+    // sequence) counts `lackingBytes`. For the numbers the program defines
+    // in Ansi bytes; the text itself never goes through GBK for them.
+    std::int64_t ansiLength(std::string_view utf8, int lackingBytes) const;
 
 private:
     GbkCoverage();

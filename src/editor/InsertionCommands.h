@@ -16,7 +16,7 @@ namespace qm {
 class SettingsStore;
 class UserPrompt;
 
-// The captions of the date entries and "&X 运行目录" (Ansi); each date
+// The captions of the date entries and "&X 运行目录" (UTF-8); each date
 // entry reads the clock on its own.
 struct InsertionCaptions {
     std::string dottedDate;  // "&Q 时间日期0"
@@ -26,7 +26,7 @@ struct InsertionCaptions {
     std::string weekday;     // "&T 星期"
     std::string runFolder;   // "&X 运行目录"
 
-    static InsertionCaptions read(const LocalClock& clock, std::string_view runFolderAnsi);
+    static InsertionCaptions read(const LocalClock& clock, std::string_view runFolderUtf8);
 };
 
 class InsertionCommands {
@@ -35,7 +35,7 @@ public:
         : editor_(editor), settings_(settings), prompt_(prompt) {}
 
     // A caption's text (date entries, "&T 星期", "&X 运行目录").
-    void insert(std::string_view ansi) { editor_.replaceSelection(ansi); }
+    void insert(std::string_view utf8) { editor_.replaceSelectionUtf8(utf8); }
     // "&A 名字", "&S 工作室", "&D 签名": the setting's text.
     void insertSetting(SettingKey key);
     // "&Z 随机数"

@@ -12,8 +12,8 @@ const std::string& InternalClipboards::slot(int number) const {
     return number >= 1 && number <= kSlots ? slots_[static_cast<size_t>(number - 1)] : none;
 }
 
-void InternalClipboards::set(int number, std::string_view ansi) {
-    if (number >= 1 && number <= kSlots) slots_[static_cast<size_t>(number - 1)] = ansi;
+void InternalClipboards::set(int number, std::string_view utf8) {
+    if (number >= 1 && number <= kSlots) slots_[static_cast<size_t>(number - 1)] = utf8;
 }
 
 }  // namespace qm

@@ -15,9 +15,9 @@ public:
     // The process-wide slots.
     static InternalClipboards& global();
 
-    // Slot 1 ... 6 (Ansi); a number outside that range reads as empty and is not written.
+    // Slot 1 ... 6 (UTF-8); a number outside that range reads as empty and is not written.
     const std::string& slot(int number) const;
-    void set(int number, std::string_view ansi);
+    void set(int number, std::string_view utf8);
     bool empty(int number) const { return slot(number).empty(); }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 // What the plug-in exchange needs from the open document and the editor.
 // The main window implements it over DocumentSession and EditorAccess; the
-// exchange never reaches either directly. All text is Ansi (GBK) bytes in
-// the code page of "[ANSI代码页]".
+// exchange never reaches either directly. The edited text crosses as the
+// widget's UTF-8; the exchange makes the ANSI bytes of its files itself.
 
 #include <filesystem>
 #include <string>
@@ -32,14 +32,14 @@ public:
     virtual bool saveAs() = 0;
 
     // ---- the edited text (EditorAccess)
-    virtual std::string wholeTextAnsi() = 0;
+    virtual std::string wholeTextUtf8() = 0;
     // Empty when nothing is selected.
-    virtual std::string selectedTextAnsi() = 0;
-    // EditorAccess::setText: replaces the whole text, with the text-changed bookkeeping.
-    virtual void setWholeTextAnsi(std::string_view ansi) = 0;
-    // EditorAccess::replaceSelection without a caret offset (inserts at the
-    // caret when nothing is selected).
-    virtual void replaceSelectionAnsi(std::string_view ansi) = 0;
+    virtual std::string selectedTextUtf8() = 0;
+    // EditorAccess::setTextUtf8: replaces the whole text, with the text-changed bookkeeping.
+    virtual void setWholeTextUtf8(std::string_view utf8) = 0;
+    // EditorAccess::replaceSelectionUtf8 without a caret offset (inserts at
+    // the caret when nothing is selected).
+    virtual void replaceSelectionUtf8(std::string_view utf8) = 0;
     virtual void selectAll() = 0;
 
     // ---- the editor's clipboard commands

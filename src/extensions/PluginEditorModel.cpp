@@ -6,6 +6,7 @@
 #include "codec/TextCodec.h"
 #include "extensions/PluginLaunch.h"
 #include "extensions/PluginRegistry.h"
+#include "settings/PathText.h"
 
 namespace qm {
 
@@ -53,7 +54,7 @@ bool PluginEditorModel::browsePath() {
     if (form_.folder) {
         if (ports_.chooseFolder) chosen = ports_.chooseFolder(ansiLiteral("选择一个目录"));
         if (!chosen) return false;
-        form_.filePath = utf8ToAnsi(chosen->string());
+        form_.filePath = pathToAnsiText(*chosen);
     } else {
         if (ports_.chooseFile) chosen = ports_.chooseFile("", ansiLiteral("所有文件(*.*)|*.*"), {});
         if (!chosen) return false;

@@ -15,10 +15,16 @@ bool PluginExchange::enabled() const {
 }
 
 std::string PluginExchange::decodePutRequest(std::string_view bytes, const SettingsStore& settings, DetectRule rule) {
-    int codePage = settings.integer(SettingKey::AnsiCodePage);
-    ConvertResult text = TextCodec::convert(bytes, TextCodec::detect(bytes, rule), TextEncoding::Ansi, codePage,
-                                            codePage, settings.codecPolicy());
-    return std::string(TextCodec::stripBom(text.bytes));
+    const int codePage = settings.integer(SettingKey::AnsiCodePage);
+    return TextCodec::decode(bytes, TextCodec::detect(bytes, rule), codePage).utf8;
+}
+
+std::string PluginExchange::encodeAnswer(std::string_view utf8, const SettingsStore& settings) {
+    const int codePage = settings.integer(SettingKey::AnsiCodePage);
+    EncodedText ansi = TextCodec::encode(utf8, TextEncoding::Ansi, codePage, EncodingStrategy::Strict);
+    if (ansi.lossless()) return std::move(ansi.bytes);
+    std::string marked(byteOrderMark(TextEncoding::Utf8));
+    return marked.append(utf8);
 }
 
 void PluginExchange::tick() {
@@ -99,10 +105,10 @@ void PluginExchange::serveGet(const ExchangeFolder& folder, const ExchangeReques
             answer(folder, request, pathToAnsiText(host_.documentPath()));
             return;
         case ExchangeRequestId::GetTxt:
-            answer(folder, request, host_.wholeTextAnsi());
+            answer(folder, request, encodeAnswer(host_.wholeTextUtf8(), settings_));
             return;
         case ExchangeRequestId::GetAtxt:
-            answer(folder, request, host_.selectedTextAnsi());
+            answer(folder, request, encodeAnswer(host_.selectedTextUtf8(), settings_));
             return;
         case ExchangeRequestId::GetCode:
             answer(folder, request, std::to_string(static_cast<int>(host_.documentEncoding())));
@@ -136,25 +142,25 @@ void PluginExchange::servePut(const ExchangeFolder& folder, const ExchangeReques
     if (readable) {
         switch (request.id) {
             case ExchangeRequestId::PutTxt:
-                host_.setWholeTextAnsi(text);
+                host_.setWholeTextUtf8(text);
                 break;
             case ExchangeRequestId::PutAtxt:
-                host_.replaceSelectionAnsi(text);
+                host_.replaceSelectionUtf8(text);
                 break;
             case ExchangeRequestId::PutCode:
                 host_.selectSaveEncoding(static_cast<int>(ansi::leadingNumber(text)));
                 break;
             case ExchangeRequestId::PutA:
-                host_.setWholeTextAnsi(text + host_.wholeTextAnsi());
+                host_.setWholeTextUtf8(text + host_.wholeTextUtf8());
                 break;
             case ExchangeRequestId::PutZ:
-                host_.setWholeTextAnsi(host_.wholeTextAnsi() + text);
+                host_.setWholeTextUtf8(host_.wholeTextUtf8() + text);
                 break;
             default:
                 break;
         }
     }
-    answer(folder, request, request.id == ExchangeRequestId::PutCode ? std::string() : std::move(text));
+    answer(folder, request, request.id == ExchangeRequestId::PutCode ? std::string() : encodeAnswer(text, settings_));
 }
 
 // Remove the request, act, write the (empty) answer.

@@ -60,9 +60,13 @@ public:
     void waitForWrites() { writer_.waitIdle(); }
 
     // Put request text (any of the four encodings, told by TextCodec::detect
-    // with the user's rule) as Ansi text with the settings' code page and policy.
+    // with the user's rule; Ansi in the settings' code page) as UTF-8.
     static std::string decodePutRequest(std::string_view bytes, const SettingsStore& settings,
                                         DetectRule rule = DetectRule::MarkThenContent);
+    // A text answer: ANSI bytes in the settings' code page, as clients have
+    // always read them, when the code page holds every character; otherwise
+    // UTF-8 behind its byte-order mark, which says so and loses nothing.
+    static std::string encodeAnswer(std::string_view utf8, const SettingsStore& settings);
 
 private:
     // True when the request is to be served at this tick.

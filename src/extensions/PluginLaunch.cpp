@@ -9,6 +9,7 @@
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
 #include "extensions/DesktopEntry.h"
+#include "settings/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -57,8 +58,9 @@ LaunchPlan desktopEntryPlan(const fs::path& target, bool hidden) {
 }  // namespace
 
 fs::path pluginTarget(std::string_view path, const fs::path& runDirectory) {
-    if (path.starts_with('%')) return runDirectory / DataRoot::nativeRelative(ansiToUtf8(path.substr(1)));
-    return fs::path(ansiToUtf8(path));
+    const std::string utf8 = textFromAnsiText(path);
+    if (utf8.starts_with('%')) return runDirectory / DataRoot::nativeRelative(std::string_view(utf8).substr(1));
+    return fs::path(utf8);
 }
 
 bool startsHidden(std::string_view path) {
@@ -100,8 +102,9 @@ LaunchPlan planProgramStart(const fs::path& target, bool hidden) {
 }
 
 LaunchPlan planPluginLaunch(const ExternalPlugin& plugin, const fs::path& runDirectory) {
-    if (plugin.folder) return openPlan(fs::path(ansiToUtf8(plugin.filePath)));
-    return planProgramStart(pluginTarget(plugin.filePath, runDirectory), startsHidden(plugin.filePath));
+    if (plugin.folder) return openPlan(pathFromAnsiText(plugin.filePath));
+    return planProgramStart(pluginTarget(plugin.filePath, runDirectory),
+                            startsHidden(textFromAnsiText(plugin.filePath)));
 }
 
 bool carryOut(const LaunchPlan& plan, ProgramLauncher& launcher) {
@@ -117,15 +120,17 @@ bool carryOut(const LaunchPlan& plan, ProgramLauncher& launcher) {
 }
 
 std::string storedPluginPath(const fs::path& chosen, const fs::path& runDirectory) {
-    std::string path = utf8ToAnsi(chosen.string());
-    std::string run = utf8ToAnsi(runDirectory.string());
+    // Compared and stored as UTF-8; the list file keeps a path GBK cannot
+    // hold in its reversible form.
+    const std::string path = chosen.string();
+    std::string run = runDirectory.string();
     while (run.size() > 1 && run.back() == '/') run.pop_back();
     // Only a whole leading folder is the run directory: /opt/q is not the
     // start of /opt/qq/tool.
     if (run.empty() || path.size() <= run.size() || path[run.size()] != '/' ||
         ansi::upperAscii(path.substr(0, run.size())) != ansi::upperAscii(run))
-        return path;
-    return "%" + path.substr(run.size());
+        return textToAnsiText(path);
+    return textToAnsiText("%" + path.substr(run.size()));
 }
 
 }  // namespace qm

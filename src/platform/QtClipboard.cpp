@@ -5,9 +5,6 @@
 #include <QMimeData>
 #include <QTextDocument>
 
-#include "codec/TextCodec.h"
-#include "platform/QtText.h"
-
 namespace qm {
 bool QtClipboard::hasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -15,18 +12,10 @@ bool QtClipboard::hasText() {
 }
 
 std::string QtClipboard::text() {
-    return toAnsi(QGuiApplication::clipboard()->text());
-}
-
-void QtClipboard::setText(std::string_view ansi) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(ansiToUtf8(ansi)));
-}
-
-std::string QtClipboard::textUtf8() {
     return QGuiApplication::clipboard()->text().toStdString();
 }
 
-void QtClipboard::setTextUtf8(std::string_view utf8) {
+void QtClipboard::setText(std::string_view utf8) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
@@ -36,9 +25,9 @@ std::string QtClipboard::contentAsPlainText() {
     if (data->hasHtml()) {
         QTextDocument document;
         document.setHtml(data->html());
-        return toAnsi(document.toPlainText());
+        return document.toPlainText().toStdString();
     }
-    return data->hasText() ? toAnsi(data->text()) : std::string();
+    return data->hasText() ? data->text().toStdString() : std::string();
 }
 
 }  // namespace qm

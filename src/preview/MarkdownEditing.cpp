@@ -43,8 +43,8 @@ const std::vector<MarkdownButtonInfo>& markdownButtons() {
     return buttons;
 }
 
-MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view selectionAnsi, std::string_view lineBreak) {
-    const bool selected = !selectionAnsi.empty();
+MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view selectionUtf8, std::string_view lineBreak) {
+    const bool selected = !selectionUtf8.empty();
     const std::string br(lineBreak);
     if (button == MarkdownButton::OrderedList || button == MarkdownButton::UnorderedList) {
         const bool ordered = button == MarkdownButton::OrderedList;
@@ -55,7 +55,7 @@ MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view sele
         }
         std::string text;
         int number = 1;
-        for (std::string_view line : splitLines(selectionAnsi)) {
+        for (std::string_view line : splitLines(selectionUtf8)) {
             text += ordered ? std::to_string(number++) + ". " : std::string("* ");
             text.append(line);
             text += br;
@@ -64,7 +64,7 @@ MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view sele
     }
     if (button == MarkdownButton::Quote) {
         if (!selected) return {">", 2};
-        return {">" + std::string(selectionAnsi) + br, 0};
+        return {">" + std::string(selectionUtf8) + br, 0};
     }
 
     Wrap wrap{};
@@ -88,16 +88,16 @@ MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view sele
             wrap = {"###", "", 4};
             break;
         case MarkdownButton::Link:
-            wrap = {ansiLiteral("[点击]("), ")", 8};
+            wrap = {"[点击](", ")", 10};
             break;
         case MarkdownButton::Image:
-            wrap = {ansiLiteral("![图片]("), ")", 9};
+            wrap = {"![图片](", ")", 11};
             break;
         default:
             break;
     }
     std::string text(wrap.before);
-    text.append(selectionAnsi);
+    text.append(selectionUtf8);
     text.append(wrap.after);
     return {text, selected ? 0 : wrap.caretOffset};
 }

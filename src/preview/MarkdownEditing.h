@@ -29,19 +29,19 @@ struct MarkdownButtonInfo {
 };
 const std::vector<MarkdownButtonInfo>& markdownButtons();
 
-// Ansi text and the caret offset for EditorAccess::replaceSelection (0: the
-// caret ends after the text), which the pane hands to the editor as it is.
+// UTF-8 text and the caret offset for EditorAccess::replaceSelectionUtf8
+// (0: the caret ends after the text), which the pane hands to the editor as it is.
 struct MarkdownInsertion {
-    std::string ansi;
+    std::string text;
     int caretOffset = 0;
     bool operator==(const MarkdownInsertion&) const = default;
 };
 
-// `selectionAnsi` empty means no selection. List buttons split the selection
+// `selectionUtf8` empty means no selection. List buttons split the selection
 // at any line break (CRLF, LF or CR) and end every line with `lineBreak`, the
 // document's own, so an LF document does not get CRLF lines mixed in; a
 // selection that ends with a line break does not add an empty last item.
-MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view selectionAnsi,
+MarkdownInsertion markdownInsertion(MarkdownButton button, std::string_view selectionUtf8,
                                     std::string_view lineBreak = "\r\n");
 
 }  // namespace qm

@@ -112,22 +112,46 @@ std::vector<WizardRow> wizardOtherTypes() {
     return {p[0], p[1], p[3]};
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The file is GBK as it has always been while GBK holds its text; an
+// expression with a character GBK lacks turns it into UTF-8 behind its mark.
+std::string expressionFileBytes(const std::string& utf8) {
+    const std::string ansi = utf8ToAnsi(utf8);
+    return ansiToUtf8(ansi) == utf8 ? ansi : std::string(kUtf8Mark) + utf8;
+}
+
+std::string expressionFileText(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Mark)) return std::string(bytes.substr(kUtf8Mark.size()));
+    return ansiToUtf8(bytes);
+}
+
+}  // namespace
+
 std::vector<WizardRow> UserExpressions::load() const {
     std::string bytes;
     if (!readFile(file_, bytes)) return {};
-    return parseLinePairs(ansiToUtf8(bytes));
+    return parseLinePairs(expressionFileText(bytes));
 }
 
 bool UserExpressions::save(const std::vector<WizardRow>& rows) const {
-    return static_cast<bool>(writeFileAtomic(file_, utf8ToAnsi(joinLinePairs(rows))));
+    return static_cast<bool>(writeFileAtomic(file_, expressionFileBytes(joinLinePairs(rows))));
 }
 
 bool UserExpressions::appendBuilt(std::string_view expression) const {
     std::string bytes;
     if (!readFile(file_, bytes)) bytes.clear();
     const std::string ansi = utf8ToAnsi(expression);
-    bytes += "\r\n" + ansi + "\r\n" + ansi;
-    return static_cast<bool>(writeFileAtomic(file_, bytes));
+    // A GBK file whose new lines GBK holds only grows: its bytes stay as they are.
+    if (!bytes.starts_with(kUtf8Mark) && ansiToUtf8(ansi) == expression) {
+        bytes += "\r\n" + ansi + "\r\n" + ansi;
+        return static_cast<bool>(writeFileAtomic(file_, bytes));
+    }
+    std::string text = expressionFileText(bytes);
+    text += "\r\n" + std::string(expression) + "\r\n" + std::string(expression);
+    return static_cast<bool>(writeFileAtomic(file_, expressionFileBytes(text)));
 }
 
 std::string excludeParts(std::string_view part, bool exclude) {

@@ -7,6 +7,7 @@
 #include "base/UserPrompt.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
+#include "settings/PathText.h"
 
 namespace qm {
 namespace {
@@ -20,7 +21,8 @@ const std::string& replacementSection() {
 
 std::vector<std::string> readHistory(const IniFile& habits, const std::string& section, int size) {
     std::vector<std::string> entries = HistoryList::read(habits, section, size);
-    for (std::string& entry : entries) entry = ansiToUtf8(entry);
+    // Habit.ini is GBK; a text GBK cannot hold is kept in its reversible form.
+    for (std::string& entry : entries) entry = textFromAnsiText(entry);
     return entries;
 }
 
@@ -138,8 +140,9 @@ std::vector<std::string> ReplaceWindowModel::replacementHistory() const {
 }
 
 void ReplaceWindowModel::pushHistories() {
-    if (!find.empty()) HistoryList::push(habits_, findSection(), kHistorySize, utf8ToAnsi(find));
-    if (!replacement.empty()) HistoryList::push(habits_, replacementSection(), kHistorySize, utf8ToAnsi(replacement));
+    if (!find.empty()) HistoryList::push(habits_, findSection(), kHistorySize, textToAnsiText(find));
+    if (!replacement.empty())
+        HistoryList::push(habits_, replacementSection(), kHistorySize, textToAnsiText(replacement));
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include "codec/TextCodec.h"
 #include "search/RegexDialect.h"
 #include "settings/HabitStore.h"
+#include "settings/PathText.h"
 
 namespace qm {
 namespace {
@@ -79,7 +80,8 @@ void SearchWindowModel::selectResult(const SearchResults& results, size_t row) {
 
 std::vector<std::string> SearchWindowModel::history() const {
     std::vector<std::string> entries = HistoryList::read(habits_, historySection(), kHistorySize);
-    for (std::string& entry : entries) entry = ansiToUtf8(entry);
+    // Habit.ini is GBK; a pattern GBK cannot hold is kept in its reversible form.
+    for (std::string& entry : entries) entry = textFromAnsiText(entry);
     return entries;
 }
 
@@ -100,7 +102,7 @@ bool SearchWindowModel::chooseHistory(size_t index) {
 
 void SearchWindowModel::pushHistory() {
     if (pattern_.empty()) return;
-    HistoryList::push(habits_, historySection(), kHistorySize, utf8ToAnsi(pattern_));
+    HistoryList::push(habits_, historySection(), kHistorySize, textToAnsiText(pattern_));
 }
 
 }  // namespace qm

@@ -15,9 +15,16 @@ int hexValue(char c) {
 }  // namespace
 
 std::string pathToAnsiText(const std::filesystem::path& path) {
-    const std::string& utf8 = path.native();
+    return textToAnsiText(path.native());
+}
+
+std::filesystem::path pathFromAnsiText(std::string_view ansi) {
+    return std::filesystem::path(textFromAnsiText(ansi));
+}
+
+std::string textToAnsiText(std::string_view utf8) {
     const std::string ansi = utf8ToAnsi(utf8);
-    if (!std::string_view(utf8).starts_with(kPathTextPrefix) && ansiToUtf8(ansi) == utf8) return ansi;
+    if (!utf8.starts_with(kPathTextPrefix) && ansiToUtf8(ansi) == utf8) return ansi;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out(kPathTextPrefix);
     for (const char c : utf8) {
@@ -33,8 +40,8 @@ std::string pathToAnsiText(const std::filesystem::path& path) {
     return out;
 }
 
-std::filesystem::path pathFromAnsiText(std::string_view ansi) {
-    if (!ansi.starts_with(kPathTextPrefix)) return std::filesystem::path(ansiToUtf8(ansi));
+std::string textFromAnsiText(std::string_view ansi) {
+    if (!ansi.starts_with(kPathTextPrefix)) return ansiToUtf8(ansi);
     ansi.remove_prefix(kPathTextPrefix.size());
     std::string utf8;
     utf8.reserve(ansi.size());
@@ -46,7 +53,7 @@ std::filesystem::path pathFromAnsiText(std::string_view ansi) {
             utf8 += ansi[i];
         }
     }
-    return std::filesystem::path(utf8);
+    return utf8;
 }
 
 }  // namespace qm

@@ -17,4 +17,9 @@ inline constexpr std::string_view kPathTextPrefix = "utf8:";
 std::string pathToAnsiText(const std::filesystem::path& path);
 std::filesystem::path pathFromAnsiText(std::string_view ansi);
 
+// The same for any UTF-8 value of a GBK file (a setting the user typed, an
+// insertion text): GBK when GBK holds it, the reversible form otherwise.
+std::string textToAnsiText(std::string_view utf8);
+std::string textFromAnsiText(std::string_view ansi);
+
 }  // namespace qm

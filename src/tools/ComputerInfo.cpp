@@ -35,7 +35,7 @@ std::string ComputerInfo::collect(const std::vector<Command>& commands, const Ru
 
 bool ComputerInfo::copy(std::string_view utf8, ClipboardPort& clipboard) {
     if (utf8.empty()) return false;
-    clipboard.setTextUtf8(utf8);
+    clipboard.setText(utf8);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "transforms/SelectionTransforms.h"
 
-#include "transforms/TextTransforms.h"
+#include "transforms/UnicodeTransforms.h"
 
 namespace qm {
 
@@ -34,7 +34,7 @@ const std::array<SelectionTransformItem, 21>& selectionTransformItems() {
 
 std::optional<std::string> applySelectionTransform(SelectionTransform transform, std::string_view s,
                                                    const CodecPolicy& policy, int codePage) {
-    namespace X = TextTransforms;
+    namespace X = UnicodeTransforms;
     using T = SelectionTransform;
     switch (transform) {
         case T::Upper:
@@ -85,13 +85,10 @@ std::optional<std::string> applySelectionTransform(SelectionTransform transform,
 
 bool runSelectionTransform(SelectionTransform transform, EditorAccess& editor, const CodecPolicy& policy,
                            int codePage) {
-    const std::string selection = editor.selectedText();
-    // A selection whose Ansi form came out empty (characters the code page
-    // lacks, strict conversion) must not be replaced by a transform of nothing.
-    if (selection.empty() && editor.selectionStartPos() != editor.selectionEndPos()) return false;
+    const std::string selection(editor.selectedTextUtf8());
     std::optional<std::string> result = applySelectionTransform(transform, selection, policy, codePage);
     if (!result) return false;
-    editor.replaceSelection(*result);
+    editor.replaceSelectionUtf8(*result);
     return true;
 }
 

@@ -44,9 +44,9 @@ struct SelectionTransformItem {
 
 const std::array<SelectionTransformItem, 21>& selectionTransformItems();
 
-// The text that replaces the selection (Ansi), or nothing when the
-// selection must stay as it is (a conversion the codec refused).
-std::optional<std::string> applySelectionTransform(SelectionTransform transform, std::string_view selectionAnsi,
+// The text that replaces the selection (UTF-8, as the selection is), or
+// nothing when the selection must stay as it is (a conversion the codec refused).
+std::optional<std::string> applySelectionTransform(SelectionTransform transform, std::string_view selectionUtf8,
                                                    const CodecPolicy& policy, int codePage);
 
 // Runs the item on the editor's selection and replaces it with the result.

@@ -300,7 +300,7 @@ void ArchiveBrowser::buildUi() {
         {tree_, QKeySequence(Qt::Key_Delete), [this] { deleteFolder(); }},
         {tree_, QKeySequence(Qt::CTRL | Qt::Key_C),
          [this] {
-             if (tree_->currentItem()) p_.clipboard.setText(toAnsi(tree_->currentItem()->text(0)));
+             if (tree_->currentItem()) p_.clipboard.setText(tree_->currentItem()->text(0).toStdString());
          }},
     };
     for (const Key& k : keys) {
@@ -341,7 +341,7 @@ void ArchiveBrowser::fillMainMenu() {
     }
     QAction* custom = menuItem(*opacity, QStringLiteral("自定义"), [this] {
         const std::optional<std::string> typed =
-            p_.prompt.input(A("窗口不透明度（10～100）"), A("窗口透明"), std::to_string(habits_.opacityPercent));
+            p_.prompt.input("窗口不透明度（10～100）", "窗口透明", std::to_string(habits_.opacityPercent));
         if (typed) setOpacityPercent(ArchiveBrowserHabits::parseOpacity(*typed));
     });
     custom->setCheckable(true);
@@ -702,7 +702,7 @@ void ArchiveBrowser::showTreeMenu(const QPoint& pos) {
     } else if (p_.model.isTagMenuNode(*node)) {
         menuItem(menu, QStringLiteral("&Q 编辑标签关系"), [this] { editTagRelations(); });
         menuItem(menu, QStringLiteral("&C  复制标签名称"),
-                 [this, item] { p_.clipboard.setText(toAnsi(item->text(0))); });
+                 [this, item] { p_.clipboard.setText(item->text(0).toStdString()); });
     } else {
         return;
     }

@@ -42,6 +42,13 @@ using toolui::named;
 
 namespace {
 
+// A body typed into a box: ANSI while GBK holds it, as the archive's bodies
+// have always been; otherwise UTF-8 with its mark rather than losing characters.
+std::string bodyBytes(const std::string& utf8) {
+    const EncodedText ansi = TextCodec::encode(utf8, TextEncoding::Ansi, 936, EncodingStrategy::Strict);
+    return ansi.lossless() ? ansi.bytes : std::string(byteOrderMark(TextEncoding::Utf8)) + utf8;
+}
+
 const std::string& A(const char* utf8) {
     return ansiLiteral(utf8);
 }
@@ -472,9 +479,9 @@ ArchiveDebugWindow::ArchiveDebugWindow(TextArchive& archive, UserPrompt& prompt,
             [tags] { tags->setText(fromAnsi(normalisedDebugTags(toAnsi(tags->text())))); });
     connect(add, &QPushButton::clicked, this, [=, this] {
         const std::optional<ArchiveTime> when = parseArchiveDateTime(toAnsi(date->text()));
-        const int id =
-            archive_.addEntry(toAnsi(name->text()), colour->text().toInt(), stars->currentIndex(),
-                              toAnsi(body->toPlainText()), toAnsi(tags->text()), when ? *when : archive_.now());
+        const std::string bytes = bodyBytes(rawText(*body->document()).toStdString());
+        const int id = archive_.addEntry(toAnsi(name->text()), colour->text().toInt(), stars->currentIndex(), bytes,
+                                         toAnsi(tags->text()), when ? *when : archive_.now());
         prompt_.message("ID:" + std::to_string(id), "h");
     });
 
@@ -556,10 +563,10 @@ ArchiveQuickEditor::ArchiveQuickEditor(TextArchive& archive, UserPrompt& prompt,
 }
 
 bool ArchiveQuickEditor::save() {
-    QString text = text_->toPlainText();
+    QString text = rawText(*text_->document());
     // The box shows line breaks as LF; the body keeps the ones it had.
     if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    if (!writeFileAtomic(body_, toAnsi(text))) {
+    if (!writeFileAtomic(body_, bodyBytes(text.toStdString()))) {
         prompt_.message(
             A("写出文件：") + utf8ToAnsi(body_.string()) + A(" 错误 \r\n请保证没有程序在调用它或它已被删除"),
             A("写入文件错误"), MessageIcon::Critical);

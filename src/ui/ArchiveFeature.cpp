@@ -12,6 +12,7 @@
 #include "editor/EditorAccess.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/HabitStore.h"
+#include "settings/PathText.h"
 #include "settings/SettingsStore.h"
 #include "settings/WindowHabits.h"
 #include "ui/ArchiveSaveButton.h"
@@ -38,7 +39,13 @@ public:
     std::string name() const override { return c_.document.name(); }
     int entryId() const override { return c_.document.archiveEntryId(); }
     void setEntryId(int id) override { c_.document.setArchiveEntryId(id); }
-    std::string ansiText() override { return c_.editor.wholeTextAnsi(); }
+    std::string newEntryBody() override {
+        NewEntryBody body =
+            qm::newEntryBody(c_.editor.wholeTextUtf8(), c_.document.saveEncoding(), c_.document.byteOrderMark(),
+                             c_.settings.integer(SettingKey::AnsiCodePage));
+        if (body.utf8Instead) c_.document.selectSaveEncoding(TextEncoding::Utf8);
+        return std::move(body.bytes);
+    }
     bool writeTo(const std::filesystem::path& file) override {
         return c_.document.writeText(c_.editor.wholeTextUtf8(), file, TextEncoding::Utf8) == SaveOutcome::Written;
     }
@@ -98,12 +105,14 @@ void ArchiveFeature::install(FeatureHost& host) {
     ContextMenuHooks& hooks = host.contextMenuHooks();
     hooks.archiveUseAsTitle = [this] {
         showPanel();
-        panelModel_.useAsName(context_->editor.selectedText());
+        // Names and tags are the archive's own GBK fields: a selection GBK
+        // cannot hold goes in its reversible form.
+        panelModel_.useAsName(textToAnsiText(context_->editor.selectedTextUtf8()));
         panel_->load();
     };
     hooks.archiveAddAsTag = [this] {
         showPanel();
-        panelModel_.addAsTag(context_->editor.selectedText());
+        panelModel_.addAsTag(textToAnsiText(context_->editor.selectedTextUtf8()));
         panel_->load();
     };
     hooks.archiveSave = [this] { save(); };

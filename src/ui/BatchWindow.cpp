@@ -71,7 +71,7 @@ BatchWindow::BatchWindow(EditorAccess& editor, ClipboardPort& clipboard, QWidget
     grid->addLayout(insertRow, 5, 0, 1, 4);
 
     connect(placeholder, &QPushButton::clicked, this, &BatchWindow::insertPlaceholder);
-    connect(paste, &QPushButton::clicked, this, [this] { template_->setTextUtf8(clipboard_.textUtf8()); });
+    connect(paste, &QPushButton::clicked, this, [this] { template_->setTextUtf8(clipboard_.text()); });
     connect(template_, &QPlainTextEdit::textChanged, this, &BatchWindow::inputsChanged);
     connect(count_, &QComboBox::currentTextChanged, this, &BatchWindow::inputsChanged);
     connect(type_, &QComboBox::currentTextChanged, this, &BatchWindow::inputsChanged);

@@ -16,8 +16,8 @@ namespace qm {
 using toolui::named;
 using toolui::q;
 
-CodeConversionWindow::CodeConversionWindow(EditorAccess& editor, QWidget* parent)
-    : QWidget(parent, Qt::Tool), editor_(editor) {
+CodeConversionWindow::CodeConversionWindow(EditorAccess& editor, QWidget* parent, FileBytes fileBytes)
+    : QWidget(parent, Qt::Tool), editor_(editor), fileBytes_(std::move(fileBytes)) {
     setWindowTitle(QStringLiteral("内码转换"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -49,7 +49,11 @@ void CodeConversionWindow::present() {
 
 bool CodeConversionWindow::convert() {
     const std::string text(editor_.wholeTextUtf8());
-    const auto result = CodeConversion::apply(text, direction_->currentIndex());
+    // The file's own bytes where they are the text shown: showing them as
+    // GBK has lost the pairs that are no GBK character.
+    const std::optional<std::string> file = fileBytes_ ? fileBytes_() : std::nullopt;
+    const auto result = file ? CodeConversion::applyToFile(*file, direction_->currentIndex())
+                             : CodeConversion::apply(text, direction_->currentIndex());
     if (!result) return false;
     if (result->utf8 != text) editor_.setTextUtf8(result->utf8);
     result_->setText(q(CodeConversion::resultText(*result)));

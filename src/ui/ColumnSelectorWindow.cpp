@@ -101,7 +101,7 @@ void ColumnSelectorWindow::exportColumn() {
 }
 
 void ColumnSelectorWindow::copy() {
-    clipboard_.setTextUtf8(side_->textUtf8());
+    clipboard_.setText(side_->textUtf8());
 }
 
 bool ColumnSelectorWindow::eventFilter(QObject* watched, QEvent* event) {

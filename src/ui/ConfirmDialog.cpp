@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/QtText.h"
+
 namespace qm {
 
 ConfirmDialog::ConfirmDialog(const QString& message, ConfirmLayout layout, const QString& caption, QWidget* owner,
@@ -64,7 +66,7 @@ ConfirmResult ConfirmDialog::ask(const QString& message, ConfirmLayout layout, c
 }
 
 QString ConfirmDialog::messageText() const {
-    return box_->toPlainText();
+    return rawText(*box_->document());
 }
 
 void ConfirmDialog::reject() {

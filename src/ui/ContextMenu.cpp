@@ -19,8 +19,9 @@ namespace qm {
 namespace {
 
 // A caption made of program text: '&' would otherwise mark an accelerator.
-QString plainCaption(std::string_view ansi) {
-    return QString::fromStdString(ansiToUtf8(ansi)).replace(QLatin1Char('&'), QLatin1String("&&"));
+QString plainCaption(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
+        .replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 // An action named by its entry, so that callers and tests find it whatever it shows.
@@ -143,7 +144,7 @@ void ContextMenu::addInternalClipboards(QMenu& menu, bool hasSelection, bool cli
 void ContextMenu::addCommonTexts(QMenu& menu) {
     QMenu* texts = submenu(menu, "&F 常用文本");
     const std::filesystem::path folder = hooks_.runFolder.empty() ? DataRoot::root() : hooks_.runFolder;
-    const InsertionCaptions captions = InsertionCaptions::read(hooks_.clock, utf8ToAnsi(folder.string()));
+    const InsertionCaptions captions = InsertionCaptions::read(hooks_.clock, folder.string());
     // Each caption is the text its entry inserts.
     auto insertion = [this, texts](const char* name, const std::string& text) {
         entry(*texts, name, plainCaption(text), [this, text] { insertion_.insert(text); });

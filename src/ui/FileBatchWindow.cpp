@@ -385,7 +385,7 @@ void FileBatchWindow::chooseMergeTarget() {
     const std::filesystem::path proposed = model_.proposedMergeTarget();
     auto chosen = ports_.files.saveFile(
         utf8ToAnsi("合并文件为"), utf8ToAnsi("纯文本（*.TXT）|*.TXT|Tovra配方（*.Tovra）|*.Tovra|任意（*.*）|*.*"),
-        utf8ToAnsi(proposed.string()));
+        proposed.string());
     if (!chosen) return;
     if (!chosen->has_extension()) chosen->replace_extension(".txt");
     mergeTarget_->setText(path(*chosen));

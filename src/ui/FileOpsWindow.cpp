@@ -310,10 +310,9 @@ void FileOpsWindow::exportColumn(int column) {
 }
 
 void FileOpsWindow::editPathField() {
-    const std::optional<std::string> answer =
-        prompt_.input(utf8ToAnsi("输入"), utf8ToAnsi("输入"), utf8ToAnsi(u8(pathField_->text())));
+    const std::optional<std::string> answer = prompt_.input("输入", "输入", u8(pathField_->text()));
     if (!answer || answer->empty()) return;
-    pathField_->setText(q(ansiToUtf8(*answer)));
+    pathField_->setText(q(*answer));
     model_.setPathField(u8(pathField_->text()));
 }
 

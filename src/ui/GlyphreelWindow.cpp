@@ -38,6 +38,7 @@
 #include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
 #include "extensions/ProgramLauncher.h"
+#include "platform/QtText.h"
 #include "ui/GlyphreelImages.h"
 
 namespace qm {
@@ -523,7 +524,7 @@ void GlyphreelWindow::dropEvent(QDropEvent* event) {
 // ---- information
 
 std::vector<std::string> GlyphreelWindow::frames() const {
-    return frameLines(s(frameList_->toPlainText()));
+    return frameLines(s(rawText(*frameList_->document())));
 }
 
 PlayerSettings GlyphreelWindow::fieldSettings() const {
@@ -540,7 +541,7 @@ PlayerSettings GlyphreelWindow::fieldSettings() const {
 Playlist GlyphreelWindow::currentPlaylist() const {
     Playlist playlist;
     playlist.settings = fieldSettings();
-    playlist.frameList = s(frameList_->toPlainText());
+    playlist.frameList = s(rawText(*frameList_->document()));
     return playlist;
 }
 
@@ -892,7 +893,7 @@ void GlyphreelWindow::convertImage() {
 
 void GlyphreelWindow::startBatch() {
     BatchJob job;
-    for (const std::string& line : frameLines(s(batchList_->toPlainText())))
+    for (const std::string& line : frameLines(s(rawText(*batchList_->document()))))
         if (!line.empty()) job.images.emplace_back(line);
     if (job.images.empty()) return;
     QString output = batchOutput_->text();

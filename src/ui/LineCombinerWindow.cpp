@@ -77,7 +77,7 @@ QWidget* LineCombinerWindow::page(Page which, const QString& title, TextBox* inp
     // "导入" and "粘贴" fill the page's (first) input.
     TextBox* target = input ? input : mergeA_;
     connect(import, &QPushButton::clicked, this, [this, target] { target->setTextUtf8(editor_.wholeTextUtf8()); });
-    connect(paste, &QPushButton::clicked, this, [this, target] { target->setTextUtf8(clipboard_.textUtf8()); });
+    connect(paste, &QPushButton::clicked, this, [this, target] { target->setTextUtf8(clipboard_.text()); });
     connect(action, &QPushButton::clicked, this, [this, which] { run(which); });
     connect(exportButton, &QPushButton::clicked, this, [this, which] { exportPage(which); });
     return page;
@@ -254,7 +254,7 @@ void LineCombinerWindow::run(Page which) {
             const std::string merged =
                 LineCombiner::merge(mergeA_->textUtf8(), mergeB_->textUtf8(), u8(mergeSeparator_->currentText()));
             previews_[Merge]->setTextUtf8(merged);
-            if (toClipboard_[Merge]->isChecked()) clipboard_.setTextUtf8(merged);
+            if (toClipboard_[Merge]->isChecked()) clipboard_.setText(merged);
             break;
         }
         case Cut: {
@@ -333,7 +333,7 @@ void LineCombinerWindow::deliver(Page which, const std::string& result) {
         editor_.setTextUtf8(result);
     else
         editor_.replaceSelectionUtf8(result);
-    if (toClipboard_[which]->isChecked()) clipboard_.setTextUtf8(result);
+    if (toClipboard_[which]->isChecked()) clipboard_.setText(result);
     emit pageDone(which);
 }
 

@@ -29,20 +29,20 @@ bool MainExchangeHost::saveAs() {
     return document_.saveAs();
 }
 
-std::string MainExchangeHost::wholeTextAnsi() {
-    return editor_.wholeTextAnsi();
+std::string MainExchangeHost::wholeTextUtf8() {
+    return std::string(editor_.wholeTextUtf8());
 }
 
-std::string MainExchangeHost::selectedTextAnsi() {
-    return editor_.selectedText();
+std::string MainExchangeHost::selectedTextUtf8() {
+    return std::string(editor_.selectedTextUtf8());
 }
 
-void MainExchangeHost::setWholeTextAnsi(std::string_view ansi) {
-    editor_.setText(ansi, true);
+void MainExchangeHost::setWholeTextUtf8(std::string_view utf8) {
+    editor_.setTextUtf8(utf8);
 }
 
-void MainExchangeHost::replaceSelectionAnsi(std::string_view ansi) {
-    editor_.replaceSelection(ansi);
+void MainExchangeHost::replaceSelectionUtf8(std::string_view utf8) {
+    editor_.replaceSelectionUtf8(utf8);
 }
 
 void MainExchangeHost::selectAll() {

@@ -22,10 +22,10 @@ public:
     bool selectSaveEncoding(int entry) override;
     bool save() override;
     bool saveAs() override;
-    std::string wholeTextAnsi() override;
-    std::string selectedTextAnsi() override;
-    void setWholeTextAnsi(std::string_view ansi) override;
-    void replaceSelectionAnsi(std::string_view ansi) override;
+    std::string wholeTextUtf8() override;
+    std::string selectedTextUtf8() override;
+    void setWholeTextUtf8(std::string_view utf8) override;
+    void replaceSelectionUtf8(std::string_view utf8) override;
     void selectAll() override;
     void copySelection() override;
     void pasteAtCaret() override;

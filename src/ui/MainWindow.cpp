@@ -492,11 +492,11 @@ bool MainWindow::restoreLiveBackup() {
 }
 
 void MainWindow::copyWholeText() {
-    clipboard_.setText(editor_.wholeText(false));
+    clipboard_.setText(editor_.wholeTextUtf8());
 }
 
 void MainWindow::replaceFromClipboard() {
-    editor_.setText(clipboard_.text(), true);
+    editor_.setTextUtf8(clipboard_.text());
 }
 
 void MainWindow::openSettingsWindow() {

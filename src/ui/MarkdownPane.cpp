@@ -87,8 +87,8 @@ MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWid
         QToolButton* button = pictureButton(this, QString::fromUtf8(glyph(info.button)), uiText(info.tooltipUtf8));
         connect(button, &QToolButton::clicked, this, [this, which = info.button] {
             const MarkdownInsertion insertion =
-                markdownInsertion(which, ports_.editor.selectedText(), lineBreakOf(ports_.widget));
-            ports_.editor.replaceSelection(insertion.ansi, insertion.caretOffset);
+                markdownInsertion(which, ports_.editor.selectedTextUtf8(), lineBreakOf(ports_.widget));
+            ports_.editor.replaceSelectionUtf8(insertion.text, insertion.caretOffset);
         });
         row->addWidget(button);
     }

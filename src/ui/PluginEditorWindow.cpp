@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/QtText.h"
+#include "settings/PathText.h"
 #include "ui/ExtensionWidgets.h"
 #include "ui/QtFileDialog.h"
 
@@ -120,7 +121,7 @@ void PluginEditorWindow::showForm() {
     id_->clear();
     for (const std::string& choice : model_.idChoices()) id_->addItem(fromAnsi(choice));
     id_->setCurrentText(fromAnsi(form.idText));
-    path_->setText(fromAnsi(form.filePath));
+    path_->setText(QString::fromStdString(textFromAnsiText(form.filePath)));
     folder_->setChecked(form.folder);
     shortDescription_->setText(fromAnsi(form.shortDescription));
     description_->setHtml(richTextHtml(form.description));
@@ -137,7 +138,7 @@ void PluginEditorWindow::takeForm() {
     PluginForm& form = model_.form();
     form.name = toAnsi(name_->text());
     form.idText = toAnsi(id_->currentText());
-    form.filePath = toAnsi(path_->text());
+    form.filePath = textToAnsiText(path_->text().toStdString());
     form.folder = folder_->isChecked();
     form.shortDescription = toAnsi(shortDescription_->text());
     form.description = description_->document()->isEmpty() ? std::string() : documentToRtf(*description_->document());

@@ -35,8 +35,9 @@ std::optional<std::filesystem::path> QtFileDialog::openFile(std::string_view tit
 
 std::optional<std::filesystem::path> QtFileDialog::saveFile(std::string_view title, std::string_view filter,
                                                             std::string_view proposedName) {
-    return chosen(
-        QFileDialog::getSaveFileName(owner_, fromAnsi(title), fromAnsi(proposedName), qtFilter(fromAnsi(filter))));
+    return chosen(QFileDialog::getSaveFileName(
+        owner_, fromAnsi(title), QString::fromUtf8(proposedName.data(), static_cast<qsizetype>(proposedName.size())),
+        qtFilter(fromAnsi(filter))));
 }
 
 std::optional<std::filesystem::path> QtFileDialog::chooseFolder(std::string_view title) {

@@ -16,6 +16,10 @@ QString displayText(std::string_view ansi) {
     return fromAnsi(ansi).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+QString fromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
         case MessageIcon::Information:
@@ -47,10 +51,11 @@ void QtPrompt::message(std::string_view text, std::string_view title, MessageIco
 std::optional<std::string> QtPrompt::input(std::string_view prompt, std::string_view title,
                                            std::string_view defaultText) {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner_, fromAnsi(title), displayText(prompt), QLineEdit::Normal,
-                                               fromAnsi(defaultText), &ok);
+    const QString text = QInputDialog::getText(owner_, fromUtf8(title),
+                                               fromUtf8(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                               QLineEdit::Normal, fromUtf8(defaultText), &ok);
     if (!ok) return std::nullopt;
-    return utf8ToAnsi(text.toStdString());
+    return text.toStdString();
 }
 
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include "codec/TextCodec.h"
 #include "editor/ClipboardPort.h"
 #include "editor/EditorAccess.h"
+#include "platform/QtText.h"
 #include "search/RegexTools.h"
 
 namespace qm {
@@ -66,11 +67,11 @@ void RegexExtractorWindow::analyse() {
 }
 
 QString RegexExtractorWindow::resultText() const {
-    return result_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return rawText(*result_->document()).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
 void RegexExtractorWindow::copy() {
-    clipboard_.setText(utf8ToAnsi(resultText().toStdString()));
+    clipboard_.setText(resultText().toStdString());
 }
 
 }  // namespace qm

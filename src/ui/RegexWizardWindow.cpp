@@ -32,11 +32,8 @@ QPushButton* button(const QString& caption, QWidget* parent) {
     return b;
 }
 
-// The prompt speaks Ansi; the window's texts are UTF-8.
 std::optional<std::string> ask(UserPrompt& prompt, const char* question, const char* title, const std::string& now) {
-    auto answer = prompt.input(ansiLiteral(question), ansiLiteral(title), utf8ToAnsi(now));
-    if (!answer) return std::nullopt;
-    return ansiToUtf8(*answer);
+    return prompt.input(question, title, now);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/QtText.h"
+
 namespace qm {
 namespace {
 
@@ -188,8 +190,8 @@ void ReplaceWindow::takeFields() {
     model_.replacement = replacement_->text().toStdString();
     model_.matchCase = matchCase_->isChecked();
     model_.regex = regex_->isChecked();
-    model_.findList = crlf(findList_->toPlainText());
-    model_.replacementList = crlf(replacementList_->toPlainText());
+    model_.findList = crlf(rawText(*findList_->document()));
+    model_.replacementList = crlf(rawText(*replacementList_->document()));
     model_.listMatchCase = listMatchCase_->isChecked();
     model_.listRegex = listRegex_->isChecked();
     model_.listVariables = variables_->isChecked();
@@ -203,8 +205,8 @@ void ReplaceWindow::showFields() {
     fill_->setChecked(model_.fill());
     start_->setText(q(model_.startCaption()));
     search_->setEnabled(model_.searchEnabled());
-    if (crlf(findList_->toPlainText()) != model_.findList) findList_->setPlainText(lf(model_.findList));
-    if (crlf(replacementList_->toPlainText()) != model_.replacementList)
+    if (crlf(rawText(*findList_->document())) != model_.findList) findList_->setPlainText(lf(model_.findList));
+    if (crlf(rawText(*replacementList_->document())) != model_.replacementList)
         replacementList_->setPlainText(lf(model_.replacementList));
 }
 

@@ -22,11 +22,10 @@ void SearchFeature::install(FeatureHost& host) {
     host.provide(FeatureCommand::Search, [this] { toggleSearchWindow(); });
     host.provide(FeatureCommand::Replace, [this] { toggleReplaceWindow(); });
     // As the built-in "正则向导" the wizard's target is the editor: "<<导出"
-    // replaces the selection with the expression in the editor's encoding.
+    // replaces the selection with the expression.
     host.bindBuiltin(1007, [this] {
-        openWizard([this](const QString& expression) {
-            context_->editor.replaceSelection(utf8ToAnsi(expression.toStdString()));
-        });
+        openWizard(
+            [this](const QString& expression) { context_->editor.replaceSelectionUtf8(expression.toStdString()); });
     });
     host.bindBuiltin(1014, [this] { openExtractor(); });
 }

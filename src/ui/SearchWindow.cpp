@@ -142,7 +142,7 @@ SearchWindow::SearchWindow(SearchTarget& target, const IniFile& habits, std::fun
                        [this] {
                            const QModelIndex current = results_->currentIndex();
                            if (current.isValid())
-                               clipboard_.setText(utf8ToAnsi(resultsModel_.results().positionText(current.row())));
+                               clipboard_.setText(resultsModel_.results().positionText(current.row()));
                        })
             ->setEnabled(onRow);
         menu.addAction(QStringLiteral("复制全部匹配结果"), this, [this] { copyColumn(SearchResults::MatchColumn); });
@@ -206,13 +206,13 @@ void SearchWindow::searchAll() {
 
 void SearchWindow::copyColumn(int column) {
     if (column < 0 || column >= SearchResults::ColumnCount) return;
-    clipboard_.setText(utf8ToAnsi(resultsModel_.results().columnText(static_cast<SearchResults::Column>(column))));
+    clipboard_.setText(resultsModel_.results().columnText(static_cast<SearchResults::Column>(column)));
 }
 
 void SearchWindow::copyCell(SearchResults::Column column) {
     const QModelIndex current = results_->currentIndex();
     if (!current.isValid()) return;
-    clipboard_.setText(utf8ToAnsi(resultsModel_.results().cell(static_cast<size_t>(current.row()), column)));
+    clipboard_.setText(resultsModel_.results().cell(static_cast<size_t>(current.row()), column));
 }
 
 void SearchWindow::showHistoryMenu() {

@@ -17,6 +17,7 @@
 
 #include "codec/TextCodec.h"
 #include "platform/QtText.h"
+#include "settings/PathText.h"
 #include "settings/SettingControls.h"
 #include "ui/ColourRef.h"
 #include "ui/ShellToolWindows.h"
@@ -343,10 +344,14 @@ QWidget* SettingsWindow::signatureBox() {
     box->setTabChangesFocus(true);
     connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
         if (filling()) return;
-        model_.form().setText(K::Signature, toAnsi(box->toPlainText().replace(uiText("\n"), uiText("\r\n"))));
+        // SetMe.txt is GBK; a signature GBK cannot hold is kept in its reversible form.
+        model_.form().setText(
+            K::Signature,
+            textToAnsiText(rawText(*box->document()).replace(uiText("\n"), uiText("\r\n")).toStdString()));
     });
     bind([this, box] {
-        box->setPlainText(fromAnsi(model_.form().text(K::Signature)).replace(uiText("\r\n"), uiText("\n")));
+        box->setPlainText(QString::fromStdString(textFromAnsiText(model_.form().text(K::Signature)))
+                              .replace(uiText("\r\n"), uiText("\n")));
     });
     return box;
 }

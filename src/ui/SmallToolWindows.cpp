@@ -13,6 +13,7 @@
 
 #include "editor/ClipboardPort.h"
 #include "editor/EditorWidget.h"
+#include "platform/QtText.h"
 #include "tools/ComputerInfo.h"
 #include "ui/ToolWindowPlacement.h"
 #include "ui/ToolWindowSupport.h"
@@ -74,7 +75,7 @@ void ComputerInfoWindow::present() {
 }
 
 QString ComputerInfoWindow::text() const {
-    return box_->toPlainText();
+    return rawText(*box_->document());
 }
 
 void ComputerInfoWindow::showSystemInfo() {
@@ -100,7 +101,7 @@ void ComputerInfoWindow::runAll(bool system) {
 
 void ComputerInfoWindow::copy() {
     if (running_) return;
-    ComputerInfo::copy(box_->toPlainText().toStdString(), clipboard_);
+    ComputerInfo::copy(rawText(*box_->document()).toStdString(), clipboard_);
 }
 
 // ---- 自动滚屏
@@ -230,7 +231,7 @@ void StickyNoteWindow::addTab(int index) {
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setPlainText(q(page.text));
     connect(box, &QPlainTextEdit::textChanged, this,
-            [this, box] { note_.setText(tabs_->indexOf(box), box->toPlainText().toStdString()); });
+            [this, box] { note_.setText(tabs_->indexOf(box), rawText(*box->document()).toStdString()); });
     tabs_->insertTab(index, box, q(page.title));
 }
 

@@ -44,13 +44,22 @@ public:
         named(this, caption);
         setLineWrapMode(QPlainTextEdit::NoWrap);
     }
-    // The box's text with CR LF line breaks, as the tools split lines.
+    // The box's text, every character as it is (U+00A0, U+2028, U+2029
+    // too). Text set with setTextUtf8 and not edited since comes back byte
+    // for byte, lone CRs and all; the lines of an edited box end with CR LF.
     std::string textUtf8() const;
-    // UTF-8 text whose CR LF become the box's line breaks.
+    // UTF-8 text shown with its line breaks (CR LF, LF or a lone CR) as the box's.
     void setTextUtf8(std::string_view utf8);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // What setTextUtf8 gave and the document's revision right after it: a
+    // Qt text document cannot hold a lone CR, so the set text is kept for
+    // as long as nobody edits the box.
+    std::string set_;
+    int setRevision_ = -1;
 };
 
 }  // namespace qm::toolui

@@ -24,7 +24,7 @@ QMenu* TransformsMenu::create(EditorAccess& editor, UserPrompt& prompt, FileDial
         });
     }
     menu->addAction(QString::fromUtf8("&Z 16进制文本到文件..."), menu, [&editor, &prompt, &files] {
-        const std::string hex = editor.selectedText();
+        const std::string hex(editor.selectedTextUtf8());
         std::optional<std::filesystem::path> target =
             files.saveFile(ansiLiteral("16进制文本到文件"), ansiLiteral("任意（*.*）|*.*"));
         if (!target) return;
@@ -36,7 +36,7 @@ QMenu* TransformsMenu::create(EditorAccess& editor, UserPrompt& prompt, FileDial
         std::optional<std::filesystem::path> source =
             files.openFile(ansiLiteral("文件到16进制文本"), ansiLiteral("任意（*.*）|*.*"));
         if (!source) return;
-        if (std::optional<std::string> hex = TextTransforms::FileToHexText(*source)) editor.replaceSelection(*hex);
+        if (std::optional<std::string> hex = TextTransforms::FileToHexText(*source)) editor.replaceSelectionUtf8(*hex);
     });
     return menu;
 }

@@ -45,8 +45,8 @@ void TransparencyMenu::choose(int percent, bool custom) {
 
 void TransparencyMenu::askCustom() {
     const std::string current = std::to_string(habits_.transparencyPercent());
-    const auto answer = userPrompt().input(ansiLiteral("输入窗口透明度（10~100%），100为完全可见，0为完全不可见"),
-                                           ansiLiteral("窗口透明度"), current);
+    const auto answer =
+        userPrompt().input("输入窗口透明度（10~100%），100为完全可见，0为完全不可见", "窗口透明度", current);
     // Below 10 the window could no longer be found to undo it: raised to 10.
     const auto percent = answer ? WindowHabits::typedPercent(*answer) : std::nullopt;
     if (percent) {

@@ -30,8 +30,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kText = "简体中文\r\n第二行：Hello\r\n";
 constexpr std::string_view kTraditional = "簡體中文\r\n第二行：Hello\r\n";
-// Base64 of kText's GBK bytes.
+// Base64 of kText's GBK bytes (an ANSI file) and of its UTF-8 bytes (a
+// Unicode file: its text never goes through GBK).
 constexpr std::string_view kBase64 = "vPLM5dbQzsQNCrXatv7Q0KO6SGVsbG8NCg==";
+constexpr std::string_view kBase64Utf8 = "566A5L2T5Lit5paHDQrnrKzkuozooYzvvJpIZWxsbw0K";
 
 using test::contentOf;
 using test::encoded;
@@ -108,7 +110,8 @@ const EncodingCase kEncodingCases[] = {
     {"bmun prepends", "bmun:{}", "", [](TextEncoding, auto& before) { return "\xFF\xFE" + before; }},
     {"bmub prepends", "Bmub:{}", "", [](TextEncoding, auto& before) { return "\xFE\xFF" + before; }},
     {"totw", "totw:{}", "", [](TextEncoding e, auto&) { return encoded(kTraditional, e); }},
-    {"ba64", "ba64:{}", "", [](TextEncoding e, auto&) { return encoded(kBase64, e); }},
+    {"ba64", "ba64:{}", "",
+     [](TextEncoding e, auto&) { return encoded(e == TextEncoding::Ansi ? kBase64 : kBase64Utf8, e); }},
     {"copy", "copy:{}", "旧内容", unchanged, "简体中文\r\n第二行：Hello\r\n"},
     {"copp", "copp:{}", "前文：", unchanged, "前文：简体中文\r\n第二行：Hello\r\n"},
     {"past", "past:{}", "剪贴板", [](TextEncoding e, auto&) { return encoded("剪贴板", e); }},
@@ -164,7 +167,8 @@ TEST_F(CommandInterpreterTest, UnmarkedUtf8IsToldByItsContentUnlessTurnedOff) {
     const std::string linux = encoded("这是一个普通的UTF-8文件，没有BOM。\n第二行\n", TextEncoding::Utf8, false);
     const std::string simplified = "这是一个普通的UTF-8文件，没有BOM。\n第二行\n";
     const std::string traditional = "這是一個普通的UTF-8文件，沒有BOM。\n第二行\n";
-    // tosi/totw keep the file's encoding, UTF-8; like every Unicode result it carries a mark.
+    // tosi/totw keep the file's encoding, UTF-8, and its lack of a mark (a
+    // "#!" script stays one); "code" writes the mark of the encoding it names.
     const struct {
         const char* command;
         std::string after;
@@ -172,8 +176,8 @@ TEST_F(CommandInterpreterTest, UnmarkedUtf8IsToldByItsContentUnlessTurnedOff) {
         {"code:1.{}", encoded(simplified, TextEncoding::Utf8)},
         {"code:2.{}", encoded(simplified, TextEncoding::Utf16Le)},
         {"code:0.{}", encoded(simplified, TextEncoding::Ansi)},
-        {"totw:{}", encoded(traditional, TextEncoding::Utf8)},
-        {"tosi:{}", encoded(simplified, TextEncoding::Utf8)},
+        {"totw:{}", encoded(traditional, TextEncoding::Utf8, false)},
+        {"tosi:{}", linux},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -277,7 +281,6 @@ TEST_F(CommandInterpreterTest, ChineseCharsetsReencodeTheText) {
         {"btog:{}", "\xA4\xA4\xA4\xE5", "\xD6\xD0\xCE\xC4"},                      // and back
         {"gtos:{}", "\xD6\xD0\xCE\xC4", "\x92\x86\x95\xB6"},                      // GBK -> Shift-JIS
         {"stog:{}", "\x92\x86\x95\xB6", "\xD6\xD0\xCE\xC4"},                      // and back
-        {"gtob:{}", "\xD6\xD0\xC3\xC7", "\xA4\xA4?"},                             // 中们: 们 is not in Big5
         {"gtos:{}", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87", "\x92\x86\x95\xB6"},  // a UTF-8 file's text
     };
     for (const Case& c : cases) {
@@ -286,6 +289,45 @@ TEST_F(CommandInterpreterTest, ChineseCharsetsReencodeTheText) {
         EXPECT_EQ(run(c.command, file), 1);
         EXPECT_EQ(contentOf(file), c.after);
     }
+}
+
+// The window-less verbs on a Unicode file keep every character and the
+// file's own mark state; gtob refuses what Big5 cannot hold and names it.
+TEST_F(CommandInterpreterTest, VerbsOnUnicodeFilesKeepCharactersAndMarks) {
+    const std::string simplified = "这😀x한\r\n";
+    const std::string traditional = "這😀x한\r\n";
+    struct Case {
+        TextEncoding encoding;
+        bool mark;
+    };
+    const Case files[] = {{TextEncoding::Utf8, false},
+                          {TextEncoding::Utf8, true},
+                          {TextEncoding::Utf16Le, true},
+                          {TextEncoding::Utf16Be, true}};
+    for (const Case& c : files) {
+        SCOPED_TRACE(std::string(encodingLabel(c.encoding)) + (c.mark ? " with mark" : " without mark"));
+        for (int strategy : {0, 1, 2}) {
+            settings.setInteger(SettingKey::EncodingStrategy, strategy);
+            const fs::path file = fileWith(encoded(simplified, c.encoding, c.mark));
+            EXPECT_EQ(run("totw:{}", file), 1);
+            EXPECT_EQ(contentOf(file), encoded(traditional, c.encoding, c.mark));
+            EXPECT_EQ(run("ba64:{}", file), 1);
+            EXPECT_EQ(run("ex64:{}", file), 1);
+            EXPECT_EQ(contentOf(file), encoded(traditional, c.encoding, c.mark));
+            EXPECT_EQ(run("tosi:{}", file), 1);
+            EXPECT_EQ(contentOf(file), encoded(simplified, c.encoding, c.mark));
+
+            EXPECT_EQ(run("gtob:{}", file), 404);
+            EXPECT_EQ(contentOf(file), encoded(simplified, c.encoding, c.mark));
+            EXPECT_NE(interpreter.lastProblem().find("😀"), std::string::npos) << interpreter.lastProblem();
+            EXPECT_NE(interpreter.lastProblem().find("한"), std::string::npos);
+        }
+    }
+    // An ANSI file with a character Big5 lacks is refused too, not written with "?".
+    const fs::path gbkFile = fileWith("\xD6\xD0\xC3\xC7");  // 中们: 们 is not in Big5
+    EXPECT_EQ(run("gtob:{}", gbkFile), 404);
+    EXPECT_EQ(contentOf(gbkFile), "\xD6\xD0\xC3\xC7");
+    EXPECT_NE(interpreter.lastProblem().find("们"), std::string::npos);
 }
 
 TEST_F(CommandInterpreterTest, EndSuffixIsLowerCaseOnly) {
@@ -366,7 +408,7 @@ TEST_F(CommandInterpreterTest, WriteFailuresGive404AndLeaveTheFileWhole) {
     settings.setFlag(SettingKey::ConservativeCodec, true);
     const fs::path emoji = fileWith(encoded("😀", TextEncoding::Utf8), "emoji.txt");
     EXPECT_EQ(run("code:0.{}", emoji), 404);
-    EXPECT_EQ(run("tosi:{}", emoji), 404);
+    EXPECT_EQ(run("gtob:{}", emoji), 404);
     EXPECT_EQ(contentOf(emoji), encoded("😀", TextEncoding::Utf8));
 
     // "/end" ends the program whatever the outcome.
@@ -575,12 +617,14 @@ TEST_F(CommandInterpreterTest, EveryVerbSucceedsLosslesslyOrLeavesTheFile) {
                     }
                     // Never from a file that is not valid in its own encoding.
                     ASSERT_TRUE(text.has_value());
-                    if (strategy == 2 && verb.throughAnsi) EXPECT_TRUE(gbkHolds(*text));
+                    // The transforms take a Unicode file's text as Unicode.
+                    const bool viaAnsi = verb.throughAnsi && (verb.target || source == E::Ansi);
+                    if (strategy == 2 && viaAnsi) EXPECT_TRUE(gbkHolds(*text));
                     if (verb.target) {
                         const std::optional<std::string> written = strictText(after, *verb.target);
                         ASSERT_TRUE(written.has_value());
                         // Lossless unless the user allowed skipping or look-alikes.
-                        if (strategy == 2 || !verb.throughAnsi) EXPECT_EQ(*written, *text);
+                        if (strategy == 2 || !viaAnsi) EXPECT_EQ(*written, *text);
                     }
                 }
             }

@@ -172,11 +172,7 @@ TEST(ArchiveBrowserModel, EntriesAreAddedDeletedAndCopiedAsText) {
     EXPECT_EQ(b.model.entryText(2, 1), "e2");
     EXPECT_EQ(b.model.entryText(2, 2), "text");
     EXPECT_EQ(b.model.entryText(2, 3), "china");
-    EXPECT_EQ(b.model.entryText(2, 4),
-              "2024\xc4\xea"
-              "5\xd4\xc2"
-              "15\xc8\xd5"
-              "12\xca\xb1");
+    EXPECT_EQ(b.model.entryText(2, 4), "2024年5月15日12时");
     EXPECT_EQ(b.model.entryText(2, 5), "2");
     EXPECT_EQ(b.model.entryText(99, 5), "") << "no such entry";
 

@@ -3,6 +3,7 @@
 #include "archive/ArchiveSave.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
+#include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "support/ArchiveRig.h"
 #include "support/DataHome.h"
@@ -33,7 +34,7 @@ struct FakeDocument : ArchiveDocumentPort {
     std::string name() const override { return docName; }
     int entryId() const override { return id; }
     void setEntryId(int value) override { id = value; }
-    std::string ansiText() override { return text; }
+    std::string newEntryBody() override { return text; }
     bool writeTo(const fs::path& file) override {
         written.push_back(file);
         return writeFileAtomic(file, "rewritten:" + text).ok;
@@ -322,6 +323,41 @@ TEST(ArchiveButtonPlacementTest, TopRightOfTheEditorMovedByTheOffsetsAndKeptInsi
     p.moved(-30, 15);
     EXPECT_EQ(p.left(), 800 - 20 - 40 - 30);
     EXPECT_EQ(p.top(), 75);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// A new entry's body keeps the text whatever the document's encoding: the
+// bytes a later save writes when that encoding holds the text, UTF-8 behind
+// its mark otherwise; read back as a body opens, it is the text again.
+TEST(NewEntryBody, KeepsEveryCharacterAndOpensAsTheSameText) {
+    const std::string unicodeText = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    const std::string gbkText = "青篁笺，中文abc\r\n";
+    struct Case {
+        const std::string& text;
+        TextEncoding encoding;
+        bool mark;
+        std::string bytes;
+        bool utf8Instead;
+    };
+    const Case cases[] = {
+        {gbkText, TextEncoding::Ansi, true, utf8ToAnsi(gbkText), false},
+        {unicodeText, TextEncoding::Ansi, false, "\xEF\xBB\xBF" + unicodeText, true},
+        {unicodeText, TextEncoding::Utf8, false, unicodeText, false},
+        {unicodeText, TextEncoding::Utf8, true, "\xEF\xBB\xBF" + unicodeText, false},
+        {gbkText, TextEncoding::Utf8, true, "\xEF\xBB\xBF" + gbkText, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + std::string(encodingLabel(c.encoding)));
+        const NewEntryBody body = newEntryBody(c.text, c.encoding, c.mark, 936);
+        EXPECT_EQ(body.bytes, c.bytes);
+        EXPECT_EQ(body.utf8Instead, c.utf8Instead);
+        EXPECT_EQ(TextCodec::decode(body.bytes, TextCodec::detect(body.bytes), 936).utf8, c.text);
+    }
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ public:
     int sets = 0;
     bool hasText() override { return !content.empty(); }
     std::string text() override { return content; }
-    void setText(std::string_view ansi) override {
-        content = ansi;
+    void setText(std::string_view utf8) override {
+        content = utf8;
         ++sets;
     }
     std::string contentAsPlainText() override { return content; }
@@ -141,15 +141,15 @@ TEST_F(TextMonitorTest, TheClipboardFillsTheEditorAndWithSyncTheEditorFillsTheCl
     EXPECT_EQ(editorText(), "abc");
 
     editor.setCaretPos(editor.textLength());
-    editor.replaceSelection("d");
+    editor.replaceSelectionUtf8("d");
     EXPECT_EQ(monitor.tick(), TextMonitor::Tick::ClipboardReplaced);
     EXPECT_EQ(clipboard.content, "abcd");
     EXPECT_EQ(monitor.tick(), TextMonitor::Tick::Nothing);
     EXPECT_EQ(clipboard.sets, 1);
 
-    clipboard.content = gbk("复制的");
+    clipboard.content = "复制的😀한";
     EXPECT_EQ(monitor.tick(), TextMonitor::Tick::EditorReplaced) << "a change outside wins over the editor's";
-    EXPECT_EQ(editorText(), "复制的");
+    EXPECT_EQ(editorText(), "复制的😀한");
 }
 
 TEST_F(TextMonitorTest, WithoutSyncTheEditorNeverReachesTheClipboard) {

@@ -176,7 +176,7 @@ TEST_F(DocumentSessionTest, MissingFiles) {
 
 TEST_F(DocumentSessionTest, UnsavedTextIsConfirmedBeforeAnOpen) {
     fs::path file = write("b.txt", gbk("新"));
-    editor.replaceSelection(gbk("未保存"));
+    editor.replaceSelectionUtf8("未保存");
     ASSERT_FALSE(session.saved());
     prompt.answerConfirm(ConfirmResult::Cancel);
     EXPECT_FALSE(session.open(file, 0, OpenOrigin::User));
@@ -197,7 +197,7 @@ TEST_F(DocumentSessionTest, CompressedDocumentsAreRepackedOnSave) {
     EXPECT_EQ(session.extractedFile().filename(), "notes.txt");
     EXPECT_EQ(editorText(), "旧内容");
     editor.selectAll();
-    editor.replaceSelection(gbk("新内容"));
+    editor.replaceSelectionUtf8("新内容");
     ASSERT_TRUE(session.save());
     test::TempDir out;
     ZipResult r = ZipArchive::extractAll(dir / "notes.qutxt", out.path());
@@ -209,14 +209,14 @@ TEST_F(DocumentSessionTest, CompressedDocumentsAreRepackedOnSave) {
 TEST_F(DocumentSessionTest, NewDocumentQuestion) {
     fs::path file = write("c.txt", "x");
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    editor.replaceSelection("y");
+    editor.replaceSelectionUtf8("y");
     prompt.answerConfirm(ConfirmResult::Yes);
     EXPECT_FALSE(session.newDocument()) << "yes saves and stops";
     EXPECT_EQ(contentOf(file), "yx");
     EXPECT_EQ(session.path(), file);
     EXPECT_TRUE(session.saved());
 
-    editor.replaceSelection("z");
+    editor.replaceSelectionUtf8("z");
     prompt.answerConfirm(ConfirmResult::No);
     EXPECT_TRUE(session.newDocument());
     EXPECT_EQ(session.name(), gbk("新建文档1"));
@@ -231,7 +231,7 @@ TEST_F(DocumentSessionTest, NewDocumentQuestion) {
 TEST_F(DocumentSessionTest, FailedSavesLeaveFileAndFlagAlone) {
     fs::path file = write("d.txt", "old");
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    editor.replaceSelection(gbk("新"));
+    editor.replaceSelectionUtf8("新");
     // A character GBK lacks: the save asks before "?" takes its place, and
     // a cancel leaves the file as it was.
     widget.replaceSelectionUtf8("\xF0\x9F\x98\x80");
@@ -245,7 +245,7 @@ TEST_F(DocumentSessionTest, FailedSavesLeaveFileAndFlagAlone) {
     fs::remove(file);
     fs::create_directory(file);
     editor.selectAll();
-    editor.replaceSelection(gbk("新"));
+    editor.replaceSelectionUtf8("新");
     EXPECT_FALSE(session.save());
     EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
     EXPECT_FALSE(session.saved());
@@ -492,7 +492,7 @@ TEST_F(DocumentSessionTest, AnsiTextThatStartsLikeAMarkIsSavedWhole) {
 TEST_F(DocumentSessionTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     fs::path file = write("d.txt", "old text");
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    editor.replaceSelection(gbk("比八个字节长得多的新内容"));
+    editor.replaceSelectionUtf8("比八个字节长得多的新内容");
     session.selectSaveEncoding(TextEncoding::Utf8);
 
     struct rlimit saved {};
@@ -557,10 +557,10 @@ TEST_F(DocumentSessionTest, LargeFilesCancelledOrOpenedAsChunks) {
     ASSERT_TRUE(session.open(bigFile, 0, OpenOrigin::User));
     ASSERT_TRUE(chunks.active());
     EXPECT_EQ(chunks.count(), 3);
-    EXPECT_EQ(editor.wholeText(false), big.substr(0, 750)) << "chunk 1 is shown";
+    EXPECT_EQ(gbk(editor.wholeTextUtf8()), big.substr(0, 750)) << "chunk 1 is shown";
     ASSERT_TRUE(chunks.switchTo(2));
     editor.setCaretPos(0);
-    editor.replaceSelection(gbk("编辑"));
+    editor.replaceSelectionUtf8("编辑");
     ASSERT_TRUE(chunks.switchTo(3));
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(bigFile), big.substr(0, 750) + gbk("编辑") + big.substr(750));
@@ -598,8 +598,8 @@ TEST_F(DocumentSessionTest, TimeTreeRingWrapsOverTheRealWidget) {
 
     // Five snapshots into slots 1 2 3|1 2 3|1: typed characters, then a set text.
     editor.selectAll();
-    for (const char* typed : {"甲", "乙", "丙", "丁"}) editor.replaceSelection(gbk(typed));
-    editor.setText(gbk("全新"), true);
+    for (const char* typed : {"甲", "乙", "丙", "丁"}) editor.replaceSelectionUtf8(typed);
+    editor.setTextUtf8("全新");
     ASSERT_EQ(timeTree.position(), 1);
 
     struct Expected {
@@ -710,7 +710,7 @@ TEST_F(DocumentSessionTest, BadBytesAreReplacedOneByOneAndTheSaveAsks) {
     EXPECT_EQ(session.warningText(),
               gbk("此文件的前 8 KiB 中有 NUL 字节，看起来是二进制文件。为免损坏，已以只读方式打开。"));
     EXPECT_FALSE(session.save()) << "a read-only document is not written";
-    editor.replaceSelection("typed");
+    editor.replaceSelectionUtf8("typed");
     EXPECT_EQ(editorText().find("typed"), std::string::npos) << "nor edited";
 
     session.allowEditing();
@@ -820,7 +820,7 @@ TEST_F(DocumentSessionTest, SavesFiredInsideTheMethodWindowAreRefused) {
     const fs::path second = write("second.txt", "second");
     ASSERT_TRUE(session.open(first, 0, OpenOrigin::User));
     editor.selectAll();
-    editor.replaceSelection("edited first");
+    editor.replaceSelectionUtf8("edited first");
     prompt.answerConfirm(ConfirmResult::Ok);
 
     bool savedWhileAsking = true;
@@ -850,7 +850,7 @@ TEST_F(DocumentSessionTest, SavingAnArchiveKeepsItsOtherEntries) {
     ASSERT_TRUE(session.open(dir / "three.zip", 0, OpenOrigin::User));
     EXPECT_EQ(editorText(), "first entry");
     editor.selectAll();
-    editor.replaceSelection("edited");
+    editor.replaceSelectionUtf8("edited");
     ASSERT_TRUE(session.save());
     EXPECT_EQ(
         test::readZip(dir / "three.zip"),
@@ -868,7 +868,7 @@ TEST_F(DocumentSessionTest, AnArchiveWithoutFilesGetsTheTextAsAnEntry) {
     using test::ZipEntry;
     test::writeZip(dir / "folders.zip", {{"only/", ""}});
     ASSERT_TRUE(session.open(dir / "folders.zip", 0, OpenOrigin::User));
-    editor.replaceSelection("text");
+    editor.replaceSelectionUtf8("text");
     ASSERT_TRUE(session.save());
     EXPECT_EQ(test::readZip(dir / "folders.zip"), (std::vector<ZipEntry>{{"only/", ""}, {"folders.txt", "text"}}));
 }
@@ -917,7 +917,7 @@ TEST_F(DocumentSessionTest, ReadOnlyFilesAreNotReplaced) {
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     editor.selectAll();
-    editor.replaceSelection("changed");
+    editor.replaceSelectionUtf8("changed");
     EXPECT_FALSE(session.save());
     EXPECT_EQ(lastQuestion().text, gbk("保存失败！无法写出文件"));
     EXPECT_EQ(contentOf(file), "protected");

@@ -194,7 +194,8 @@ TEST(CodeConversion, Directions) {
         {"GBK to Shift-JIS", CodeConversion::GbkToSjis, "中文", "拞暥", 0},
         // 们 has no Shift-JIS code; 好 is 8D 44.
         {"a character the target lacks", CodeConversion::GbkToSjis, "们好", "?岲", 1},
-        {"a character GBK lacks", CodeConversion::Big5ToGbk, "a😀b", "a?b", 1},
+        // No Big5 bytes shown as GBK make 😀: it stays as it is.
+        {"a character GBK lacks", CodeConversion::Big5ToGbk, "a😀b", "a😀b", 0},
         {"ASCII passes", CodeConversion::SjisToGbk, "abc\r\n", "abc\r\n", 0},
     };
     for (const Case& c : cases) {
@@ -211,7 +212,31 @@ TEST(CodeConversion, Directions) {
     EXPECT_EQ(CodeConversion::choices()[3], "BIG5(繁中)>>GBK(中文)");
 }
 
+// A Big5 file opened as ANSI: the pairs that are no GBK character did not
+// survive being shown, so the file's own bytes are converted.
+TEST(CodeConversion, TheFilesOwnBytesGiveBackEveryCharacter) {
+    const std::string big5 =
+        "\xC1\x63\xC5\xE9\xA4\xA4\xA4\xE5\xA1\x41\xB4\xFA\xB8\xD5\xA1\x47"
+        "\xAD\xBB\xB4\xE4\xA1\x43";  // 繁體中文，測試：香港。
+    const auto fromFile = CodeConversion::applyToFile(big5, CodeConversion::Big5ToGbk);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->utf8, "繁體中文，測試：香港。");
+    EXPECT_TRUE(fromFile->lacking.empty());
+    EXPECT_EQ(fromFile->badSourceBytes, 0u);
+
+    // Exactly the characters the target lacks are named, once each.
+    const auto lacking = CodeConversion::applyToFile("\xD6\xD0\xC3\xC7\xC3\xC7\xBA\xC3\xA1\xA2",
+                                                     CodeConversion::GbkToSjis);  // 中们们好、
+    ASSERT_TRUE(lacking);
+    EXPECT_EQ(lacking->lacking, (std::vector<std::string>{"们"}));
+    EXPECT_EQ(lacking->replaced, 2u);
+    EXPECT_NE(CodeConversion::resultText(*lacking).find("们"), std::string::npos);
+}
+
 TEST(CodeConversion, ResultText) {
     EXPECT_EQ(CodeConversion::resultText({"", 0, 0}), "转换完成");
     EXPECT_EQ(CodeConversion::resultText({"", 3, 0}), "转换完成，3 个字符在目标编码中没有，已换成“?”");
+    EXPECT_EQ(CodeConversion::resultText({"", 2, 0, {"们", "😀"}}),
+              "转换完成，目标编码中没有这 2 个字符：们 😀（已换成“?”）");
+    EXPECT_EQ(CodeConversion::resultText({"", 0, 0, {"😀"}}), "转换完成，目标编码中没有这 1 个字符：😀（保留在文本中）");
 }

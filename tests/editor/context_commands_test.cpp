@@ -12,6 +12,7 @@
 #include "editor/InsertionCommands.h"
 #include "editor/InsertionTexts.h"
 #include "editor/LineMerge.h"
+#include "settings/PathText.h"
 #include "support/ScintillaTestSupport.h"
 #include "support/ScriptedPrompt.h"
 
@@ -103,14 +104,15 @@ TEST(InsertionTextsTest, EachCaptionReadsTheClockOnItsOwn) {
         const int s = 58 + reads++;
         return s < 60 ? LocalTime{2015, 12, 31, 23, 59, s} : LocalTime{2016, 1, 1, 0, 0, s - 60};
     };
-    const InsertionCaptions c = InsertionCaptions::read(clock, gbk("/opt/青篁笺"));
+    // The run folder is a path: characters GBK lacks stay in its caption.
+    const InsertionCaptions c = InsertionCaptions::read(clock, "/opt/青篁笺/한😀");
     EXPECT_EQ(reads, 5);
-    EXPECT_EQ(utf8(c.dottedDate), "2015.12.31");
-    EXPECT_EQ(utf8(c.dateTime), "2015年12月31日23时59分59秒");
-    EXPECT_EQ(utf8(c.date), "2016年1月1日");
-    EXPECT_EQ(utf8(c.time), "0时0分1秒");
-    EXPECT_EQ(utf8(c.weekday), "1月1日 星期五");
-    EXPECT_EQ(utf8(c.runFolder), "/opt/青篁笺");
+    EXPECT_EQ(c.dottedDate, "2015.12.31");
+    EXPECT_EQ(c.dateTime, "2015年12月31日23时59分59秒");
+    EXPECT_EQ(c.date, "2016年1月1日");
+    EXPECT_EQ(c.time, "0时0分1秒");
+    EXPECT_EQ(c.weekday, "1月1日 星期五");
+    EXPECT_EQ(c.runFolder, "/opt/青篁笺/한😀");
 }
 
 TEST(InsertionTextsTest, RandomNumbersAndRepeats) {
@@ -157,7 +159,7 @@ struct MemoryClipboard : ClipboardPort {
     std::string formattedAsText;  // what a formatted content reads as
     bool hasText() override { return !plain.empty(); }
     std::string text() override { return plain; }
-    void setText(std::string_view ansi) override { plain = ansi; }
+    void setText(std::string_view utf8) override { plain = utf8; }
     std::string contentAsPlainText() override { return formattedAsText.empty() ? plain : formattedAsText; }
 };
 
@@ -196,7 +198,7 @@ protected:
 TEST_F(ContextCommandsTest, CutCopyAndDeleteGoThroughTheSystemClipboard) {
     load("一[二三]四");
     commands.copy();
-    EXPECT_EQ(clipboard.plain, gbk("二三"));
+    EXPECT_EQ(clipboard.plain, "二三");
     EXPECT_EQ(text(), "一二三四");
     commands.cut();
     EXPECT_EQ(text(), "一四");
@@ -208,29 +210,29 @@ TEST_F(ContextCommandsTest, CutCopyAndDeleteGoThroughTheSystemClipboard) {
     load("xy|z");
     commands.cut();
     commands.copy();
-    EXPECT_EQ(clipboard.plain, gbk("二三"));
+    EXPECT_EQ(clipboard.plain, "二三");
     EXPECT_EQ(text(), "xyz");
 }
 
 TEST_F(ContextCommandsTest, InternalSlotsCarryTextBetweenPlacesAndTheSystemClipboard) {
     load("[甲乙]丙");
     commands.copyToSlot(2);
-    EXPECT_EQ(internal.slot(2), gbk("甲乙"));
+    EXPECT_EQ(internal.slot(2), "甲乙");
     load("丙丁|");
     commands.pasteSlot(2);
     EXPECT_EQ(text(), "丙丁甲乙");
     commands.slotToSystem(2);
-    EXPECT_EQ(clipboard.plain, gbk("甲乙"));
+    EXPECT_EQ(clipboard.plain, "甲乙");
 
     load("[剪]下");
     commands.cutToSlot(3);
     EXPECT_EQ(text(), "下");
-    EXPECT_EQ(internal.slot(3), gbk("剪"));
+    EXPECT_EQ(internal.slot(3), "剪");
     EXPECT_TRUE(internal.empty(1));
 
-    clipboard.plain = gbk("外面");
+    clipboard.plain = "外面";
     commands.systemToSlot(1);
-    EXPECT_EQ(internal.slot(1), gbk("外面"));
+    EXPECT_EQ(internal.slot(1), "外面");
     load("[x]y");
     commands.pasteSlot(1);
     EXPECT_EQ(text(), "外面y");
@@ -249,7 +251,7 @@ TEST_F(ContextCommandsTest, LineMergePasteBothWaysAndPlainTextImport) {
     commands.lineMergePasteAfter();
     EXPECT_EQ(text(), "xa\r\nby");
 
-    clipboard.formattedAsText = gbk("标题\n正文");
+    clipboard.formattedAsText = "标题\n正文";
     load("<[old]>");
     commands.importAsPlainText();
     EXPECT_EQ(text(), "<标题\n正文>");
@@ -261,8 +263,8 @@ TEST_F(ContextCommandsTest, RepeatingTheSelectionAsksForACount) {
     EXPECT_TRUE(insertion.repeatSelection());
     EXPECT_EQ(text(), "abababc");
     ASSERT_EQ(prompt.asked().size(), 1u);
-    EXPECT_EQ(utf8(prompt.asked()[0].title), "输入重复的次数");
-    EXPECT_EQ(utf8(prompt.asked()[0].text), "把选择的文本重复若干次\r\n例如：雏田 重复5次 =雏田雏田雏田雏田雏田");
+    EXPECT_EQ(prompt.asked()[0].title, "输入重复的次数");  // an input box speaks UTF-8
+    EXPECT_EQ(prompt.asked()[0].text, "把选择的文本重复若干次\r\n例如：雏田 重复5次 =雏田雏田雏田雏田雏田");
     EXPECT_EQ(prompt.asked()[0].defaultText, "3");
 
     load("[ab]c");
@@ -293,6 +295,12 @@ TEST_F(ContextCommandsTest, SettingsTextsAndRandomNumbersReplaceTheSelection) {
     const long value = std::stol(text());
     EXPECT_GE(value, 0);
     EXPECT_LE(value, 32767);
+    // A setting GBK cannot hold is kept in SetMe.txt in its reversible form
+    // and inserted whole.
+    settings.setText(SettingKey::UserName, textToAnsiText("小😀한"));
+    load("|");
+    insertion.insertSetting(SettingKey::UserName);
+    EXPECT_EQ(text(), "小😀한");
 }
 
 }  // namespace

@@ -1,7 +1,3 @@
-qm_add_gtest(ansi_editor_map_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ansi_editor_map_test.cpp
-  LIBS qm_editor)
-
 # The real QScintilla widget, offscreen.
 if(TARGET qm_platform)
   qm_add_gtest(editor_access_test

@@ -1,6 +1,7 @@
 // EditorAccess over the real QScintilla widget (offscreen): the three
-// position units with Chinese text, the shared find position, the caret
-// offset of replaceSelection, the text-changed bookkeeping.
+// position units with Chinese text, the shared find position (its Ansi
+// count made from the Unicode text), the caret offset of
+// replaceSelectionUtf8, the text-changed bookkeeping.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using namespace qm::test;
 namespace {
 
 // "Aé中😀b\r\n文": UTF-8 sequences of 1, 2, 3 and 4 bytes; 😀 is outside GBK
-// and becomes "?" in the Ansi text (the fixture's strategy is 1, look-alikes).
+// and counts as one "?" in the find position's Ansi bytes.
 //   editor bytes:  A 0 | é 1-2 | 中 3-5 | 😀 6-9 | b 10 | CR 11 | LF 12 | 文 13-15 | end 16
 //   Ansi bytes:    A 0 | é 1-2 | 中 3-4 | ?  5   | b 6  | CR 7  | LF 8  | 文 9-10  | end 11
 //   characters:    A 0 | é 1   | 中 2   | 😀 3   | b 4  | CR 5  | LF 6  | 文 7     | end 8
@@ -47,30 +48,41 @@ protected:
 // ---- position units
 
 TEST_F(EditorAccessTest, SmallChineseTextInAllThreeUnits) {
-    load("a中b");  // UTF-8 61 E4 B8 AD 62, GBK 61 D6 D0 62
-    EXPECT_EQ(access.ansiToEditorPosition(4), 4);
+    load("a中b");               // UTF-8 61 E4 B8 AD 62, GBK 61 D6 D0 62
+    access.setFindPosition(4);  // Ansi position 4 is editor position 4
+    EXPECT_EQ(access.findNext("b", false, true).start, 4);
     access.selectChars(2, 2);
     EXPECT_EQ(widget.caretPos(), 4);
     access.selectChars(1, 2);
     EXPECT_EQ(selection(), "中");
-    EXPECT_EQ(access.selectedText(), gbk("中"));
+    EXPECT_EQ(access.selectedTextUtf8(), "中");
     EXPECT_EQ(access.selectionStartChar(), 1);
     EXPECT_EQ(access.selectionEndChar(), 2);
     EXPECT_EQ(widget.anchorPos(), 1);
     EXPECT_EQ(widget.caretPos(), 4);
 }
 
-TEST_F(EditorAccessTest, AnsiPositionsMapToTheWidgetAcrossOneToFourByteCharacters) {
+TEST_F(EditorAccessTest, FindPositionCountsAnsiBytesAcrossOneToFourByteCharacters) {
     load(kMixed);
-    ASSERT_EQ(access.wholeTextAnsi(), gbk("Aé中") + "?b\r\n" + gbk("文"));
     struct Case {
-        AnsiPos ansi;
-        EditorPos editor;
+        AnsiPos from;        // the find position before the find
+        const char* needle;  // UTF-8
+        EditorPos start;     // -1: no match from there
+        AnsiPos positionAfter;
     };
-    // Asked out of order on purpose: lookups go back as well as forward.
-    const std::vector<Case> cases = {{7, 10}, {1, 0},   {2, 1},   {3, 1},   {4, 3},   {6, 6},
-                                     {8, 11}, {10, 13}, {11, 13}, {12, 16}, {99, 16}, {0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(access.ansiToEditorPosition(c.ansi), c.editor) << "Ansi " << c.ansi;
+    // Asked out of order on purpose: a find may start behind the last one.
+    const std::vector<Case> cases = {
+        {7, "b", 10, 8}, {1, "b", 10, 8},  {8, "b", -1, 1}, {2, "é", 1, 4},    {3, "é", -1, 1},
+        {4, "中", 3, 6}, {5, "中", -1, 1}, {6, "😀", 6, 7},  {1, "文", 13, 12}, {11, "文", -1, 1},
+        {1, "😀b", 6, 8}, {99, "A", -1, 1}, {0, "A", 0, 2},
+    };
+    for (const Case& c : cases) {
+        access.setFindPosition(c.from);
+        const FindResult r = access.findNext(c.needle, false, true);
+        EXPECT_EQ(r.start, c.start) << c.from << " " << c.needle;
+        EXPECT_EQ(access.findPosition(), c.positionAfter) << c.from << " " << c.needle;
+        if (r.found()) EXPECT_EQ(r.textUtf8, c.needle);
+    }
 }
 
 TEST_F(EditorAccessTest, CharacterIndicesCountOneToFourByteSequencesAsOne) {
@@ -93,35 +105,30 @@ TEST_F(EditorAccessTest, CharacterIndicesCountOneToFourByteSequencesAsOne) {
     EXPECT_EQ(selection(), "\xF0\x9F\x98\x80");
 }
 
-TEST_F(EditorAccessTest, SelectionLengthCountsUtf16UnitsOfTheAnsiForm) {
+TEST_F(EditorAccessTest, SelectionLengthCountsUtf16Units) {
     load(kMixed);
     access.selectAll();
-    EXPECT_EQ(access.selectionCharLength(), 8);  // 😀 went through Ansi as one "?"
+    EXPECT_EQ(access.selectionCharLength(), 9);  // 😀 is two units
     access.selectChars(1, 3);
     EXPECT_EQ(access.selectionCharLength(), 2);
     widget.placeCaret(3);
     EXPECT_EQ(access.selectionCharLength(), 0);
-    EXPECT_EQ(access.selectedText(), "");
+    EXPECT_EQ(access.selectedTextUtf8(), "");
 }
 
-TEST_F(EditorAccessTest, WholeTextRawAndAnsiFollowTheTextAndTheSettings) {
-    load("\xF0\x9F\x98\x80x中");
-    EXPECT_EQ(access.wholeText(true), "\xF0\x9F\x98\x80x中");
-    EXPECT_EQ(access.wholeText(false), "?x" + gbk("中"));
-    widget.selectRange(4, 5);
-    access.replaceSelection("y");
-    EXPECT_EQ(access.wholeTextAnsi(), "?y" + gbk("中"));
-    access.undo();
-    EXPECT_EQ(access.wholeTextAnsi(), "?x" + gbk("中"));
-    // The strategy decides, conservative or not: skipped, or nothing at all.
-    settings.setFlag(SettingKey::ConservativeCodec, true);
-    EXPECT_EQ(access.wholeTextAnsi(), "?x" + gbk("中"));
-    settings.setInteger(SettingKey::EncodingStrategy, 0);
-    EXPECT_EQ(access.wholeTextAnsi(), "x" + gbk("中"));
-    settings.setFlag(SettingKey::ConservativeCodec, false);
-    EXPECT_EQ(access.wholeTextAnsi(), "x" + gbk("中"));
-    settings.setInteger(SettingKey::EncodingStrategy, 2);
-    EXPECT_EQ(access.wholeTextAnsi(), "");
+TEST_F(EditorAccessTest, TextGoesInAndOutAsTheWidgetsUtf8WhateverTheStrategy) {
+    const std::string text = "\xF0\x9F\x98\x80x中";
+    for (int strategy : {0, 1, 2}) {
+        settings.setInteger(SettingKey::EncodingStrategy, strategy);
+        load(text);
+        EXPECT_EQ(access.wholeTextUtf8(), text);
+        widget.selectRange(0, 5);
+        EXPECT_EQ(access.selectedTextUtf8(), "\xF0\x9F\x98\x80x");
+        access.replaceSelectionUtf8("한");
+        EXPECT_EQ(access.wholeTextUtf8(), "한中");
+        access.undo();
+        EXPECT_EQ(access.wholeTextUtf8(), text);
+    }
 }
 
 // ---- finds
@@ -138,7 +145,7 @@ TEST_F(EditorAccessTest, FindNextStepsThroughMatchesAndStartsOverAfterAMiss) {
         EXPECT_EQ(r.end, step.end);
         EXPECT_EQ(access.findPosition(), step.positionAfter);
         if (r.found()) {
-            EXPECT_EQ(r.textAnsi, "b");
+            EXPECT_EQ(r.textUtf8, "b");
             EXPECT_EQ(widget.selectionStartPos(), step.start);
             EXPECT_EQ(widget.selectionEndPos(), step.end);
         }
@@ -147,27 +154,37 @@ TEST_F(EditorAccessTest, FindNextStepsThroughMatchesAndStartsOverAfterAMiss) {
 
 TEST_F(EditorAccessTest, FindNextSelectsTheRightPlaceAfterCharactersOutsideGbk) {
     load("\xF0\x9F\x98\x80x中文x文");
-    FindResult r = access.findNext(gbk("文"), false, false);
+    FindResult r = access.findNext("文", false, false);
     EXPECT_EQ(r.start, 8);
     EXPECT_EQ(r.end, 11);
     EXPECT_EQ(selection(), "文");
-    EXPECT_EQ(r.textAnsi, gbk("文"));
+    EXPECT_EQ(r.textUtf8, "文");
     r = access.findNext("x", false, false);
     EXPECT_EQ(r.start, 11);
     EXPECT_EQ(selection(), "x");
-    r = access.findNext(gbk("文"), false, false);
+    r = access.findNext("文", false, false);
     EXPECT_EQ(r.start, 12);
     EXPECT_EQ(r.end, 15);
+    // Characters GBK lacks are found too, and the find moves past them.
+    load("a😀한b😀");
+    EXPECT_EQ(access.findNext("😀", false, false).start, 1);
+    EXPECT_EQ(access.findNext("😀", false, false).start, 9);
+    EXPECT_EQ(selection(), "😀");
+    EXPECT_FALSE(access.findNext("😀", false, false).found());
+    EXPECT_EQ(access.findNext("한", false, false).start, 5);
+    // A needle never matches half of a character.
+    EXPECT_FALSE(access.findNext("\x98\x80", false, false).found());
 }
 
 TEST_F(EditorAccessTest, FindNextIgnoresTheCaseOfAsciiLettersOnly) {
-    load("Abc aBC 乤A");  // 乤 is GBK 81 61: its second byte reads as 'a'
+    load("Abc aBC 乤A Ä");  // 乤 is GBK 81 61: its second byte reads as 'a'
     EXPECT_EQ(access.findNext("abc", false, true).start, -1);
     EXPECT_EQ(access.findNext("abc", true, true).start, 0);
     EXPECT_EQ(access.findNext("abc", true, true).start, 4);
     FindResult r = access.findNext("a", true, true);
-    EXPECT_EQ(r.start, 11);  // the real 'A', not the second byte of 乤
-    EXPECT_EQ(r.textAnsi, "a");
+    EXPECT_EQ(r.start, 11);      // the real 'A', not the second byte of 乤
+    EXPECT_EQ(r.textUtf8, "A");  // the document's own text
+    EXPECT_FALSE(access.findNext("ä", true, true).found());
 }
 
 TEST_F(EditorAccessTest, NoSelectLeavesTheSelectionAlone) {
@@ -187,7 +204,7 @@ TEST_F(EditorAccessTest, PlainAndRegexFindsShareOneFindPosition) {
     EXPECT_EQ(access.findNext("ab", false, false).start, 0);  // position becomes 3
     FindResult r = access.findNextRegex("AB", false);         // match number 3
     EXPECT_EQ(r.start, 6);
-    EXPECT_EQ(r.textAnsi, "ab");
+    EXPECT_EQ(r.textUtf8, "ab");
     EXPECT_EQ(access.findNextRegex("AB", false).start, -1);
     EXPECT_EQ(access.findPosition(), 1);
     EXPECT_EQ(access.findNextRegex("ab", false).start, 0);  // position becomes 2
@@ -200,8 +217,8 @@ TEST_F(EditorAccessTest, FindNextRegexOnChineseLines) {
     load("第一行\r\n数字12和345\r\n末行丄a");  // 丄 is GBK 81 41: its second byte reads as 'A'
     FindResult r = access.findNextRegex("[0-9]+", false);
     EXPECT_EQ(selection(), "12");
-    EXPECT_EQ(r.textAnsi, "12");
-    EXPECT_EQ(access.findNextRegex("[0-9]+", false).textAnsi, "345");
+    EXPECT_EQ(r.textUtf8, "12");
+    EXPECT_EQ(access.findNextRegex("[0-9]+", false).textUtf8, "345");
     EXPECT_EQ(access.findNextRegex("[0-9]+", false).start, -1);
 
     r = access.findNextRegex("^末", false);
@@ -220,7 +237,7 @@ TEST_F(EditorAccessTest, FindNextRegexOnChineseLines) {
     access.setFindPosition(1);
     r = access.findNextRegex("第.行", false);  // "." is one whole character
     EXPECT_EQ(selection(), "第一行");
-    EXPECT_EQ(r.textAnsi, gbk("第一行"));
+    EXPECT_EQ(r.textUtf8, "第一行");
 }
 
 TEST_F(EditorAccessTest, RegexStepsScanTheTextOncePerChange) {
@@ -253,7 +270,7 @@ TEST_F(EditorAccessTest, FindsSeeEditsMadeInTheWidget) {
     EXPECT_FALSE(access.findNext("y", false, true).found());
     widget.placeCaret(1);
     widget.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 5UL, "中yy");
-    EXPECT_EQ(access.findNext(gbk("中y"), false, true).start, 1);
+    EXPECT_EQ(access.findNext("中y", false, true).start, 1);
     widget.undoEdit();
     EXPECT_FALSE(access.findNext("y", false, true).found());
 }
@@ -276,18 +293,18 @@ TEST_F(EditorAccessTest, ReplaceSelectionPutsTheCaretByItsOffset) {
         EditorPos caret;
     };
     const std::vector<Case> cases = {
-        {"", 0, 0, "****", 3, "****", 2},          // between the second and third asterisk
-        {"", 0, 0, "[点击]()", 8, "[点击]()", 9},  // inside the parentheses
-        {"XYZ", 1, 2, "**", 2, "X**Z", 2},         // replacing a selection
-        {"ab", 1, 1, "中文", 0, "a中文b", 7},      // no offset: after the insertion
-        {"", 0, 0, "中中", 3, "中中", 3},          // would fall inside 中: moved to its start
-        {"abc", 0, 3, "", 0, "", 0},               // nothing to insert: the selection goes
+        {"", 0, 0, "****", 3, "****", 2},           // between the second and third asterisk
+        {"", 0, 0, "[点击]()", 10, "[点击]()", 9},  // inside the parentheses
+        {"XYZ", 1, 2, "**", 2, "X**Z", 2},          // replacing a selection
+        {"ab", 1, 1, "中文", 0, "a中文b", 7},       // no offset: after the insertion
+        {"", 0, 0, "中中", 3, "中中", 0},           // would fall inside 中: moved to its start
+        {"abc", 0, 3, "", 0, "", 0},                // nothing to insert: the selection goes
     };
     for (const Case& c : cases) {
         load(c.before);
         widget.selectRange(c.selStart, c.selEnd);
         const int changes = observer.changes;
-        access.replaceSelection(gbk(c.insertUtf8), c.offset);
+        access.replaceSelectionUtf8(c.insertUtf8, c.offset);
         EXPECT_EQ(text(), c.after) << c.insertUtf8;
         EXPECT_EQ(widget.caretPos(), c.caret) << c.insertUtf8;
         EXPECT_EQ(widget.anchorPos(), c.caret) << c.insertUtf8;
@@ -297,27 +314,18 @@ TEST_F(EditorAccessTest, ReplaceSelectionPutsTheCaretByItsOffset) {
 
 // ---- setText and the bookkeeping
 
-TEST_F(EditorAccessTest, SetTextConvertsWithTheChosenCodePageAndRunsTheBookkeeping) {
-    settings.setInteger(SettingKey::AnsiCodePage, 10002);  // BIG5
-    access.setText("\xA4\xA4\xA4\xE5", true);              // 中文 in Big5
-    EXPECT_EQ(text(), "中文");
-    access.setText(gbk("中文"), false);
-    EXPECT_EQ(text(), "中文");
+TEST_F(EditorAccessTest, SetTextKeepsEveryCharacterAndRunsTheBookkeeping) {
+    const std::string text = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    access.setTextUtf8(text);
+    EXPECT_EQ(access.wholeTextUtf8(), text);
+    access.setTextUtf8("");
+    EXPECT_EQ(access.wholeTextUtf8(), "");
     EXPECT_EQ(observer.changes, 2);
-}
-
-TEST_F(EditorAccessTest, SetTextThatConvertsToNothingEmptiesTheEditor) {
-    load("old");
-    settings.setFlag(SettingKey::ConservativeCodec, true);
-    settings.setInteger(SettingKey::EncodingStrategy, 2);
-    access.setText("\xFF\xFF", false);  // not GBK, strict, no fallback
-    EXPECT_EQ(text(), "");
-    EXPECT_EQ(observer.changes, 1);
 }
 
 TEST_F(EditorAccessTest, SetTextIsOneUndoStepUnlessTheHistoryIsReset) {
     load("first");
-    access.setText("second", false);
+    access.setTextUtf8("second");
     ASSERT_TRUE(access.canUndo());
     access.undo();
     EXPECT_EQ(text(), "first");
@@ -334,11 +342,11 @@ TEST_F(EditorAccessTest, SetTextKeepsTheViewOfALongDocument) {
     load(lines);
     ASSERT_LT(widget.linesOnScreen(), 500);
     access.setFirstVisibleLine(500);
-    access.setText(gbk(lines), false);
+    access.setTextUtf8(lines);
     EXPECT_EQ(access.firstVisibleLine(), 500);
     // Within the first screen the view starts at the top again.
     access.setFirstVisibleLine(2);
-    access.setText(gbk(lines), false);
+    access.setTextUtf8(lines);
     EXPECT_EQ(access.firstVisibleLine(), 0);
 }
 
@@ -350,7 +358,7 @@ TEST_F(EditorAccessTest, ReplaceTextWithoutBookkeepingLeavesTheBooksAlone) {
     access.setTextUtf8("x");
     EXPECT_EQ(observer.changes, 1);
     access.setChangeObserver(nullptr);
-    access.setText("y", false);
+    access.setTextUtf8("y");
     EXPECT_EQ(observer.changes, 1);
 }
 
@@ -383,7 +391,7 @@ TEST_F(EditorAccessTest, WidgetOperationsInEditorPositionsAndLines) {
 
     access.setSavePoint();
     EXPECT_FALSE(access.isModified());
-    access.replaceSelection("x");
+    access.replaceSelectionUtf8("x");
     EXPECT_TRUE(access.isModified());
     access.undo();
     EXPECT_FALSE(access.isModified());

@@ -159,3 +159,33 @@ TEST_F(ReplaceWindowModelTest, ListPageAndTables) {
     EXPECT_FALSE(std::filesystem::exists(dir / "常用替换表" / "表一.txt"));
     EXPECT_TRUE(model.tableName.empty());
 }
+
+// Plain and regex find, then replace-next, over a text with characters GBK
+// lacks and every kind of line break: each part of it is found where it is,
+// and replacing it changes that part alone.
+TEST_F(ReplaceWindowModelTest, EveryPartOfAUnicodeTextIsFoundAndReplacedInPlace) {
+    const std::string original = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    const char* const parts[] = {"😀", "한", "𠀀", "é", "\u00a0", "\u2028", "中", "\r\n", "\ry", "a😀b" /* absent */};
+    for (bool regex : {false, true}) {
+        for (const char* part : parts) {
+            SCOPED_TRACE(std::string(part) + (regex ? " regex" : " plain"));
+            load(original);
+            model.setOneByOne(true);
+            model.regex = regex;
+            // The parts hold no expression syntax; a regex finds them as they are.
+            model.find = part;
+            model.replacement = "<>";
+            const size_t at = original.find(part);
+            target.setFindPosition(1);
+            const bool found = model.search();
+            EXPECT_EQ(found, at != std::string::npos);
+            if (!found) continue;
+            EXPECT_EQ(widget.selectionStartPos(), static_cast<EditorPos>(at));
+            EXPECT_EQ(widget.selectionEndPos(), static_cast<EditorPos>(at + std::string_view(part).size()));
+            EXPECT_TRUE(model.start());
+            std::string expected = original;
+            expected.replace(at, std::string_view(part).size(), "<>");
+            EXPECT_EQ(text(), expected);
+        }
+    }
+}

@@ -1,6 +1,6 @@
 #pragma once
 // A document and editor held in memory behind the exchange's host
-// interface: Ansi text with a selection and a caret, a clipboard, a bottom
+// interface: UTF-8 text with a selection and a caret, a clipboard, a bottom
 // bar that may be missing, and saves that really write the file in the
 // bar's encoding (save-as asks a scripted file dialog). Every change of the
 // text calls onTextChanged, as the editor's change handler does. Each call
@@ -28,8 +28,8 @@ public:
     ScriptedFileDialog saveDialog;
 
     // ---- test set-up
-    void load(std::string ansi, std::filesystem::path path = {}, TextEncoding encoding = TextEncoding::Ansi) {
-        text_ = std::move(ansi);
+    void load(std::string utf8, std::filesystem::path path = {}, TextEncoding encoding = TextEncoding::Ansi) {
+        text_ = std::move(utf8);
         path_ = std::move(path);
         encoding_ = encoding;
         saveEncoding_ = static_cast<int>(encoding);
@@ -66,22 +66,22 @@ public:
         std::optional<std::filesystem::path> chosen = saveDialog.saveFile("", "");
         return chosen && write(*chosen);
     }
-    std::string wholeTextAnsi() override {
+    std::string wholeTextUtf8() override {
         calls.push_back("wholeText");
         return text_;
     }
-    std::string selectedTextAnsi() override {
+    std::string selectedTextUtf8() override {
         calls.push_back("selectedText");
         return text_.substr(selStart_, selEnd_ - selStart_);
     }
-    void setWholeTextAnsi(std::string_view ansi) override {
+    void setWholeTextUtf8(std::string_view utf8) override {
         calls.push_back("setText");
-        change(std::string(ansi), 0);
+        change(std::string(utf8), 0);
         selStart_ = selEnd_ = 0;
     }
-    void replaceSelectionAnsi(std::string_view ansi) override {
+    void replaceSelectionUtf8(std::string_view utf8) override {
         calls.push_back("replaceSelection");
-        replaceSelection(ansi);
+        replaceSelection(utf8);
     }
     void selectAll() override {
         calls.push_back("selectAll");
@@ -97,8 +97,8 @@ public:
     }
 
 private:
-    void replaceSelection(std::string_view ansi) {
-        change(text_.substr(0, selStart_) + std::string(ansi) + text_.substr(selEnd_), selStart_ + ansi.size());
+    void replaceSelection(std::string_view utf8) {
+        change(text_.substr(0, selStart_) + std::string(utf8) + text_.substr(selEnd_), selStart_ + utf8.size());
     }
     void change(std::string next, size_t caret) {
         text_ = std::move(next);
@@ -107,7 +107,7 @@ private:
     }
     bool write(const std::filesystem::path& target) {
         auto to = static_cast<TextEncoding>(saveEncoding_);
-        ConvertResult bytes = TextCodec::convert(text_, TextEncoding::Ansi, to, 936, 936, CodecPolicy{});
+        ConvertResult bytes = TextCodec::convert(text_, TextEncoding::Utf8, to, 936, 936, CodecPolicy{});
         if (!bytes.ok || !writeFileAtomic(target, bytes.bytes)) return false;
         path_ = target;
         encoding_ = to;

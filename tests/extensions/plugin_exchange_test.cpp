@@ -71,8 +71,8 @@ protected:
     fs::path openSampleDocument() {
         fs::path file = home / "文档.txt";
         EXPECT_TRUE(writeFileAtomic(file, "\xEF\xBB\xBF" + std::string("甲乙丙abc")).ok);
-        host.load(A("甲乙丙abc"), file, TextEncoding::Utf8);
-        host.select(2, 6);
+        host.load("甲乙丙abc", file, TextEncoding::Utf8);
+        host.select(3, 9);
         return file;
     }
 
@@ -88,40 +88,40 @@ struct RequestCase {
     std::string content;
     std::string answerName;
     std::optional<std::string> answer;  // nothing: no answer file
-    std::string textAfter;              // Ansi
+    std::string textAfter;              // UTF-8
     std::function<void(test::InMemoryExchangeHost&, const fs::path& home)> check = {};
 };
 
 TEST_F(PluginExchangeTest, EveryRequestOfTheTableActsAndAnswers) {
     const fs::path saveAsTarget = home / "另存.txt";
     const std::vector<RequestCase> cases = {
-        {"path", "get_txtname.fas", "", "txtname.txt", A((home / "文档.txt").string()), A("甲乙丙abc")},
-        {"text", "get_txt.fas", "", "txt.txt", A("甲乙丙abc"), A("甲乙丙abc")},
-        {"selection", "get_atxt.fas", "", "atxt.txt", A("乙丙"), A("甲乙丙abc")},
-        {"encoding", "get_code.fas", "", "code.txt", "1", A("甲乙丙abc")},
-        {"code page", "get_codepage.fas", "", "codepage.txt", "936", A("甲乙丙abc")},
+        {"path", "get_txtname.fas", "", "txtname.txt", A((home / "文档.txt").string()), "甲乙丙abc"},
+        {"text", "get_txt.fas", "", "txt.txt", A("甲乙丙abc"), "甲乙丙abc"},
+        {"selection", "get_atxt.fas", "", "atxt.txt", A("乙丙"), "甲乙丙abc"},
+        {"encoding", "get_code.fas", "", "code.txt", "1", "甲乙丙abc"},
+        {"code page", "get_codepage.fas", "", "codepage.txt", "936", "甲乙丙abc"},
         {"file copy, byte for byte", "get_otxt.fas", "", "otxt.txt", "\xEF\xBB\xBF" + std::string("甲乙丙abc"),
-         A("甲乙丙abc")},
-        {"whole text from Ansi", "put_txt.fas", A("新文本"), "put_txt.end", A("新文本"), A("新文本")},
+         "甲乙丙abc"},
+        {"whole text from Ansi", "put_txt.fas", A("新文本"), "put_txt.end", A("新文本"), "新文本"},
         {"selection from UTF-8 with mark", "put_atxt.fas", "\xEF\xBB\xBF" + std::string("丁"), "put_atxt.end", A("丁"),
-         A("甲丁abc")},
-        {"save encoding", "put_code.fas", "2 Unicode", "put_code.end", "", A("甲乙丙abc"),
+         "甲丁abc"},
+        {"save encoding", "put_code.fas", "2 Unicode", "put_code.end", "", "甲乙丙abc",
          [](auto& host, auto&) { EXPECT_EQ(host.saveEncoding(), 2); }},
-        {"in front, from UTF-16LE", "put_a.fas", utf16le("前"), "put_a.end", A("前"), A("前甲乙丙abc")},
-        {"after, from UTF-16BE", "put_z.fas", utf16be("后"), "put_z.end", A("后"), A("甲乙丙abc后")},
-        {"copy", "Ex_copy.fas", "ignored", "Ex_copy.end", "", A("甲乙丙abc"),
-         [](auto& host, auto&) { EXPECT_EQ(host.clipboard, A("乙丙")); }},
-        {"paste", "Ex_put.fas", "", "Ex_put.end", "", A("甲剪abc"), nullptr},
-        {"select all", "Ex_all.fas", "", "Ex_all.end", "", A("甲乙丙abc"),
+        {"in front, from UTF-16LE", "put_a.fas", utf16le("前"), "put_a.end", A("前"), "前甲乙丙abc"},
+        {"after, from UTF-16BE", "put_z.fas", utf16be("后"), "put_z.end", A("后"), "甲乙丙abc后"},
+        {"copy", "Ex_copy.fas", "ignored", "Ex_copy.end", "", "甲乙丙abc",
+         [](auto& host, auto&) { EXPECT_EQ(host.clipboard, "乙丙"); }},
+        {"paste", "Ex_put.fas", "", "Ex_put.end", "", "甲剪abc", nullptr},
+        {"select all", "Ex_all.fas", "", "Ex_all.end", "", "甲乙丙abc",
          [](auto& host, auto&) {
              EXPECT_EQ(host.selectionStart(), 0u);
              EXPECT_EQ(host.selectionEnd(), host.text().size());
          }},
-        {"save in the bar's encoding", "Ex_save.fas", "", "Ex_save.end", "", A("甲乙丙abc"),
+        {"save in the bar's encoding", "Ex_save.fas", "", "Ex_save.end", "", "甲乙丙abc",
          [](auto&, const fs::path& home) {
              EXPECT_EQ(fileText(home / "文档.txt"), "\xEF\xBB\xBF" + std::string("甲乙丙abc"));
          }},
-        {"save as", "Ex_savesa.fas", "", "Ex_savesa.end", "", A("甲乙丙abc"),
+        {"save as", "Ex_savesa.fas", "", "Ex_savesa.end", "", "甲乙丙abc",
          [saveAsTarget](auto& host, auto&) {
              EXPECT_EQ(fileText(saveAsTarget), "\xEF\xBB\xBF" + std::string("甲乙丙abc"));
              EXPECT_EQ(host.documentPath(), saveAsTarget);
@@ -131,7 +131,7 @@ TEST_F(PluginExchangeTest, EveryRequestOfTheTableActsAndAnswers) {
         SCOPED_TRACE(c.label);
         fs::remove_all(fas());
         openSampleDocument();
-        host.clipboard = A("剪");
+        host.clipboard = "剪";
         host.saveDialog.answer(saveAsTarget);
         if (c.request == "Ex_save.fas") {
             ASSERT_TRUE(writeFileAtomic(home / "文档.txt", "old").ok);
@@ -188,28 +188,28 @@ TEST_F(PluginExchangeTest, RequestsPresentAtOneTickAreServedInTableOrder) {
 }
 
 TEST_F(PluginExchangeTest, PutInFrontAndAfterTogetherPutTheFrontFirst) {
-    host.load(A("正文"));
+    host.load("正文");
     // (Alone, the GBK bytes of 头 or 尾 happen to be valid UTF-8 and would be read so.)
     request("put_z.fas", A("尾部"));
     request("put_a.fas", A("头部"));
     serve();
-    EXPECT_EQ(host.text(), A("头部正文尾部"));
+    EXPECT_EQ(host.text(), "头部正文尾部");
     EXPECT_EQ(answer("put_a.end"), A("头部"));
     EXPECT_EQ(answer("put_z.end"), A("尾部"));
 }
 
 TEST_F(PluginExchangeTest, AGetBesideAPutSeesTheTextBeforeThePut) {
-    host.load(A("旧"));
+    host.load("旧");
     request("get_txt.fas");
     request("put_txt.fas", A("新"));
     serve();
     EXPECT_EQ(answer("txt.txt"), A("旧"));
-    EXPECT_EQ(host.text(), A("新"));
+    EXPECT_EQ(host.text(), "新");
 }
 
 TEST_F(PluginExchangeTest, AFileCopyShowsTheFileAsItWasWhenRequested) {
     fs::path file = openSampleDocument();
-    host.load(A("改过的"), file, TextEncoding::Ansi);
+    host.load("改过的", file, TextEncoding::Ansi);
     // get_otxt comes before Ex_save in the table: the copy is the old file
     // even though the save replaces it before the copy is written.
     request("get_otxt.fas");
@@ -220,33 +220,33 @@ TEST_F(PluginExchangeTest, AFileCopyShowsTheFileAsItWasWhenRequested) {
 }
 
 TEST_F(PluginExchangeTest, APutRequestIsServedOnlyOnceItStopsChanging) {
-    host.load(A("原文"));
+    host.load("原文");
     request("put_txt.fas", A("第一段"));
     exchange.tick();
-    EXPECT_EQ(host.text(), A("原文"));
+    EXPECT_EQ(host.text(), "原文");
     ASSERT_TRUE(appendFile(fas("put_txt.fas"), A("第二段")));
     exchange.tick();
-    EXPECT_EQ(host.text(), A("原文"));
+    EXPECT_EQ(host.text(), "原文");
     EXPECT_TRUE(fs::exists(fas("put_txt.fas")));
     // Rewritten whole under the same name and size: a new file, seen afresh.
     request("put_txt.fas", A("第三段第四段"));
     exchange.tick();
-    EXPECT_EQ(host.text(), A("原文"));
+    EXPECT_EQ(host.text(), "原文");
     exchange.tick();
     exchange.waitForWrites();
-    EXPECT_EQ(host.text(), A("第三段第四段"));
+    EXPECT_EQ(host.text(), "第三段第四段");
     EXPECT_EQ(answer("put_txt.end"), A("第三段第四段"));
     EXPECT_FALSE(fs::exists(fas("put_txt.fas")));
 }
 
 TEST_F(PluginExchangeTest, TheSwitchKeepsRequestsAndMarkersWaiting) {
     settings.setFlag(K::PluginExchange, false);
-    host.load(A("文"));
+    host.load("文");
     request("get_txt.fas");
     request("put_z.fas", "!");
     for (int i = 0; i < 3; ++i) exchange.tick();
     exchange.writeMarker(ExchangeMarker::New);
-    host.setWholeTextAnsi(A("文字"));
+    host.setWholeTextUtf8("文字");
     exchange.waitForWrites();
     EXPECT_TRUE(fs::exists(fas("get_txt.fas")));
     EXPECT_FALSE(fs::exists(fas("txt.txt")));
@@ -262,7 +262,7 @@ TEST_F(PluginExchangeTest, TheSwitchKeepsRequestsAndMarkersWaiting) {
     EXPECT_TRUE(fs::exists(fas("put_z.fas")));
     exchange.tick();
     exchange.waitForWrites();
-    EXPECT_EQ(host.text(), A("文字!"));
+    EXPECT_EQ(host.text(), "文字!");
 }
 
 TEST_F(PluginExchangeTest, MarkersAreEmptyAndRewrittenEveryTime) {
@@ -273,11 +273,11 @@ TEST_F(PluginExchangeTest, MarkersAreEmptyAndRewrittenEveryTime) {
     EXPECT_FALSE(fs::exists(fas("saved.end")));
     for (const char* name : {"open.end", "new.end", "exit.end"}) EXPECT_EQ(answer(name), "") << name;
 
-    host.setWholeTextAnsi("a");
+    host.setWholeTextUtf8("a");
     exchange.waitForWrites();
     ASSERT_EQ(answer("do.end"), "");
     ino_t first = inodeOf(fas("do.end"));
-    host.setWholeTextAnsi("b");  // the client has not removed the first one
+    host.setWholeTextUtf8("b");  // the client has not removed the first one
     exchange.waitForWrites();
     EXPECT_EQ(answer("do.end"), "");
     EXPECT_NE(inodeOf(fas("do.end")), first);
@@ -300,7 +300,7 @@ TEST_F(PluginExchangeTest, TheFolderIsPrivateToTheUser) {
 }
 
 TEST_F(PluginExchangeTest, LinksPlantedInTheFolderAreNeverFollowed) {
-    host.load(A("机密"));
+    host.load("机密");
     fs::create_directories(fas());
     fs::path victim = home / "victim.txt";
     fs::path secret = home / "secret.txt";
@@ -311,7 +311,7 @@ TEST_F(PluginExchangeTest, LinksPlantedInTheFolderAreNeverFollowed) {
     fs::create_symlink(victim, fas("do.end"));
     request("get_txt.fas");
     serve();
-    host.setWholeTextAnsi(A("改"));
+    host.setWholeTextUtf8("改");
     exchange.waitForWrites();
     EXPECT_EQ(fileText(victim), "keep");
     EXPECT_FALSE(fs::is_symlink(fas("txt.txt")));
@@ -322,7 +322,7 @@ TEST_F(PluginExchangeTest, LinksPlantedInTheFolderAreNeverFollowed) {
     fs::create_symlink(secret, fas("put_txt.fas"));
     fs::create_symlink(secret, fas("get_atxt.fas"));
     serve();
-    EXPECT_EQ(host.text(), A("改"));
+    EXPECT_EQ(host.text(), "改");
     EXPECT_FALSE(fs::exists(fas("put_txt.end")));
     EXPECT_FALSE(fs::exists(fas("atxt.txt")));
     EXPECT_TRUE(fs::is_symlink(fas("put_txt.fas")));
@@ -374,37 +374,36 @@ TEST(PluginExchangeNesting, ATickInsideARequestServesNothing) {
     EXPECT_FALSE(fs::exists(DataRoot::userPath("fas/Ex_savesa.fas")));
 }
 
-TEST(PluginExchangeDecoding, PutTextFollowsTheSettingsCodePageAndPolicy) {
+// The exchange's files keep their ANSI form where it holds the text; no
+// character is dropped on either way, whatever "[编码策略]" says.
+TEST(PluginExchangeDecoding, PutTextKeepsEveryCharacterAndAnswersSayWhenAnsiCannotHoldThem) {
     SettingsStore settings = SettingsStore::withDefaults();
-    // Characters GBK lacks follow "[编码策略]", with or without the
-    // conservative mode: skipped, replaced by a look-alike, or nothing.
-    const std::string lossy =
-        "\xEF\xBB\xBF"
+    const std::string lossyUtf8 =
         "a\xF0\x9F\x98\x80"
         "b\xED\x95\x9C"
         "c";
-    const struct {
-        int strategy;
-        const char* text;
-    } cases[] = {{0, "abc"}, {1, "a?b?c"}, {2, ""}};
-    for (bool conservative : {false, true})
-        for (const auto& c : cases) {
+    for (int strategy : {0, 1, 2})
+        for (bool conservative : {false, true}) {
             settings.setFlag(K::ConservativeCodec, conservative);
-            settings.setInteger(K::EncodingStrategy, c.strategy);
-            EXPECT_EQ(PluginExchange::decodePutRequest(lossy, settings), c.text) << c.strategy << conservative;
+            settings.setInteger(K::EncodingStrategy, strategy);
+            EXPECT_EQ(PluginExchange::decodePutRequest("\xEF\xBB\xBF" + lossyUtf8, settings), lossyUtf8)
+                << strategy << conservative;
+            // The answer says its encoding by the mark instead of dropping 😀 and 한.
+            EXPECT_EQ(PluginExchange::encodeAnswer(lossyUtf8, settings), "\xEF\xBB\xBF" + lossyUtf8);
         }
-    settings.setInteger(K::EncodingStrategy, 0);
-    // Without a mark: GBK bytes are Ansi, kept as they are; valid UTF-8 is
-    // UTF-8 unless the user keeps to the mark-only rule.
-    EXPECT_EQ(PluginExchange::decodePutRequest("\xBC\xD7", settings), "\xBC\xD7");
-    EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings), "\xD6\xD0");
-    EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings, DetectRule::MarkOnly), "\xE4\xB8\xAD");
+    // Text ANSI holds is answered in ANSI bytes, as clients have always read it.
+    EXPECT_EQ(PluginExchange::encodeAnswer("中a", settings),
+              "\xD6\xD0"
+              "a");
+    // Without a mark: GBK bytes are Ansi; valid UTF-8 is UTF-8 unless the
+    // user keeps to the mark-only rule.
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xBC\xD7", settings), "甲");
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings), "中");
+    EXPECT_NE(PluginExchange::decodePutRequest("\xE4\xB8\xAD", settings, DetectRule::MarkOnly), "中");
     // Ansi is the code page of the settings.
     settings.setInteger(K::AnsiCodePage, 10002);  // BIG5
-    EXPECT_EQ(PluginExchange::decodePutRequest("\xEF\xBB\xBF"
-                                               "\xE4\xB8\xAD",
-                                               settings),
-              "\xA4\xA4");
+    EXPECT_EQ(PluginExchange::decodePutRequest("\xA4\xA4", settings), "中");
+    EXPECT_EQ(PluginExchange::encodeAnswer("中", settings), "\xA4\xA4");
     EXPECT_EQ(PluginExchange::decodePutRequest("", settings), "");
 }
 
@@ -428,19 +427,53 @@ TEST_F(PluginExchangeTest, RequestsAreRemovedBeforeTheyAreActedOn) {
     request("put_txt.fas", A("新"));
     serve();
     EXPECT_FALSE(putPresent);
-    EXPECT_EQ(host.wholeTextAnsi(), A("新"));
+    EXPECT_EQ(host.wholeTextUtf8(), "新");
 }
 
 // get_txtname answers a path GBK cannot hold in its reversible form, never
 // with the characters dropped.
 TEST_F(PluginExchangeTest, PathsGbkLacksAreAnsweredReversibly) {
     const fs::path file = home / "한국어 😀.txt";
-    host.load(A("x"), file, TextEncoding::Utf8);
+    host.load("x", file, TextEncoding::Utf8);
     request("get_txtname.fas");
     serve();
     const std::optional<std::string> name = answer("txtname.txt");
     ASSERT_TRUE(name);
     EXPECT_EQ(pathFromAnsiText(*name), file);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// Get and put with a text GBK cannot hold: nothing is dropped either way;
+// a text GBK holds keeps the ANSI bytes clients have always read.
+TEST_F(PluginExchangeTest, GetAndPutKeepEveryCharacter) {
+    const std::string unicodeText = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    const std::string gbkText = "青篁笺，中文abc\r\n";
+    for (const std::string& t : {unicodeText, gbkText}) {
+        SCOPED_TRACE(t);
+        const std::string onFile = t == gbkText ? A(t) : "\xEF\xBB\xBF" + t;
+        fs::remove_all(fas());
+        host.load("<" + t + ">");
+        host.select(1, t.size() + 1);
+        request("get_txt.fas");
+        request("get_atxt.fas");
+        serve();
+        EXPECT_EQ(answer("txt.txt"), PluginExchange::encodeAnswer("<" + t + ">", settings));
+        EXPECT_EQ(answer("atxt.txt"), onFile);
+
+        host.load("");
+        request("put_txt.fas", onFile);
+        serve();
+        EXPECT_EQ(host.text(), t);
+        EXPECT_EQ(answer("put_txt.end"), onFile);
+        request("put_z.fas", onFile);
+        serve();
+        EXPECT_EQ(host.text(), t + t);
+    }
 }
 
 }  // namespace

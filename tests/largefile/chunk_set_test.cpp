@@ -89,7 +89,7 @@ protected:
     }
 
     std::string editorText() const { return std::string(widget.textUtf8()); }
-    std::string editorAnsi() { return editor.wholeText(false); }
+    std::string editorAnsi() { return utf8ToAnsi(editor.wholeTextUtf8()); }
 
     // A text whose UTF-16LE form has exactly `bytes` bytes: "中a" pairs, so
     // the Ansi and UTF-16 lengths differ and chunk cuts fall between pairs.

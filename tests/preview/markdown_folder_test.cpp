@@ -56,9 +56,9 @@ TEST(MarkdownButtons, TextsAndCaretOffsets) {
         {MarkdownButton::Heading2, "", "##", 3},
         {MarkdownButton::Heading3, "", "###", 4},
         {MarkdownButton::Heading3, "节", "###节", 0},
-        {MarkdownButton::Link, "", "[点击]()", 8},
+        {MarkdownButton::Link, "", "[点击]()", 10},
         {MarkdownButton::Link, "http://a", "[点击](http://a)", 0},
-        {MarkdownButton::Image, "", "![图片]()", 9},
+        {MarkdownButton::Image, "", "![图片]()", 11},
         {MarkdownButton::Image, "p.png", "![图片](p.png)", 0},
         {MarkdownButton::Quote, "", ">", 2},
         {MarkdownButton::Quote, "话", ">话\r\n", 0},
@@ -70,15 +70,15 @@ TEST(MarkdownButtons, TextsAndCaretOffsets) {
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(std::string(c.selectionUtf8) + " -> " + c.textUtf8);
-        const MarkdownInsertion got = markdownInsertion(c.button, gbk(c.selectionUtf8));
-        EXPECT_EQ(got.ansi, gbk(c.textUtf8));
+        const MarkdownInsertion got = markdownInsertion(c.button, c.selectionUtf8);
+        EXPECT_EQ(got.text, c.textUtf8);
         EXPECT_EQ(got.caretOffset, c.caretOffset);
     }
 }
 
 TEST(MarkdownButtons, ListsFollowTheDocumentsLineBreak) {
-    EXPECT_EQ(markdownInsertion(MarkdownButton::OrderedList, "a\nb\nc", "\n").ansi, "1. a\n2. b\n3. c\n");
-    EXPECT_EQ(markdownInsertion(MarkdownButton::UnorderedList, "", "\n").ansi, "\n* \n* \n * \n\n");
+    EXPECT_EQ(markdownInsertion(MarkdownButton::OrderedList, "a\nb\nc", "\n").text, "1. a\n2. b\n3. c\n");
+    EXPECT_EQ(markdownInsertion(MarkdownButton::UnorderedList, "", "\n").text, "\n* \n* \n * \n\n");
 }
 
 TEST(MarkdownButtons, RowHasElevenTooltips) {

@@ -78,6 +78,14 @@ TEST(RegexWizard, UserFileIsAnsiAndRewrittenWhole) {
     EXPECT_EQ(rows[2].name, "(ab){2}");
     EXPECT_EQ(rows[2].expression, "(ab){2}");
     EXPECT_EQ(rows[0].name, "中文");
+    // An expression GBK cannot hold turns the file into UTF-8 with its mark; nothing is lost.
+    ASSERT_TRUE(user.appendBuilt("😀한+"));
+    ASSERT_TRUE(readFile(dir / "ReUser.txt", bytes));
+    EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+    const auto after = user.load();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0].name, "中文");
+    EXPECT_EQ(after[3].expression, "😀한+");
 }
 
 TEST(RegexWizard, PartBuilder) {

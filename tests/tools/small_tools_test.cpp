@@ -139,12 +139,11 @@ TEST(StickyNoteTest, PagesAreAddedAndClosedAndTheLastOneStays) {
 struct FakeClipboard : ClipboardPort {
     bool hasText() override { return !content.empty(); }
     std::string text() override { return content; }
-    void setText(std::string_view ansi) override { content.assign(ansi); }
-    std::string contentAsPlainText() override { return content; }
-    void setTextUtf8(std::string_view utf8) override {
+    void setText(std::string_view utf8) override {
         content.assign(utf8);
         ++writes;
     }
+    std::string contentAsPlainText() override { return content; }
     std::string content = "before";
     int writes = 0;
 };

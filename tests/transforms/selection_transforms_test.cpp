@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "support/ScintillaTestSupport.h"
 #include "transforms/SelectionTransforms.h"
 
@@ -58,19 +62,73 @@ TEST_F(SelectionTransformsTest, WithoutASelectionTheResultIsInsertedAtTheCaret) 
     EXPECT_EQ(text(), "ab");
 }
 
-TEST_F(SelectionTransformsTest, ARefusedConversionLeavesTheSelection) {
-    // A character GBK lacks, strict and conservative: the selection has no
-    // Ansi form, and no item may replace it with a transform of nothing.
+// The text of every lossless-text test: characters GBK lacks (emoji,
+// Hangul, a CJK extension B character, U+00A0, U+2028), a GBK Latin
+// letter, and every kind of line break.
+const std::string kUnicodeText = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+const std::string kGbkText = "青篁笺，中文abc\r\n";
+
+TEST_F(SelectionTransformsTest, NoItemLosesACharacterGbkLacks) {
+    struct Case {
+        SelectionTransform transform;
+        std::string unicodeAfter;  // for kUnicodeText
+        std::string gbkAfter;      // for kGbkText
+    };
+    const std::vector<Case> cases = {
+        {SelectionTransform::Upper, "A😀한𠀀é\u00a0\u2028中\r\nX\rY\n", "青篁笺，中文ABC\r\n"},
+        {SelectionTransform::Lower, kUnicodeText, kGbkText},
+        {SelectionTransform::FullWidth, "ａ😀한𠀀é\u00a0\u2028中\r\nｘ\rｙ\n", "青篁笺，中文ａｂｃ\r\n"},
+        {SelectionTransform::HalfWidth, kUnicodeText, "青篁笺,中文abc\r\n"},
+        {SelectionTransform::Pinyin, kUnicodeText + "zhong", kGbkText + "qinghuangjianzhongwen"},
+        {SelectionTransform::SimplifiedToTraditional, kUnicodeText, "青篁箋，中文abc\r\n"},
+        {SelectionTransform::TraditionalToSimplified, kUnicodeText, kGbkText},
+        // Bytes the user named: Base64 of a text GBK holds stays its ANSI bytes.
+        {SelectionTransform::Base64Encode, "YfCfmIDtlZzwoICAw6nCoOKAqOS4rQ0KeA15Cg==", "x+Dz8rzjo6zW0M7EYWJjDQo="},
+        {SelectionTransform::HexFromUtf8,
+         "61 F0 9F 98 80 ED 95 9C F0 A0 80 80 C3 A9 C2 A0 E2 80 A8 E4 B8 AD 0D 0A 78 0D 79 0A",
+         "E9 9D 92 E7 AF 81 E7 AC BA EF BC 8C E4 B8 AD E6 96 87 61 62 63 0D 0A"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [before, after] : {std::pair{kUnicodeText, c.unicodeAfter}, std::pair{kGbkText, c.gbkAfter}}) {
+            load("<" + before + ">");
+            editor.selectRange(1, static_cast<EditorPos>(before.size() + 1));
+            ASSERT_TRUE(run(c.transform)) << before;
+            EXPECT_EQ(text(), "<" + after + ">") << static_cast<int>(c.transform) << " " << before;
+        }
+    }
+    // And back: every encoding item undone by its decoding item gives the text again.
+    const std::pair<SelectionTransform, SelectionTransform> pairs[] = {
+        {SelectionTransform::Base64Encode, SelectionTransform::Base64Decode},
+        {SelectionTransform::HexFromUtf8, SelectionTransform::HexToUtf8},
+        {SelectionTransform::HexFromUtf16Le, SelectionTransform::HexToUtf16Le},
+        {SelectionTransform::HexFromUtf16Be, SelectionTransform::HexToUtf16Be},
+    };
+    for (const auto& [there, back] : pairs) {
+        for (const std::string& original : {kUnicodeText, kGbkText}) {
+            load(original);
+            editor.selectAll();
+            ASSERT_TRUE(run(there));
+            editor.selectAll();
+            ASSERT_TRUE(run(back));
+            EXPECT_EQ(text(), original) << static_cast<int>(there);
+        }
+    }
+}
+
+TEST_F(SelectionTransformsTest, OnlyTheAnsiHexItemCanRefuseAndThenLeavesTheSelection) {
+    // Strict and conservative: the ANSI bytes the user asked for do not exist.
     settings.setInteger(SettingKey::EncodingStrategy, 2);
     settings.setFlag(SettingKey::ConservativeCodec, true);
     policy = settings.codecPolicy();
+    load("\xF0\x9F\x98\x80");
+    editor.selectAll();
+    EXPECT_FALSE(run(SelectionTransform::HexFromAnsi));
+    EXPECT_EQ(text(), "\xF0\x9F\x98\x80");
+    // The other items keep the character whatever the strategy.
     load("a\xF0\x9F\x98\x80");
-    editor.selectChars(0, 2);
-    for (SelectionTransform t : {SelectionTransform::HexFromUtf16Le, SelectionTransform::Upper}) {
-        EXPECT_FALSE(run(t));
-        EXPECT_EQ(text(), "a\xF0\x9F\x98\x80");
-    }
-    // The hex items refuse on their own when the Ansi text cannot be encoded.
+    editor.selectAll();
+    EXPECT_TRUE(run(SelectionTransform::Upper));
+    EXPECT_EQ(text(), "A\xF0\x9F\x98\x80");
     load("ab");
     editor.selectChars(0, 2);
     EXPECT_TRUE(run(SelectionTransform::HexFromUtf16Be));

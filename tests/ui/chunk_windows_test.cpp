@@ -123,7 +123,7 @@ protected:
         for (int n = 0; n < 75'000; ++n) text += gbk("中") + "a";  // 300 000 bytes of UTF-16LE: 3 chunks
         chunks.load(text, TextEncoding::Ansi);
     }
-    std::string editorAnsi() { return editor.wholeText(false); }
+    std::string editorAnsi() { return utf8ToAnsi(editor.wholeTextUtf8()); }
     void click(const char* button) { child<QPushButton>(window, button)->click(); }
 
     SettingsStore settings = SettingsStore::withDefaults();

@@ -133,7 +133,7 @@ TEST_F(ContextMenuTest, OutsideTextEnablesPasteAndFillsASlotThatThenPastes) {
     for (const char* name : kSlotEntries) EXPECT_FALSE(enabled(name)) << name;
 
     trigger(menu, "&Q x1<<");
-    EXPECT_EQ(internal.slot(1), gbk("外部文字"));
+    EXPECT_EQ(internal.slot(1), "外部文字");
     build(menu);
     EXPECT_TRUE(enabled("&Z 粘贴x1"));
     EXPECT_TRUE(enabled("&Q x1>>"));
@@ -165,6 +165,48 @@ TEST_F(ContextMenuTest, CopyAndCutAreReadByTheOutsideProgram) {
     trigger(menu, "&E 剪切");
     EXPECT_EQ(xclipRead(), "二三");
     EXPECT_EQ(text(), "一四");
+}
+
+// Every clipboard command between the editor, the slots and the outside
+// program keeps the text byte for byte: characters GBK lacks, U+00A0,
+// U+2028 and every kind of line break.
+TEST_F(ContextMenuTest, EveryClipboardCommandKeepsTheText) {
+    const std::string unicodeText = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    const std::string gbkText = "青篁笺，中文abc\r\n";
+    for (const std::string& t : {unicodeText, gbkText}) {
+        SCOPED_TRACE(t);
+        const auto size = static_cast<EditorPos>(t.size());
+        load(t, 0, size);
+        trigger(menu, "&R 复制");
+        EXPECT_EQ(xclipRead(), t);
+        outside.write("other");
+        trigger(menu, "&E 剪切");
+        EXPECT_EQ(xclipRead(), t);
+        EXPECT_EQ(text(), "");
+
+        load("<" + t + ">", 1, size + 1);
+        trigger(menu, "&S 复制x2");
+        EXPECT_EQ(internal.slot(2), t);
+        trigger(menu, "&W x2>>");
+        EXPECT_EQ(xclipRead(), t);
+        load("|", 1, 1);
+        trigger(menu, "&X 粘贴x2");
+        EXPECT_EQ(text(), "|" + t);
+        load("<" + t + ">", 1, size + 1);
+        trigger(menu, "&E 剪切x3");
+        EXPECT_EQ(internal.slot(3), t);
+        EXPECT_EQ(text(), "<>");
+
+        outside.write(QByteArray::fromStdString(t));
+        trigger(menu, "&Q x1<<");
+        EXPECT_EQ(internal.slot(1), t);
+        load("[]", 1, 1);
+        trigger(menu, "&Z 粘贴x1");
+        EXPECT_EQ(text(), "[" + t + "]");
+        load("[]", 1, 1);
+        trigger(menu, "&V 导入其他类型文档");
+        EXPECT_EQ(text(), "[" + t + "]");
+    }
 }
 
 TEST_F(ContextMenuTest, LineMergeWithTheOutsideClipboard) {

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "base/FileIO.h"
@@ -121,6 +122,23 @@ TEST_F(FileBatchWindowTest, RunsOnTheWorkerAndShowsCounterAndMessages) {
     EXPECT_EQ(ansiToUtf8(prompt.asked()[0].title), "处理批量文件");
 }
 
+// "把" and "替换为" give the characters as typed: U+00A0 is not a space,
+// U+2028 is not a line break (Qt's plain-text form would make them so).
+TEST_F(FileBatchWindowTest, TheBoxesGiveNoBreakSpacesAndLineSeparatorsAsTyped) {
+    const fs::path a = fileWith("a.txt", "x y\u00a0z\u2028w\r\n");
+    window->dropPaths({a});
+    auto* find = child<toolui::TextBox>("把");
+    auto* replacement = child<toolui::TextBox>("替换为");
+    // Typed, not set: the box's own document is what is read.
+    find->setFocus();
+    QTest::keyClicks(find, QString::fromUtf8("\u00a0"));
+    QTest::keyClicks(replacement, QString::fromUtf8("_\u2028"));
+    EXPECT_EQ(find->textUtf8(), "\u00a0");
+    EXPECT_EQ(replacement->textUtf8(), "_\u2028");
+    runToEnd();
+    EXPECT_EQ(contentOf(a), "x y_\u2028z\u2028w\r\n");
+}
+
 TEST_F(FileBatchWindowTest, ARefusedMergeTargetUnchecksMergingAndTheListIsRebuilt) {
     const fs::path a = fileWith("a.txt", "1"), b = fileWith("b.txt", "2");
     window->dropPaths({a, b});
@@ -140,7 +158,7 @@ TEST_F(FileBatchWindowTest, ARefusedMergeTargetUnchecksMergingAndTheListIsRebuil
     window->chooseMergeTarget();
     ASSERT_EQ(files.asked().size(), 1u);
     EXPECT_EQ(ansiToUtf8(files.asked()[0].title), "合并文件为");
-    EXPECT_EQ(ansiToUtf8(files.asked()[0].proposedName), (dir / "合并文件_.txt").string());
+    EXPECT_EQ(files.asked()[0].proposedName, (dir / "合并文件_.txt").string());
     EXPECT_EQ(child<QLineEdit>("合并文件")->text().toStdString(), (dir / "merged.txt").string());
     runToEnd();
     EXPECT_EQ(contentOf(dir / "merged.txt"), "12");

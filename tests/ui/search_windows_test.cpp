@@ -40,9 +40,9 @@ class RecordingClipboard : public ClipboardPort {
 public:
     bool hasText() override { return !text_.empty(); }
     std::string text() override { return text_; }
-    void setText(std::string_view ansi) override { text_ = std::string(ansi); }
+    void setText(std::string_view utf8) override { text_ = std::string(utf8); }
     std::string contentAsPlainText() override { return text_; }
-    std::string utf8() const { return ansiToUtf8(text_); }
+    std::string utf8() const { return text_; }
 
 private:
     std::string text_;

@@ -52,6 +52,26 @@ protected:
     MainWindow window{settings};
 };
 
+// The tool windows' text boxes keep every character: what is set comes
+// back byte for byte (lone CRs included) until the box is edited, and an
+// edited box keeps U+00A0 and U+2028 as typed, its lines ending with CR LF.
+TEST(ToolTextBox, KeepsEveryCharacter) {
+    QApplication& app = application();
+    (void)app;
+    const std::string unicodeText = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    const std::string gbkText = "青篁笺，中文abc\r\n";
+    for (const std::string& t : {unicodeText, gbkText, std::string("\u2029 in a paragraph")}) {
+        toolui::TextBox box(QStringLiteral("框"));
+        box.setTextUtf8(t);
+        EXPECT_EQ(box.textUtf8(), t);
+    }
+    toolui::TextBox box(QStringLiteral("框"));
+    box.setTextUtf8(unicodeText);
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, QStringLiteral("z"));
+    EXPECT_EQ(box.textUtf8(), "a😀한𠀀é\u00a0\u2028中\r\nx\r\ny\r\nz");
+}
+
 TEST_F(ToolWindowsTest, CtrlFourGeneratesFromTheSelectionAndInserts) {
     load("第◤◢章𠀀");
     window.editor().selectAll();
