@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const std::string line = qm::utf8ToAnsi("青篁笺是一个给中文用户的纯文本编辑器，The quick brown fox 123。\r\n");
     std::string text;
     while (text.size() < megabytes * 1024 * 1024) text += line;
-    host.load(text);
+    host.load(qm::ansiToUtf8(text));  // the editor holds UTF-8; the answer is its GBK form
     fs::path fas = qm::DataRoot::userPath("fas");
     fs::create_directories(fas);
     const int rounds = 7;

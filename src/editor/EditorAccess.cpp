@@ -27,18 +27,25 @@ struct UpperEqual {
     bool operator()(char a, char b) const { return upperAscii(a) == upperAscii(b); }
 };
 
-// The first occurrence of the needle at or after `from`. UTF-8 needles
-// start with a lead byte, so a match always starts on a character.
+// The first occurrence of the needle at or after `from` that starts on a
+// character: a needle that is not UTF-8 itself could otherwise match the
+// inner bytes of one.
 size_t findFrom(std::string_view text, std::string_view needle, size_t from, bool ignoreCase) {
-    if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
-    const auto first = text.begin() + static_cast<std::ptrdiff_t>(from);
-    std::string_view::const_iterator hit;
-    if (ignoreCase)
-        hit = std::search(first, text.end(),
-                          std::boyer_moore_horspool_searcher(needle.begin(), needle.end(), UpperHash{}, UpperEqual{}));
-    else
-        hit = std::search(first, text.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    return hit == text.end() ? std::string_view::npos : static_cast<size_t>(hit - text.begin());
+    while (from <= text.size() && needle.size() <= text.size() - from) {
+        const auto first = text.begin() + static_cast<std::ptrdiff_t>(from);
+        std::string_view::const_iterator hit;
+        if (ignoreCase)
+            hit = std::search(
+                first, text.end(),
+                std::boyer_moore_horspool_searcher(needle.begin(), needle.end(), UpperHash{}, UpperEqual{}));
+        else
+            hit = std::search(first, text.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+        if (hit == text.end()) return std::string_view::npos;
+        const auto at = static_cast<size_t>(hit - text.begin());
+        if (!isUtf8Continuation(static_cast<unsigned char>(text[at]))) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace

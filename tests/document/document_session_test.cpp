@@ -284,16 +284,22 @@ TEST_F(DocumentSessionTest, DroppedFiles) {
 TEST_F(DocumentSessionTest, RenameStaysInTheFolder) {
     fs::path file = write("r.txt", "r");
     ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
-    prompt.answerInput(gbk("改名.txt"));
+    prompt.answerInput("改名.txt");  // an input box speaks UTF-8
     ASSERT_TRUE(session.rename());
+    EXPECT_EQ(prompt.asked().back().defaultText, "r.txt");
     EXPECT_EQ(session.path(), dir / "改名.txt");
     EXPECT_TRUE(fs::exists(dir / "改名.txt"));
     EXPECT_EQ(session.name(), "r") << "name and title wait for the next save or open";
+    // A name GBK cannot hold is kept whole.
+    prompt.answerInput("한😀.txt");
+    ASSERT_TRUE(session.rename());
+    EXPECT_EQ(prompt.asked().back().defaultText, "改名.txt");
+    EXPECT_TRUE(fs::exists(dir / "한😀.txt"));
 
     prompt.answerInput("../escape.txt");
     EXPECT_FALSE(session.rename());
     EXPECT_EQ(lastQuestion().title, gbk("重命名失败"));
-    EXPECT_TRUE(fs::exists(dir / "改名.txt"));
+    EXPECT_TRUE(fs::exists(dir / "한😀.txt"));
 }
 
 TEST_F(DocumentSessionTest, CompressToZipOpensTheArchiveAndTrashesTheFile) {

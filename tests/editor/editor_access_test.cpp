@@ -81,7 +81,9 @@ TEST_F(EditorAccessTest, FindPositionCountsAnsiBytesAcrossOneToFourByteCharacter
         const FindResult r = access.findNext(c.needle, false, true);
         EXPECT_EQ(r.start, c.start) << c.from << " " << c.needle;
         EXPECT_EQ(access.findPosition(), c.positionAfter) << c.from << " " << c.needle;
-        if (r.found()) EXPECT_EQ(r.textUtf8, c.needle);
+        if (r.found()) {
+            EXPECT_EQ(r.textUtf8, c.needle);
+        }
     }
 }
 
@@ -167,6 +169,7 @@ TEST_F(EditorAccessTest, FindNextSelectsTheRightPlaceAfterCharactersOutsideGbk) 
     EXPECT_EQ(r.end, 15);
     // Characters GBK lacks are found too, and the find moves past them.
     load("a😀한b😀");
+    access.setFindPosition(1);
     EXPECT_EQ(access.findNext("😀", false, false).start, 1);
     EXPECT_EQ(access.findNext("😀", false, false).start, 9);
     EXPECT_EQ(selection(), "😀");

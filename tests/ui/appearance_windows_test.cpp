@@ -232,8 +232,8 @@ TEST_F(AppearanceWindowsTest, ACustomOpacityBelowTenIsStoredAndShownAsTen) {
     ASSERT_EQ(custom->text(), u("自定义"));
     custom->trigger();
     ASSERT_EQ(prompt.asked().size(), 1u);
-    EXPECT_EQ(prompt.asked()[0].text, utf8ToAnsi("输入窗口透明度（10~100%），100为完全可见，0为完全不可见"));
-    EXPECT_EQ(prompt.asked()[0].title, utf8ToAnsi("窗口透明度"));
+    EXPECT_EQ(prompt.asked()[0].text, "输入窗口透明度（10~100%），100为完全可见，0为完全不可见");
+    EXPECT_EQ(prompt.asked()[0].title, "窗口透明度");
     EXPECT_EQ(prompt.asked()[0].defaultText, "100");
     EXPECT_EQ(WindowHabits(HabitStore()).transparencyPercent(), 10);
     EXPECT_NEAR(window.windowOpacity(), 25 / 255.0, 0.01);

@@ -156,7 +156,7 @@ TEST_F(SearchWindowsTest, WizardBuildsSavesAndEditsUserRows) {
     ASSERT_EQ(wizard.userRows().size(), 1u);
     EXPECT_EQ(wizard.userRows()[0].name, "(ab){2}");
 
-    prompt.answerInput(utf8ToAnsi("数字"));
+    prompt.answerInput(std::string("数字"));
     prompt.answerInput(std::string("\\d+"));
     wizard.newUserRow();
     ASSERT_EQ(wizard.userRows().size(), 2u);
