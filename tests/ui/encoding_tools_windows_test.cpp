@@ -64,6 +64,22 @@ TEST_F(EncodingToolsWindowsTest, CodeConversionChangesTheEditorTextInOneStep) {
     EXPECT_TRUE(window.resultLabel()->text().startsWith(QStringLiteral("转换完成")));
 }
 
+// A Big5 file opened as ANSI: showing it as GBK has lost the pairs that
+// are no GBK character, so the conversion takes the file's own bytes.
+TEST_F(EncodingToolsWindowsTest, CodeConversionTakesTheFilesOwnBytes) {
+    ScintillaWidget widget;
+    EditorAccess access{widget, settings};
+    const std::string big5 =
+        "\xC1\x63\xC5\xE9\xA4\xA4\xA4\xE5\xA1\x41\xB4\xFA\xB8\xD5\xA1\x47"
+        "\xAD\xBB\xB4\xE4\xA1\x43";  // 繁體中文，測試：香港。
+    widget.replaceAllUtf8(TextCodec::decode(big5, TextEncoding::Ansi, 936).utf8, UndoMode::Reset);
+    CodeConversionWindow window(access, nullptr, [&] { return std::optional<std::string>(big5); });
+    window.directionBox()->setCurrentIndex(3);
+    EXPECT_TRUE(window.convert());
+    EXPECT_EQ(std::string(widget.textUtf8()), "繁體中文，測試：香港。");
+    EXPECT_EQ(window.resultLabel()->text(), QStringLiteral("转换完成"));
+}
+
 TEST_F(EncodingToolsWindowsTest, DropConverterUsesItsChoicesAndShowsTheSummary) {
     ASSERT_TRUE(writeFileAtomic(dir / "a.txt", kGbk));
     DropConverterWindow window(settings, prompt);
