@@ -192,7 +192,7 @@ TEST_F(ChunkSetTest, FileLoadAndChunkedWritingReportProgress) {
 
     ASSERT_TRUE(chunks.switchTo(2));
     editor.setCaretPos(0);
-    editor.replaceSelection(gbk("插入"));
+    editor.replaceSelectionUtf8("插入");
     reports.clear();
     std::string written;
     std::size_t pieces = 0;
@@ -239,7 +239,7 @@ TEST_F(ChunkSetTest, AnEditSurvivesSwitchingAwayAndBackAndIsJoined) {
     EXPECT_EQ(chunks.current(), 2);
 
     widget.placeCaret(0);
-    editor.replaceSelection(gbk("【第二块已改】"));
+    editor.replaceSelectionUtf8("【第二块已改】");
     ASSERT_TRUE(chunks.switchTo(3));
     EXPECT_TRUE(sameText(editorAnsi(), chunks.chunks()[2]));
     EXPECT_FALSE(widget.canUndoEdit()) << "undo must not bring another chunk's text into this one";
@@ -256,7 +256,7 @@ TEST_F(ChunkSetTest, JoinedStoresTheEditorTextIntoTheCurrentChunk) {
     chunks.load(textOfUtf16Bytes(300'000), TextEncoding::Ansi);
     chunks.switchTo(3);
     editor.selectAll();
-    editor.replaceSelection(gbk("末块全部重写"));
+    editor.replaceSelectionUtf8("末块全部重写");
     const std::string joined = chunks.joined();
     EXPECT_TRUE(joined.ends_with(gbk("中a") + gbk("末块全部重写")));
     EXPECT_EQ(chunks.chunks()[2], gbk("末块全部重写"));
@@ -470,7 +470,7 @@ TEST_F(ChunkSetTest, ReopeningTheChunkWindowKeepsTheChunkInTheEditor) {
     window.opened();
     window.activate(3);
     widget.placeCaret(0);
-    editor.replaceSelection("edited ");
+    editor.replaceSelectionUtf8("edited ");
     const int marks = unsavedMarks;
 
     ChunkWindowModel reopened(chunks);

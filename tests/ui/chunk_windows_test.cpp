@@ -171,7 +171,7 @@ TEST_F(ChunkWindowTest, ReopeningSelectsTheChunkInTheEditorAndKeepsItsEdits) {
     window.present();
     doubleClickRow(child<QListWidget>(window, "chunks"), 2);
     widget.placeCaret(0);
-    editor.replaceSelection(gbk("改"));
+    editor.replaceSelectionUtf8("改");
     window.close();
     EXPECT_TRUE(chunks.active()) << "closing by hand does not end the chunks";
 

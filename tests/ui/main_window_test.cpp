@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, CtrlShiftEOpensTheSettingsWindow) {
 
 TEST_F(MainWindowTest, LineBreakListConvertsEveryLineEnd) {
     window.document().newDocument();
-    window.editor().setText("a\r\nb\r\nc", true);
+    window.editor().setTextUtf8("a\r\nb\r\nc");
     auto* list = window.bottomBar().findChildren<QComboBox*>().at(1);
     ASSERT_EQ(list->itemText(1), QString::fromUtf8("Unix (\\n)"));
     list->activated(1);
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, StatisticsLineNeverWidensTheWindow) {
     ASSERT_NE(statistics, nullptr);
     // Shown with a short text first, then with large numbers (the longest
     // line): the bar and the window keep their width, whatever the text.
-    window.editor().setText("x", true);
+    window.editor().setTextUtf8("x");
     statistics->setChecked(true);
     window.bottomBar().refreshStatistics();
     QCoreApplication::processEvents();
