@@ -41,7 +41,9 @@ TEST(HeadlessPrompt, AnswersAsEnterDoesAndWritesEveryTextAsOneLine) {
     EXPECT_EQ(prompt.confirm("line 1\r\nline 2", ConfirmLayout::OkCancel, "caption"), ConfirmResult::Yes);
     EXPECT_EQ(prompt.input("prompt", "title", "proposed"), "proposed");
     prompt.message("done", "");
-    EXPECT_EQ(out.str(), "<caption: line 1\nline 2\n><title: prompt\n><done\n>");
+    // An input box's texts are UTF-8 already: the terminal conversion of
+    // the program's GBK texts is not for them.
+    EXPECT_EQ(out.str(), "<caption: line 1\nline 2\n>title: prompt\n<done\n>");
 }
 
 TEST(UserPrompt, TheProcessWidePromptCanBeReplacedForAScope) {
