@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, EncodingShortcutsAndStatisticsLine) {
     key(Qt::Key_F2, Qt::ShiftModifier);
     EXPECT_EQ(window.document().saveEncoding(), TextEncoding::Ansi);
 
-    window.editor().setText(utf8ToAnsi("中文ab\r\n第二行"), true);
+    window.editor().setTextUtf8("中文ab\r\n第二行");
     window.editor().selectChars(0, 2);
     window.bottomBar().refreshStatistics();
     EXPECT_EQ(window.bottomBar().statisticsText(),
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, StatisticsLineNeverWidensTheWindow) {
     const int barShown = window.bottomBar().minimumSizeHint().width();
     const int windowShown = window.minimumSizeHint().width();
     EXPECT_LE(barShown - barBefore, 24) << "showing the line costs a few layout gaps at most";
-    window.editor().setText(std::string(200000, 'x') + "\r\n" + std::string(100000, 'y'), true);
+    window.editor().setTextUtf8(std::string(200000, 'x') + "\r\n" + std::string(100000, 'y'));
     window.bottomBar().refreshStatistics();
     QCoreApplication::processEvents();
     ASSERT_FALSE(window.bottomBar().statisticsText().isEmpty());
