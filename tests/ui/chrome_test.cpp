@@ -2,7 +2,11 @@
 // each button, key and start: target opens, the disabled state of commands
 // no feature provides, the save mark, and the window at 1024 x 600.
 
+#include <cmark-gfm_version.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unicode/uvernum.h>
+#include <zlib.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -198,6 +202,20 @@ TEST_F(ChromeTest, ButtonsThatOpenWindowsOfTheMainWindow) {
     EXPECT_EQ(knowledge->reader().toPlainText(), u("第一篇的内容"));
     // The about window names the data folder in use.
     EXPECT_TRUE(AboutWindow::text().contains(QString::fromStdString((home / "UserData").string())));
+}
+
+// The about window lists what the program links, each with the version the
+// library reports; the expectations come from the headers built against.
+TEST_F(ChromeTest, AboutWindowNamesTheLinkedLibraries) {
+    const QString text = AboutWindow::text();
+    for (const char* line : {"  SQLite " SQLITE_VERSION, "  zlib " ZLIB_VERSION, "  ICU " U_ICU_VERSION,
+                             "  cmark-gfm " CMARK_GFM_VERSION_STRING, "  Qt " QT_VERSION_STR})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
+    for (const char* name : {"QScintilla", "PCRE2", "minizip", "pugixml", "OpenCC"})
+        EXPECT_TRUE(text.contains(QStringLiteral("  %1 ").arg(QLatin1String(name)))) << name;
+    EXPECT_FALSE(text.contains(QStringLiteral("Boost")));
+    for (const auto& [name, version] : AboutWindow::linkedLibraries())
+        EXPECT_TRUE(!version.isEmpty() && version.front().isDigit()) << name.toStdString();
 }
 
 TEST_F(ChromeTest, KeysThatOpenWindowsOfTheMainWindow) {
