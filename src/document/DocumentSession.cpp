@@ -443,7 +443,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
         read = readDocumentBytes(file, loaded);
     } catch (const std::bad_alloc&) {
         // A file under the limit that still did not fit (memory in use elsewhere).
-        loaded = LoadedFile{};
+        std::string().swap(loaded.bytes);
         loaded.error = A("内存不足，无法读入此文件，没有打开");
     }
     if (!read) {
