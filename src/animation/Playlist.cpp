@@ -160,7 +160,11 @@ bool packagePlaylist(Playlist playlist, const std::filesystem::path& source, con
 
 std::optional<std::filesystem::path> openPackagedAnimation(const std::filesystem::path& txtv,
                                                            const std::filesystem::path& folder, std::string* error) {
-    ZipResult extracted = ZipArchive::extractAll(txtv, folder);
+    // One entry per frame: three hours of a 25-frame video is 270,000
+    // frames, far past what a document archive may hold.
+    ZipLimits limits;
+    limits.maxEntries = 300000;
+    ZipResult extracted = ZipArchive::extractAll(txtv, folder, limits);
     std::error_code ec;
     if (!extracted.ok) {
         if (error) *error = extracted.error;

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <new>
 #include <random>
 
 #include "base/AnsiText.h"
 #include "base/FileDialogPort.h"
 #include "base/FileIO.h"
+#include "base/MemoryBudget.h"
 #include "base/UserPrompt.h"
 #include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
@@ -197,8 +201,39 @@ bool DocumentSession::confirmReplacingUnsavedText(OpenOrigin origin) {
     return answer != ConfirmResult::Cancel;
 }
 
+namespace {
+
+// What the bases that runs make in the shared temp folder start with.
+std::string temporaryBasePrefix() {
+    return "Quillmere_ZIP_TEMP_" + std::to_string(::geteuid()) + "_";
+}
+
+// The session's runtime folder, when it is there and only ours.
+fs::path runtimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') return {};
+    struct stat st {};
+    if (::lstat(runtime, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0)
+        return {};
+    return runtime;
+}
+
+}  // namespace
+
 fs::path DocumentSession::workFolderBase() {
-    return fs::temp_directory_path() / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid()));
+    if (const fs::path runtime = runtimeFolder(); !runtime.empty()) return runtime / "Quillmere_ZIP_TEMP";
+    // One base per run, made with a name nobody can guess or take first.
+    static fs::path made;
+    static std::string madeIn;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return {};
+    if (!made.empty() && madeIn == temp.native() && ensurePrivateFolder(made)) return made;
+    std::string pattern = (temp / (temporaryBasePrefix() + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return {};
+    made = pattern;
+    madeIn = temp.native();
+    return made;
 }
 
 namespace {
@@ -249,9 +284,33 @@ int DocumentSession::removeStaleWorkFolders(const fs::path& base) {
     return removed;
 }
 
+int DocumentSession::removeStaleWorkFolders() {
+    if (const fs::path runtime = runtimeFolder(); !runtime.empty())
+        return removeStaleWorkFolders(runtime / "Quillmere_ZIP_TEMP");
+    // Bases that earlier runs made: their work folders that nobody holds go,
+    // and then the base itself once it is empty.
+    int removed = 0;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return 0;
+    const std::string prefix = temporaryBasePrefix();
+    std::vector<fs::path> bases;
+    for (const auto& entry : fs::directory_iterator(temp, ec))
+        if (entry.path().filename().string().starts_with(prefix)) bases.push_back(entry.path());
+    for (const fs::path& base : bases) {
+        struct stat st {};
+        if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        removed += removeStaleWorkFolders(base);
+        // A base made this last minute may be a running copy's that is
+        // about to put its first work folder in.
+        if (st.st_mtime < std::time(nullptr) - 60) ::rmdir(base.c_str());
+    }
+    return removed;
+}
+
 fs::path DocumentSession::newWorkFolder() {
     fs::path base = workFolderBase();
-    if (!ensurePrivateFolder(base)) return {};
+    if (base.empty() || !ensurePrivateFolder(base)) return {};
     static std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<int> draw(1000, 99999);
     fs::path folder = base / ("Q_Z_TEMP_" + std::to_string(draw(rng)));
@@ -264,23 +323,46 @@ fs::path DocumentSession::newWorkFolder() {
     return ensurePrivateFolder(folder) ? folder : fs::path{};
 }
 
+std::uint64_t DocumentSession::largestOpenableFile() {
+    return largestWholeFile(4);
+}
+
 bool DocumentSession::readDocumentBytes(const fs::path& file, LoadedFile& loaded) {
     if (!isCompressedDocument(file)) {
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(file, ec);
+        if (!ec && size > largestOpenableFile()) {
+            loaded.error = utf8ToAnsi("文件太大（" + sizeText(size) + "），超过了本机内存能打开的上限 " +
+                                      sizeText(largestOpenableFile()) + "，没有打开");
+            return false;
+        }
         if (readFile(file, loaded.bytes)) return true;
         loaded.error = A("无法读取");
         return false;
     }
     loaded.fromArchive = true;
-    if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
     fs::path folder = newWorkFolder();
-    ZipResult unpacked = folder.empty() ? ZipResult{} : ZipArchive::extractAll(file, folder);
-    if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
+    ZipResult unpacked;
+    if (!folder.empty()) {
+        const auto work = [&](const ZipProgress& progress) {
+            unpacked = ZipArchive::extractAll(file, folder, {}, progress);
+        };
+        if (hooks_.unpackInBackground)
+            hooks_.unpackInBackground(work);
+        else
+            work({});
+    }
     if (!unpacked.ok) {
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
-        loaded.error = unpacked.limitExceeded
-                           ? A("压缩包中的文件解压后过大（超过 1 GiB 或压缩比超过 1:200），已拒绝打开")
-                           : A("无法解压");
+        if (unpacked.cancelled) return false;  // the user's own choice: nothing to report
+        const ZipLimits limits;
+        loaded.error =
+            unpacked.limitExceeded ? A("压缩包中的文件解压后过大（超过 1 GiB 或压缩比超过 1:200），已拒绝打开")
+            : unpacked.tooManyEntries
+                ? utf8ToAnsi("压缩包中的条目过多（超过 " + std::to_string(limits.maxEntries) + " 个），已拒绝打开")
+            : unpacked.nameTooLong ? A("压缩包中有文件名过长的条目（超过文件系统允许的长度），已拒绝打开")
+                                   : A("无法解压");
         return false;
     }
     if (unpacked.files.empty()) return true;
@@ -356,8 +438,17 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
 
     FlagScope opening(opening_);
     LoadedFile loaded;
-    if (!readDocumentBytes(file, loaded)) {
-        reportOpenFailure(file, loaded.error, origin);
+    bool read = false;
+    try {
+        read = readDocumentBytes(file, loaded);
+    } catch (const std::bad_alloc&) {
+        // A file under the limit that still did not fit (memory in use elsewhere).
+        std::string().swap(loaded.bytes);
+        loaded.error = A("内存不足，无法读入此文件，没有打开");
+    }
+    if (!read) {
+        if (!loaded.error.empty()) reportOpenFailure(file, loaded.error, origin);
+        if (!loaded.extractedFile.empty()) fs::remove_all(loaded.extractedFile.parent_path(), ec);
         return false;
     }
     std::string& bytes = loaded.bytes;
@@ -397,7 +488,17 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
         // ANSI would drop every character GBK lacks.
         const std::string_view body =
             mark ? std::string_view(bytes).substr(qm::byteOrderMark(encoding).size()) : std::string_view(bytes);
-        DecodedDocument decoded = decodeDocument(body, encoding, codePage);
+        DecodedDocument decoded;
+        try {
+            decoded = decodeDocument(body, encoding, codePage);
+        } catch (const std::bad_alloc&) {
+            // The old document stays: nothing of it has changed yet.
+            std::string().swap(bytes);
+            editor_.setReadOnly(readOnly_);
+            if (!loaded.extractedFile.empty()) fs::remove_all(loaded.extractedFile.parent_path(), ec);
+            reportOpenFailure(file, A("内存不足，无法读入此文件，没有打开"), origin);
+            return false;
+        }
         std::string().swap(bytes);
         badBytes = decoded.badBytes;
         // A new plain document (no style bytes) sized for the text.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ZipArchive.h"
 #include "codec/TextEncoding.h"
 #include "document/LargeFileHandler.h"
 #include "document/ReadingPositions.h"
@@ -52,6 +53,11 @@ struct DocumentHooks {
     std::function<void(int milliseconds)> letEventsRun;
     // The small "解压中...." window while an archive is (un)packed.
     std::function<void(bool shown)> unpackingWindow;
+    // Runs `work` (unpacking an archive to open it) off the window thread
+    // and returns when it has ended, showing its progress meanwhile: the
+    // work calls the progress it is given from its own thread, and stops
+    // when that returns false. Empty: the work runs here, without progress.
+    std::function<void(const std::function<void(const ZipProgress& progress)>& work)> unpackInBackground;
     // Moves a file to the trash; false when it could not.
     std::function<bool(const std::filesystem::path&)> moveToTrash;
     // The archive entry record and its title field (the archive's own issue fills these).
@@ -183,11 +189,20 @@ public:
 
     static bool isCompressedDocument(const std::filesystem::path& file);
 
-    // The private folder that holds the unpacked archives of every run.
+    // The private folder that holds the unpacked archives: in the session's
+    // runtime folder ($XDG_RUNTIME_DIR, the user's own) when there is one,
+    // else a folder this run makes with mkdtemp in the temp folder, where a
+    // fixed name could be taken first by another user. Empty when neither
+    // can be had.
     static std::filesystem::path workFolderBase();
     // Removes the work folders of earlier runs that no running copy holds;
-    // the count removed. Run at start.
-    static int removeStaleWorkFolders(const std::filesystem::path& base = workFolderBase());
+    // the count removed. Run at start: the runtime folder's base, and the
+    // bases that earlier runs made in the temp folder.
+    static int removeStaleWorkFolders();
+    static int removeStaleWorkFolders(const std::filesystem::path& base);
+    // The largest plain file the window opens: the bytes read, their UTF-8
+    // form and the editor's copy sit in memory at once.
+    static std::uint64_t largestOpenableFile();
 
 private:
     bool confirmReplacingUnsavedText(OpenOrigin origin);

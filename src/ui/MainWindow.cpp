@@ -57,6 +57,7 @@
 #include "ui/ToolBarStrip.h"
 #include "ui/TopBar.h"
 #include "ui/TransparencyMenu.h"
+#include "ui/UnpackProgress.h"
 #include "ui/UpdateNotice.h"
 
 namespace qm {
@@ -100,6 +101,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                       tellFeatures([](Feature& f) { f.documentSaved(); });
                   },
               .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
+              .unpackInBackground = [this](const auto& work) { unpackWithProgress(this, work); },
               .moveToTrash =
                   [](const std::filesystem::path& p) { return QFile::moveToTrash(QString::fromStdString(p.string())); },
               .chooseEncoding = [this] { return chooseSaveEncoding(); },

@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -55,7 +57,19 @@ std::string utf16Bytes(std::u16string_view units, bool bigEndian) {
 class DocumentSessionTest : public ::testing::Test, protected test::SessionRig {
 protected:
     DocumentSessionTest()
-        : SessionRig(DocumentHooks{.moveToTrash =
+        : SessionRig(DocumentHooks{.unpackInBackground =
+                                       [this](const auto& work) {
+                                           // As the window does it: on a thread of its own.
+                                           std::thread worker([&] {
+                                               work([&](std::uint64_t done, std::uint64_t total) {
+                                                   unpackProgress.emplace_back(done, total);
+                                                   unpackedOffThread = std::this_thread::get_id() != windowThread;
+                                                   return !cancelUnpacking;
+                                               });
+                                           });
+                                           worker.join();
+                                       },
+                                   .moveToTrash =
                                        [this](const fs::path& p) {
                                            trashed.push_back(p);
                                            return fs::remove(p);
@@ -72,6 +86,10 @@ protected:
     test::TempDir dir;
     std::vector<fs::path> trashed;
     std::optional<TextEncoding> chosenEncoding;  // the answer of "选择其他编码"
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unpackProgress;  // done, total
+    bool unpackedOffThread = false;
+    bool cancelUnpacking = false;  // the answer of the progress window's 取消
 };
 
 TEST_F(DocumentSessionTest, OpeningSetsNameEncodingAndTextAndMarksSaved) {
@@ -880,6 +898,148 @@ TEST_F(DocumentSessionTest, ArchivesThatWouldExpandTooFarAreRefused) {
     EXPECT_FALSE(session.open(dir / "bomb.zip", 0, OpenOrigin::User));
     EXPECT_NE(lastQuestion().text.find(gbk("解压后过大")), std::string::npos);
     EXPECT_TRUE(session.path().empty());
+}
+
+// Two entries of one name: the first is shown and the first is saved into,
+// so the edit is there when the archive is opened again.
+TEST_F(DocumentSessionTest, AnArchiveWithARepeatedNameSavesIntoTheEntryShown) {
+    using test::ZipEntry;
+    test::writeZip(dir / "dup.zip", {{"a.txt", "first"}, {"a.txt", "second"}});
+    ASSERT_TRUE(session.open(dir / "dup.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "first");
+    editor.selectAll();
+    editor.replaceSelection("edited");
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(test::readZip(dir / "dup.zip"), (std::vector<ZipEntry>{{"a.txt", "edited"}, {"a.txt", "second"}}));
+    ASSERT_TRUE(session.open(dir / "dup.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "edited");
+}
+
+// Saving a compressed document is the same atomic write as a plain one:
+// a private archive stays 0600 with its owner, and a link is followed.
+TEST_F(DocumentSessionTest, SavingAnArchiveKeepsItsModeOwnerAndLink) {
+    using test::ZipEntry;
+    test::writeZip(dir / "diary.qutxt", {{"diary.txt", "secret"}});
+    ASSERT_EQ(::chmod((dir / "diary.qutxt").c_str(), 0600), 0);
+    const uid_t other = ::geteuid() + 4242;
+    const bool givenAway = ::chown((dir / "diary.qutxt").c_str(), other, ::getegid()) == 0;
+    fs::create_symlink("diary.qutxt", dir / "link.qutxt");
+    ASSERT_TRUE(session.open(dir / "link.qutxt", 0, OpenOrigin::User));
+    editor.selectAll();
+    editor.replaceSelection("still secret");
+    ASSERT_TRUE(session.save());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.qutxt"));
+    EXPECT_EQ(test::readZip(dir / "diary.qutxt"), (std::vector<ZipEntry>{{"diary.txt", "still secret"}}));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "diary.qutxt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (givenAway) {
+        EXPECT_EQ(st.st_uid, other);
+    }
+}
+
+// Crafted archives are refused with a message that says why, and leave no
+// work folder behind.
+TEST_F(DocumentSessionTest, CraftedArchivesAreRefusedWithTheirReason) {
+    struct Case {
+        const char* what;
+        std::vector<test::ZipEntry> entries;
+        const char* message;
+    };
+    std::vector<test::ZipEntry> many;
+    for (int i = 0; i <= 10000; ++i) many.push_back({std::to_string(i), ""});
+    const std::vector<Case> cases = {
+        {"a name of 5,000 bytes", {{std::string(5000, 'n'), "x"}}, "文件名过长"},
+        {"10,001 empty entries", many, "条目过多"},
+    };
+    const fs::path base = DocumentSession::workFolderBase();
+    fs::create_directories(base);
+    const std::vector<std::string> before = entriesIn(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeZip(dir / "crafted.zip", c.entries);
+        EXPECT_FALSE(session.open(dir / "crafted.zip", 0, OpenOrigin::User));
+        EXPECT_NE(lastQuestion().text.find(gbk(c.message)), std::string::npos) << ansiToUtf8(lastQuestion().text);
+        EXPECT_TRUE(session.path().empty());
+        fs::remove(dir / "crafted.zip");
+    }
+    std::vector<std::string> after = entriesIn(base);
+    std::erase_if(after, [](const std::string& name) { return name.ends_with(".lock"); });
+    std::erase_if(after, [&](const std::string& name) { return std::ranges::count(before, name) > 0; });
+    EXPECT_TRUE(after.empty()) << "work folder left: " << after.front();
+}
+
+// Unpacking runs off the window thread and reports each entry; 取消 ends
+// it without a message, and the document that was open stays.
+TEST_F(DocumentSessionTest, UnpackingRunsOffTheWindowThreadAndCanBeCancelled) {
+    test::writeZip(dir / "three.zip", {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
+    ASSERT_TRUE(session.open(dir / "three.zip", 0, OpenOrigin::User));
+    EXPECT_TRUE(unpackedOffThread);
+    using Step = std::pair<std::uint64_t, std::uint64_t>;
+    EXPECT_EQ(unpackProgress, (std::vector<Step>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+    const size_t questions = prompt.asked().size();
+    cancelUnpacking = true;
+    test::writeZip(dir / "other.zip", {{"x.txt", "X"}});
+    EXPECT_FALSE(session.open(dir / "other.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(prompt.asked().size(), questions) << "a cancel is no failure to report";
+    EXPECT_EQ(session.path(), dir / "three.zip");
+    EXPECT_EQ(editorText(), "A");
+}
+
+// A file far larger than the memory (a sparse one) is refused with a
+// message before a byte of it is read, instead of ending the program.
+TEST_F(DocumentSessionTest, FilesLargerThanMemoryAreRefusedWithAMessage) {
+    const fs::path huge = dir / "huge.txt";
+    ASSERT_TRUE(writeFileAtomic(huge, "a"));
+    if (::truncate(huge.c_str(), off_t{10} << 40) != 0) GTEST_SKIP() << "no 10 TiB sparse file here";
+    ASSERT_GT(fs::file_size(huge), DocumentSession::largestOpenableFile());
+    EXPECT_FALSE(session.open(huge, 0, OpenOrigin::User));
+    EXPECT_NE(lastQuestion().text.find(gbk("文件太大")), std::string::npos) << ansiToUtf8(lastQuestion().text);
+    EXPECT_TRUE(session.path().empty());
+}
+
+// The unpacked archives live where no other user can take the name first:
+// the session's runtime folder, or a folder made with mkdtemp. A folder
+// planted under the old fixed name in the shared temp folder changes nothing.
+TEST_F(DocumentSessionTest, WorkFoldersAreWhereNoOtherUserCanTakeThem) {
+    const char* runtimeBefore = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtimeBefore ? runtimeBefore : "";
+    const char* tmpBefore = std::getenv("TMPDIR");
+    const std::string savedTmp = tmpBefore ? tmpBefore : "";
+    const fs::path temp = dir / "tmp", runtime = dir / "run";
+    ASSERT_EQ(::mkdir(temp.c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    test::writeZip(dir / "a.zip", {{"a.txt", "A"}});
+
+    // Another user's folder (or a link) under every name the old code used.
+    fs::create_directory(temp / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid())));
+    fs::create_directory_symlink(dir.path(), temp / ("Quillmere_ZIP_TEMP_" + std::to_string(::geteuid()) + "_planted"));
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_TRUE(session.open(dir / "a.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(DocumentSession::workFolderBase(), runtime / "Quillmere_ZIP_TEMP");
+    EXPECT_EQ(session.extractedFile().parent_path().parent_path(), runtime / "Quillmere_ZIP_TEMP");
+
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(session.open(dir / "a.zip", 0, OpenOrigin::User));
+    const fs::path made = session.extractedFile().parent_path().parent_path();
+    EXPECT_EQ(made.parent_path(), temp);
+    EXPECT_TRUE(made.filename().string().starts_with("Quillmere_ZIP_TEMP_" + std::to_string(::geteuid()) + "_"));
+    EXPECT_FALSE(fs::is_symlink(made));
+    struct stat st {};
+    ASSERT_EQ(::lstat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The start-up clean-up keeps what this run holds and leaves the planted link alone.
+    DocumentSession::removeStaleWorkFolders();
+    EXPECT_TRUE(fs::exists(session.extractedFile()));
+    EXPECT_TRUE(fs::exists(dir / "a.zip"));
+
+    if (runtimeBefore) ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    if (tmpBefore)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 // Work folders of earlier runs go at start; one that a running copy holds
