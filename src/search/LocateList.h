@@ -99,6 +99,7 @@ class LocateModel {
 public:
     explicit LocateModel(LocateTarget& target);
 
+    LocateTarget& target() { return target_; }
     LocateList& list(LocatePage page) { return lists_[static_cast<std::size_t>(page)]; }
     const LocateList& list(LocatePage page) const { return lists_[static_cast<std::size_t>(page)]; }
 
