@@ -131,6 +131,28 @@ TEST_F(LocateWindowTest, AddMarkerWithASelectionThenDeleteAndDeleteAll) {
     EXPECT_EQ(text(), "<<:a>1<<:b>2<<:c>3");
 }
 
+// Typed after "刷新": the listed place now holds other bytes; the delete
+// and the jump are refused, the window says why, and the file keeps 中 whole.
+TEST_F(LocateWindowTest, AStaleMarkerIsNeitherDeletedNorSelected) {
+    load("中<<:名>文\n");
+    refresh(LocatePage::Markers);
+    widget.placeCaret(0);
+    access.replaceSelectionUtf8("X");
+    window.list(LocatePage::Markers)->setCurrentRow(0);
+    const int before = changes.changes;
+    button(QStringLiteral("删除 定位标记"))->click();
+    EXPECT_EQ(text(), "X中<<:名>文\n");
+    EXPECT_EQ(changes.changes, before);
+    EXPECT_EQ(window.noticeLine()->text().toStdString(), LocateModel::staleNotice());
+    doubleClick(LocatePage::Markers, 0);
+    EXPECT_EQ(selection(), "");
+    refresh(LocatePage::Markers);
+    window.list(LocatePage::Markers)->setCurrentRow(0);
+    button(QStringLiteral("删除 定位标记"))->click();
+    EXPECT_EQ(text(), "X中文\n");
+    EXPECT_TRUE(window.noticeLine()->text().isEmpty());
+}
+
 TEST_F(LocateWindowTest, ParagraphAndChapterJumps) {
     load("第一章\n正文\n\n第二章\n正文");
     refresh(LocatePage::Paragraphs);
