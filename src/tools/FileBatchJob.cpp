@@ -193,6 +193,8 @@ struct FileBatchJob::Run {
     const FileBatchOptions& options;
     FileBatchObserver* observer;
     FileBatchOutcome outcome;
+    const std::atomic<bool>* cancel = nullptr;
+    bool interrupted = false;  // cancelled in the middle of a file, which was left as it was
 
     bool merging = false;
     bool mergeStarted = false;
@@ -280,29 +282,41 @@ struct FileBatchJob::Run {
         return text;
     }
 
-    std::string replaced(std::string_view text) const {
+    // One file's replacement is one scan with one budget; "取消" stops it too.
+    ReplaceOutcome replaced(std::string_view text) const {
         ReplaceOptions replace;
         replace.regex = options.regex;
         replace.matchCase = options.matchCase;
         replace.variables = options.variables;
         replace.fill = options.fill;
         replace.now = options.now;
-        if (!options.list) return ReplaceEngine::replaceAll(text, options.find, options.replacement, replace);
-        return ReplaceEngine::replaceList(text, splitLines(options.find), splitLines(options.replacement), replace);
+        ScanGuard guard(text.size(), cancel);
+        if (!options.list) return ReplaceEngine::replaceAll(text, options.find, options.replacement, replace, guard);
+        return ReplaceEngine::replaceList(text, splitLines(options.find), splitLines(options.replacement), replace,
+                                          guard);
     }
 
-    void replace(size_t index, const fs::path& file, const std::string& bytes, LoadedText& text) {
+    // False when the run was cancelled during this file's replacement.
+    bool replace(size_t index, const fs::path& file, const std::string& bytes, LoadedText& text) {
         enter(index, FileBatchStage::Replace);
         if (options.backup) {
             const fs::path backup = backupPath(file);
             if (!writeFileAtomic(backup, bytes, kDurableWrite)) {
                 ++outcome.failures;
                 tell("在创建备份文件:" + backup.string() + "\r\n时出错，将跳过这个未备份的文件。", kReplaceTitle);
-                return;
+                return true;
             }
         }
-        std::string result = replaced(text.utf8);
-        if (result == text.utf8) return;  // nothing to write: the file keeps its bytes and its time
+        ReplaceOutcome outcomeOfScan = replaced(text.utf8);
+        if (outcomeOfScan.scan.end == ScanEnd::Cancelled) return false;
+        if (!outcomeOfScan.finished()) {
+            // Half a replacement is never written: the file keeps its bytes.
+            ++outcome.tooComplex;
+            tell(outcomeOfScan.stopMessage + "，文件未改写：\r\n" + file.string(), kReplaceTitle);
+            return true;
+        }
+        std::string result = std::move(outcomeOfScan.text);
+        if (result == text.utf8) return true;  // nothing to write: the file keeps its bytes and its time
         size_t lost = 0;
         const std::optional<std::string> out = encode(result, text.encoding, text.marked, lost);
         if (!out) {
@@ -310,15 +324,16 @@ struct FileBatchJob::Run {
             tell("替换后有 " + std::to_string(lost) + " 个字符无法以原来的编码（" +
                      std::string(encodingLabel(text.encoding)) + "）保存，文件未改写：\r\n" + file.string(),
                  kReplaceTitle);
-            return;
+            return true;
         }
         enter(index, FileBatchStage::Save);
         if (background) {
             // Nothing after this step reads the text: the write may finish later.
             background->write(file, std::move(*out));
-            return;
+            return true;
         }
         if (written(file, writeFileAtomic(file, *out, kBatchWrite))) text.utf8 = std::move(result);
+        return true;
     }
 
     // A replaced file's write has ended; true when it succeeded.
@@ -508,7 +523,10 @@ struct FileBatchJob::Run {
         }
         std::optional<LoadedText> text = load(file, bytes);
         if (!text) return;
-        if (!options.find.empty()) replace(index, file, bytes, *text);
+        if (!options.find.empty() && !replace(index, file, bytes, *text)) {
+            interrupted = true;
+            return;
+        }
         if (merging) merge(index, file, *text);
         if (options.split) split(index, file, *text);
     }
@@ -523,6 +541,7 @@ struct FileBatchJob::Run {
 
 FileBatchOutcome FileBatchJob::run(FileBatchObserver* observer, const std::atomic<bool>* cancel) {
     Run run{options_, observer, {}};
+    run.cancel = cancel;
     run.outcome.total = files_.size();
     if (!options_.find.empty() && !options_.merge && !options_.split)
         run.background = std::make_unique<BackgroundWrites>(kWriterThreads);
@@ -541,6 +560,10 @@ FileBatchOutcome FileBatchJob::run(FileBatchObserver* observer, const std::atomi
             break;
         }
         run.process(i, files_[i]);
+        if (run.interrupted) {
+            run.outcome.cancelled = true;
+            break;
+        }
         ++run.outcome.done;
         if (observer) observer->fileDone(run.outcome.done, files_.size());
     }

@@ -260,6 +260,27 @@ TEST(FileBatchReplace, AReplacementTheFileEncodingCannotHoldLeavesTheFile) {
     EXPECT_NE(outcome.messages[0].text.find(file.string()), std::string::npos);
 }
 
+// An expression too complex for a line of one file: that file keeps its
+// bytes (not the part replaced before the stop), the message says where it
+// stopped, and the other files are replaced.
+TEST(FileBatchReplace, AScanThatStopsLeavesItsFileAndSaysWhere) {
+    test::TempDir dir;
+    const std::string hostile = "x1\n" + std::string(30, 'a') + "b\nx2\n";
+    const fs::path stopped = fileWith(dir, "stopped.txt", hostile);
+    const fs::path plain = fileWith(dir, "plain.txt", "x3\n");
+    FileBatchOptions options;
+    options.find = "x\\d|(a+)+$";
+    options.replacement = "Y";
+    options.regex = true;
+    const FileBatchOutcome outcome = FileBatchJob(options, {stopped, plain}).run();
+    EXPECT_EQ(contentOf(stopped), hostile);
+    EXPECT_EQ(contentOf(plain), "Y\n");
+    EXPECT_EQ(outcome.tooComplex, 1u);
+    EXPECT_EQ(outcome.replaced, 1u);
+    EXPECT_EQ(messageTexts(outcome),
+              (std::vector<std::string>{"表达式过于复杂，在第 2 行停止，文件未改写：\r\n" + stopped.string()}));
+}
+
 TEST(FileBatchReplace, FilesThatAreNotTextAreSkippedWithAMessage) {
     const struct {
         const char* name;

@@ -17,6 +17,7 @@
 #include "codec/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "support/DataHome.h"
+#include "support/ScanWait.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "ui/BottomBar.h"
@@ -297,6 +298,7 @@ TEST_F(MainWindowTest, ReplaceAllIsOneTimeStepBack) {
     replace->replacementBox()->setText(QStringLiteral("#"));
     replace->regexBox()->setChecked(true);
     replace->start();
+    test::finishScan(replace->scan());
     EXPECT_EQ(text(), "a# b# c#");
     key(Qt::Key_Left, Qt::AltModifier);  // one time-tree step back
     EXPECT_EQ(text(), before);
