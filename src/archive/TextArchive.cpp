@@ -188,6 +188,17 @@ void TextArchive::chooseFolder() {
     if (fs::is_directory(fallback, ec) || folder_.empty()) setFolder(fallback);
 }
 
+void TextArchive::recoverAtStart() {
+    const std::string stored = habits_.read("ZERVA", A("外部库") + habits_.read("ZERVA", A("选择库")));
+    std::error_code ec;
+    if (!stored.empty()) {
+        const fs::path external(ansiToUtf8(stored));
+        recoverInterruptedRestore(external);
+        if (fs::is_directory(external, ec)) return;
+    }
+    recoverInterruptedRestore(defaultFolder());
+}
+
 void TextArchive::selectLibrary(int n) {
     if (n < 0 || n > kExternalLibraries) n = 0;
     habits_.write("ZERVA", A("选择库"), std::to_string(n));

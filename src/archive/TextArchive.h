@@ -59,6 +59,10 @@ public:
     // Chooses the archive folder from Habit.ini (done before every save).
     // A change of folder closes the database and sets the switched flag.
     void chooseFolder();
+    // At program start: finishes or undoes a restore of the library in use
+    // that a killed program left, and removes its leftovers once the
+    // archive opens (ArchiveRecovery.h). Creates nothing.
+    void recoverAtStart();
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path defaultFolder() const { return programFolder_ / "Zerva"; }
     // The folder of external library n (1 ... 10) as stored, or "".

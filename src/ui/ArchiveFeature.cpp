@@ -88,6 +88,9 @@ void ArchiveFeature::install(FeatureHost& host) {
         *archive_, c.settings, c.prompt, systemArchiveClock(),
         ArchiveSaveHooks{.letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); }});
     document_ = std::make_unique<DocumentPort>(c);
+    // A restore killed by the last run is finished (or undone) before
+    // anything shows the archive.
+    archive_->recoverAtStart();
     browserModel_ = std::make_unique<ArchiveBrowserModel>(*archive_);
     host.provide(FeatureCommand::Archive, [this] { toggleBrowser(); });
     host.bindBuiltin(1006, [this] { toggleBrowser(); });

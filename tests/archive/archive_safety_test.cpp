@@ -398,8 +398,9 @@ TEST(ArchiveSafety, LeftoversBesideTheFolderGoOnlyOnceTheArchiveInPlaceOpens) {
     fs::create_directories(p.fresh / "box");
     ASSERT_TRUE(writeFileAtomic(p.fresh / "box" / "[0].txt", "partial"));
     rig.archive = rig.fresh();
-    EXPECT_EQ(rig.archive->classify().count, 1);
+    rig.archive->recoverAtStart();
     EXPECT_FALSE(fs::exists(p.fresh));
+    EXPECT_EQ(rig.archive->classify().count, 1);
 
     // The archive in place does not open: nothing beside it is touched.
     rig.archive->close();
