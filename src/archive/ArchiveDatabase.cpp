@@ -31,6 +31,8 @@ DatabaseState stateOf(int rc, bool stopped) {
         case SQLITE_CORRUPT:
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
+        case SQLITE_BUSY:  // not readable now: not good, and not someone else's tables either
+        case SQLITE_LOCKED:
             return DatabaseState::Damaged;
         default:
             return DatabaseState::Foreign;
@@ -108,6 +110,9 @@ GuardedDatabase::GuardedDatabase(const fs::path& file, const DatabaseLimits& lim
         db_ = nullptr;
         return;
     }
+    // A folder in use by another copy of the program is read between its
+    // writes; a lock held longer makes the check fail, never wait long.
+    sqlite3_busy_timeout(db_, 2000);
     const long long valueCap = std::clamp<long long>(limits.maxRowBytes, 1, INT_MAX);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, static_cast<int>(valueCap));
     sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
