@@ -153,7 +153,12 @@ ArchiveBrowser::ArchiveBrowser(ArchiveBrowserPorts ports, QWidget* parent)
     }
 }
 
-ArchiveBrowser::~ArchiveBrowser() = default;
+ArchiveBrowser::~ArchiveBrowser() {
+    // Child windows (backup, properties, simple editor) close while QWidget
+    // tears the browser down; the focus change that follows must not reach
+    // the browser's half-destroyed fields.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void ArchiveBrowser::buildUi() {
     auto* layout = new QVBoxLayout(this);
