@@ -150,9 +150,8 @@ std::string ArchiveBrowserModel::entryText(int id, int which) {
         case 1:
             return archive_.readField(id, A("文件名"));
         case 2: {
-            if (!archive_.entry(id)) return {};
             std::string body;
-            readFile(archive_.bodyPath(id), body);
+            archive_.readBody(id, body);
             return body;
         }
         case 3:

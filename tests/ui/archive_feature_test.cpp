@@ -83,7 +83,20 @@ TEST_F(ArchiveFeatureTest, EditorMenuEntriesFillThePanelAndToggleTheButton) {
     ASSERT_TRUE(feature->panel());
     EXPECT_TRUE(feature->panel()->isVisible());
     EXPECT_EQ(feature->panel()->nameField().text(), QStringLiteral("pick"));
+    // The pointer is elsewhere (it chose the menu item): the hover check
+    // keeps the panel the menu showed until the pointer has been on it.
+    QCursor::setPos(w.mapToGlobal(QPoint(5, w.height() - 5)));
+    feature->hoverCheck();
+    EXPECT_TRUE(feature->panel()->isVisible());
+    QCursor::setPos(feature->panel()->mapToGlobal(feature->panel()->rect().center()));
+    feature->hoverCheck();
+    EXPECT_TRUE(feature->panel()->isVisible());
+    QCursor::setPos(w.mapToGlobal(QPoint(5, w.height() - 5)));
+    w.editorWidget().setFocus();
+    feature->hoverCheck();
+    EXPECT_FALSE(feature->panel()->isVisible()) << "seen and left: hidden as after a hover";
     hooks().archiveAddAsTag();
+    EXPECT_TRUE(feature->panel()->isVisible());
     EXPECT_EQ(feature->panel()->tagsField().currentText(), QStringLiteral("|pick"));
 
     ASSERT_TRUE(hooks().archiveButtonVisible());
