@@ -380,8 +380,8 @@ bool writeInPlace(const WriteNames& names, const fs::path& target, std::string& 
     return true;
 }
 
-FileStamp stampOf(const struct stat& st) {
-    return FileStamp{st.st_dev, st.st_ino, st.st_size,
+DiskStamp stampOf(const struct stat& st) {
+    return DiskStamp{st.st_dev, st.st_ino, st.st_size,
                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
@@ -624,7 +624,7 @@ WriteResult writeFileAtomic(const fs::path& requested, const std::function<bool(
     return result;
 }
 
-std::optional<FileStamp> fileStamp(const fs::path& path) {
+std::optional<DiskStamp> diskStamp(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     return stampOf(st);

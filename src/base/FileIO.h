@@ -63,20 +63,20 @@ struct WriteOptions {
 
 // What identifies one state of a file on disk: a save checks it to see
 // whether someone else wrote the file since it was opened or saved.
-struct FileStamp {
+struct DiskStamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = -1;
     std::int64_t modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const DiskStamp&) const = default;
 };
 // The stamp of what stands at `path` (links followed); nothing when it is missing.
-std::optional<FileStamp> fileStamp(const std::filesystem::path& path);
+std::optional<DiskStamp> diskStamp(const std::filesystem::path& path);
 
 struct WriteResult {
     bool ok = false;
     std::string error;  // system message when !ok
-    FileStamp stamp;    // of the file as written, when ok
+    DiskStamp stamp;    // of the file as written, when ok
     explicit operator bool() const { return ok; }
 };
 

@@ -254,15 +254,15 @@ TEST(FileIO, ACopyGetsItsSourcesPermissionsNeverWider) {
 TEST(FileIO, AWriteTellsTheStampOfWhatItWrote) {
     test::TempDir dir;
     const fs::path file = dir / "a.txt";
-    EXPECT_FALSE(fileStamp(file));
+    EXPECT_FALSE(diskStamp(file));
     const WriteResult first = writeFileAtomic(file, "one");
     ASSERT_TRUE(first);
-    EXPECT_EQ(fileStamp(file), first.stamp);
+    EXPECT_EQ(diskStamp(file), first.stamp);
     EXPECT_EQ(first.stamp.size, 3);
     const WriteResult second = writeFileAtomic(file, "two");
     ASSERT_TRUE(second);
     EXPECT_NE(second.stamp, first.stamp) << "a new file each time";
-    EXPECT_EQ(fileStamp(file), second.stamp);
+    EXPECT_EQ(diskStamp(file), second.stamp);
 }
 
 }  // namespace
