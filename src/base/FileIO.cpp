@@ -310,9 +310,14 @@ bool olderThanStaleAge(const struct stat& st) {
 // when its files are kept because they may be the only whole copy.
 bool settleWrite(const fs::path& folder, const std::string& targetName, const std::string& token) {
     const WriteNames names = namesFor(folder, targetName, token);
+    // Only a backup of our own is ever put into the target: one that
+    // someone else planted in a shared folder under this name is left
+    // alone. (The temporary file may carry the target's owner.)
+    struct stat backupStat {};
+    const bool hasBackup = isRegularNoFollow(names.backup, &backupStat);
+    if (hasBackup && backupStat.st_uid != ::geteuid()) return false;
     struct stat st {};
     const bool hasTemp = isRegularNoFollow(names.temp, &st);
-    const bool hasBackup = isRegularNoFollow(names.backup);
     // The writer holds its temporary file's lock until its end.
     Fd temp(hasTemp ? ::open(names.temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
     if (hasTemp) {

@@ -191,6 +191,17 @@ TEST_F(InPlaceCrash, LeftoversOfAFileChangedSinceAreKeptHoweverOld) {
     EXPECT_EQ(leftovers(), left);
 }
 
+TEST_F(InPlaceCrash, ABackupOfSomeoneElseIsNeverPutIntoTheFile) {
+    ASSERT_TRUE(killInPlaceWrite(WriteStage::CopyingInPlace, 1));
+    const std::string crashed = contentOf(file);
+    for (const std::string& name : leftovers())
+        if (name.find(".qmold-") != std::string::npos)
+            ASSERT_EQ(::chown((dir / name).c_str(), ::geteuid() + 4243, ::getegid()), 0);
+    EXPECT_EQ(sweepInterruptedWrites(), 0);
+    EXPECT_EQ(contentOf(file), crashed);
+    EXPECT_EQ(leftovers().size(), 2u);
+}
+
 // A plain write (renamed over its target) killed while its bytes go out.
 class KilledWrite : public ::testing::Test {
 protected:
