@@ -197,7 +197,8 @@ bool readAt(int fd, char* buffer, size_t size, off_t offset, size_t& got) {
 constexpr size_t kBlock = 1 << 16;
 
 // Copies everything of `in` over `out` from the start, cuts `out` to the
-// same length and flushes it. `stage` is reported after every block.
+// same length and flushes it; with `reportBlocks`, the stage hook hears of
+// every block.
 bool copyOver(int in, int out, bool reportBlocks) {
     std::string buffer(kBlock, '\0');
     off_t total = 0;
@@ -210,14 +211,6 @@ bool copyOver(int in, int out, bool reportBlocks) {
         if (reportBlocks) reached(WriteStage::CopyingInPlace);
     }
     return ::ftruncate(out, total) == 0 && ::fsync(out) == 0;
-}
-
-// Copies the file `from` into the existing `target` (keeping the target's
-// inode, and so its owner).
-bool copyInto(const fs::path& from, const fs::path& target) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    Fd out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    return in.get() >= 0 && out.get() >= 0 && copyOver(in.get(), out.get(), true);
 }
 
 void syncFolder(const fs::path& folder) {
@@ -365,14 +358,21 @@ void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
 // without replacing it. Failures leave the old bytes (or, when even those
 // cannot be put back, the backup and the temporary file beside the target).
 bool writeInPlace(const WriteNames& names, const fs::path& target, std::string& error) {
+    Fd out(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (out.get() < 0) {
+        error = systemError("cannot write in place", target);
+        return false;
+    }
     if (!backUpTarget(target, names)) {
         error = systemError("cannot back up the file before writing it in place:", target);
         return false;
     }
     reached(WriteStage::BackupWritten);
-    if (!copyInto(names.temp, target)) {
+    Fd fresh(::open(names.temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fresh.get() < 0 || !copyOver(fresh.get(), out.get(), true)) {
         error = systemError("cannot write in place", target);
-        if (!copyInto(names.backup, target)) {
+        Fd old(::open(names.backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (old.get() < 0 || !copyOver(old.get(), out.get(), true)) {
             error +=
                 " (the old content is kept in " + names.backup.string() + ", the new in " + names.temp.string() + ")";
             return false;

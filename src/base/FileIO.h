@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -119,8 +120,9 @@ using WritePiece = std::function<bool(std::string_view piece)>;
 WriteResult writeFileAtomic(const std::filesystem::path& path, const std::function<bool(const WritePiece&)>& produce,
                             const WriteOptions& options = {});
 
-// How old a temporary file of the atomic writer must be before a later
-// write to the same target removes it.
+// How old a temporary file must be before a later write to the same target
+// removes it when no lock can tell whether its writer is gone (a file of an
+// older version, a file system without locks).
 inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
 
 // Replaces the call that gives the new file the old owner (fchown), so that
