@@ -437,6 +437,9 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     }
 
     FlagScope opening(opening_);
+    // Taken before the bytes are read: a change while they are read is
+    // seen by the next save as well.
+    const std::optional<DiskStamp> stamp = diskStamp(file);
     LoadedFile loaded;
     bool read = false;
     try {
@@ -519,6 +522,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     name_ = baseNameOf(file);
     titleName_ = fileNameOf(file);
     path_ = file;
+    diskStamp_ = stamp;
     fromArchive_ = loaded.fromArchive;
     extractedFile_ = loaded.extractedFile;
     archiveEntry_ = loaded.entryName;
@@ -615,6 +619,7 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     // A read-only document was not edited: there is nothing to save, and a
     // binary file written back through the text conversion would be ruined.
     if (opening_ || readOnly_) return SaveOutcome::Declined;
+    if (!confirmWritingChangedFile(target)) return SaveOutcome::Declined;
     std::string joined;
     if (largeFiles_ && largeFiles_->active()) {
         joined = largeFiles_->joinedAnsi();
@@ -671,9 +676,12 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
             if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
         }
     } else {
-        written = writeFileAtomic(target, produce).ok;
+        const WriteResult result = writeFileAtomic(target, produce);
+        written = result.ok;
+        if (written) diskStamp_ = result.stamp;
     }
     if (!written) return SaveOutcome::Failed;
+    if (fromArchive_) diskStamp_ = diskStamp(target);
     encoding_ = targetEncoding;
     saveEncoding_ = targetEncoding;
     fileMark_ = mark_;
@@ -683,6 +691,37 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     path_ = target;
     changed();
     return SaveOutcome::Written;
+}
+
+// Another window or program may have written the file since this document
+// read or wrote it; saving would silently throw that away. Only the file
+// the document came from is checked, and a file that is gone is simply
+// written again.
+bool DocumentSession::confirmWritingChangedFile(const fs::path& target) {
+    if (!diskStamp_ || path_.empty() || target != path_) return true;
+    const std::optional<DiskStamp> now = diskStamp(target);
+    // A folder or a pipe in its place is the write's own failure to report.
+    if (!now || *now == *diskStamp_ || fileKind(target) != FileKind::Regular) return true;
+    // A timed or real-time save while the question is open asks nothing
+    // more and writes nothing: the answer decides.
+    if (askingAboutDisk_) return false;
+    ConfirmResult answer = ConfirmResult::Cancel;
+    {
+        FlagScope asking(askingAboutDisk_);
+        answer = prompt_.confirm(A("文件在打开或上次保存之后已在磁盘上被修改（可能是另一个窗口或其他程序）：\r\n") +
+                                     ansiFromPath(target) +
+                                     A("\r\n\r\n是：仍然保存，覆盖磁盘上的文件\r\n否：放弃这里的修改，重新载入磁盘上的"
+                                       "文件\r\n取消：这次不保存"),
+                                 ConfirmLayout::YesNoCancel, A("文件已被修改"));
+    }
+    if (answer == ConfirmResult::Yes) return true;
+    if (answer == ConfirmResult::No) {
+        // The user gave up this text: reopened without the unsaved-text question.
+        const bool wasSaved = saved_;
+        saved_ = true;
+        if (!open(path_, static_cast<int>(encoding_) + 1, OpenOrigin::User)) setSaved(wasSaved);
+    }
+    return false;
 }
 
 // The editor's bytes go to writeText without a copy: nothing touches the
@@ -752,6 +791,7 @@ bool DocumentSession::newDocument() {
     if (hooks_.archiveEntryReset) hooks_.archiveEntryReset({});
     archiveEntryId_ = -1;
     path_.clear();
+    diskStamp_.reset();
     fromArchive_ = false;
     extractedFile_.clear();
     archiveEntry_.clear();

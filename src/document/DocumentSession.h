@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileIO.h"
 #include "base/ZipArchive.h"
 #include "codec/TextEncoding.h"
 #include "document/LargeFileHandler.h"
@@ -206,6 +207,8 @@ public:
 
 private:
     bool confirmReplacingUnsavedText(OpenOrigin origin);
+    // False when the file changed on disk and the user reloaded it or cancelled.
+    bool confirmWritingChangedFile(const std::filesystem::path& target);
     struct LoadedFile {
         std::string bytes;
         bool fromArchive = false;
@@ -239,6 +242,9 @@ private:
     std::string name_;
     std::string titleName_;
     std::filesystem::path path_;
+    // The file as this document last read or wrote it.
+    std::optional<DiskStamp> diskStamp_;
+    bool askingAboutDisk_ = false;
     TextEncoding encoding_ = TextEncoding::Ansi;
     TextEncoding saveEncoding_ = TextEncoding::Ansi;
     bool mark_ = true;

@@ -301,7 +301,9 @@ struct FileBatchJob::Run {
         enter(index, FileBatchStage::Replace);
         if (options.backup) {
             const fs::path backup = backupPath(file);
-            if (!writeFileAtomic(backup, bytes, kDurableWrite)) {
+            WriteOptions write = kDurableWrite;
+            write.mode = copyPermissions(file);  // as private as the file it keeps
+            if (!writeFileAtomic(backup, bytes, write)) {
                 ++outcome.failures;
                 tell("在创建备份文件:" + backup.string() + "\r\n时出错，将跳过这个未备份的文件。", kReplaceTitle);
                 return true;
@@ -385,8 +387,11 @@ struct FileBatchJob::Run {
             tell("操作已取消，合并文件未写出：" + options.mergeTarget.string(), kMergeTitle);
             return;
         }
-        if (const WriteResult written =
-                writeFileAtomic(options.mergeTarget, merged, WriteOptions{.followSymlink = false});
+        // As private as the most private of its sources (and of the file it replaces).
+        std::vector<fs::path> privacy = mergedSources;
+        if (fileKind(options.mergeTarget) == FileKind::Regular) privacy.push_back(options.mergeTarget);
+        if (const WriteResult written = writeFileAtomic(
+                options.mergeTarget, merged, WriteOptions{.followSymlink = false, .mode = copyPermissions(privacy)});
             !written) {
             ++outcome.failures;
             tell("写出文件出错：" + options.mergeTarget.string(), kMergeTitle);
@@ -495,6 +500,7 @@ struct FileBatchJob::Run {
             if (bytes) {
                 WriteOptions write = kDurableWrite;
                 write.flush = options.splitDeleteSources;
+                write.mode = copyPermissions(file);
                 written = writeFileAtomic(part, *bytes, write);
                 if (!write.flush) unflushed.insert(file.parent_path());
             }

@@ -1,7 +1,7 @@
 #include "ui/AboutWindow.h"
 
 #include <Qsci/qsciglobal.h>
-#include <cmark-gfm.h>
+#include <cmark-gfm_version.h>
 #include <gnu/libc-version.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -49,6 +49,7 @@ QString icuVersion() {
 
 // Asked of each library at run time where it can tell; minizip, OpenCC,
 // pugixml and QScintilla have no such call, so their build-time versions.
+// cmark-gfm is linked by the Markdown converter beside the program.
 QList<std::pair<QString, QString>> AboutWindow::linkedLibraries() {
     return {
         {QStringLiteral("Qt"), QString::fromLatin1(qVersion())},
@@ -60,7 +61,8 @@ QList<std::pair<QString, QString>> AboutWindow::linkedLibraries() {
         {QStringLiteral("minizip"), QStringLiteral(QM_MINIZIP_VERSION)},
         {QStringLiteral("pugixml"),
          QStringLiteral("%1.%2").arg(PUGIXML_VERSION / 1000).arg(PUGIXML_VERSION % 1000 / 10)},
-        {QStringLiteral("cmark-gfm"), QString::fromLatin1(cmark_version_string())},
+        {QStringLiteral("cmark-gfm"),
+         QStringLiteral(CMARK_GFM_VERSION_STRING) + uiText("（Markdown 转换程序 quillmere-markdown）")},
         {QStringLiteral("OpenCC"), QStringLiteral(QM_OPENCC_VERSION)},
         {uiText("GNU C 库（iconv）"), QString::fromLatin1(gnu_get_libc_version())},
     };

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <thread>
 
 #include "base/DataRoot.h"
@@ -1084,6 +1086,77 @@ TEST_F(DocumentSessionTest, ReadOnlyFilesAreNotReplaced) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(session.saved());
+}
+
+// Two windows on one file: the second save would silently throw away what
+// the first wrote, so a save asks whenever the file is not as this
+// document read or wrote it (another inode, size or modification time).
+TEST_F(DocumentSessionTest, ASaveAsksBeforeOverwritingAFileChangedOnDisk) {
+    const auto otherWindow = [](const fs::path& p) { ASSERT_TRUE(writeFileAtomic(p, "other window")); };
+    const auto inPlace = [](const fs::path& p) {
+        const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "+more", 5), 5);
+        ::close(fd);
+    };
+    const auto touched = [](const fs::path& p) {
+        const timespec earlier[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), earlier, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        ConfirmResult answer;
+        bool saved;
+        const char* fileAfter;  // nullptr: as the other writer left it
+        const char* editorAfter;
+    } cases[] = {
+        {"replaced, overwrite", otherWindow, ConfirmResult::Yes, true, "this window", "this window"},
+        {"replaced, reload", otherWindow, ConfirmResult::No, false, nullptr, "other window"},
+        {"replaced, cancel", otherWindow, ConfirmResult::Cancel, false, nullptr, "this window"},
+        {"written in place, cancel", inPlace, ConfirmResult::Cancel, false, nullptr, "this window"},
+        {"only its time changed, overwrite", touched, ConfirmResult::Yes, true, "this window", "this window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.markSaved();
+        const fs::path file = write("shared.txt", "as opened");
+        ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+        editor.setTextUtf8("first edit");
+        const size_t questions = prompt.asked().size();
+        ASSERT_TRUE(session.save());
+        EXPECT_EQ(prompt.asked().size(), questions) << "nothing changed outside: no question";
+
+        editor.setTextUtf8("this window");
+        c.change(file);
+        const std::string outside = contentOf(file);
+        prompt.answerConfirm(c.answer);
+        EXPECT_EQ(session.save(), c.saved);
+        ASSERT_EQ(prompt.asked().size(), questions + 1);
+        EXPECT_EQ(lastQuestion().title, gbk("文件已被修改"));
+        EXPECT_EQ(lastQuestion().layout, ConfirmLayout::YesNoCancel);
+        EXPECT_NE(lastQuestion().text.find(DocumentSession::ansiFromPath(file)), std::string::npos);
+        EXPECT_EQ(contentOf(file), c.fileAfter ? std::string(c.fileAfter) : outside);
+        EXPECT_EQ(editorText(), c.editorAfter);
+
+        // Once overwritten or reloaded, the document knows the file again.
+        if (c.answer != ConfirmResult::Cancel) {
+            editor.setTextUtf8("later edit");
+            EXPECT_TRUE(session.save());
+            EXPECT_EQ(prompt.asked().size(), questions + 1);
+            EXPECT_EQ(contentOf(file), "later edit");
+        }
+    }
+}
+
+TEST_F(DocumentSessionTest, AFileDeletedOnDiskIsSimplyWrittenAgain) {
+    const fs::path file = write("gone.txt", "as opened");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    fs::remove(file);
+    editor.setTextUtf8("kept text");
+    EXPECT_TRUE(session.save());
+    EXPECT_TRUE(prompt.asked().empty());
+    EXPECT_EQ(contentOf(file), "kept text");
 }
 
 }  // namespace

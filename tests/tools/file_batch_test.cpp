@@ -637,6 +637,40 @@ struct Recorder : FileBatchObserver {
     }
 };
 
+TEST(FileBatchPrivacy, BackupsPartsAndMergedFilesAreNeverReadableByMoreThanTheirSources) {
+    const auto modeOf = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777u;
+    };
+    test::TempDir dir;
+    const std::string before = "1\r\n2\r\n3\r\n" + kGbkJiu;
+    const fs::path diary = fileWith(dir, "diary.txt", before);
+    const fs::path open = fileWith(dir, "open.txt", "shared");
+    ::chmod(diary.c_str(), 0600);
+    ::chmod(open.c_str(), 0644);
+    // A merge target left readable by all from before is narrowed as well.
+    const fs::path merged = fileWith(dir, "merged.txt", "old merge");
+    ::chmod(merged.c_str(), 0644);
+    FileBatchOptions options;
+    options.find = "旧";
+    options.replacement = "新";
+    options.backup = true;
+    options.merge = true;
+    options.mergeTarget = merged;
+    options.split = true;
+    options.splitMode = SplitMode::Lines;
+    options.splitValue = 2;
+    const FileBatchOutcome outcome = FileBatchJob(options, {diary, open}).run();
+    ASSERT_TRUE(outcome.mergeWritten);
+    ASSERT_EQ(outcome.partsWritten, 2u);
+    EXPECT_EQ(contentOf(dir / "diary.txt_备份_.txt"), before);
+    EXPECT_EQ(modeOf(dir / "diary.txt_备份_.txt"), 0600u);
+    EXPECT_EQ(modeOf(dir / "diary.txt_[1]_.txt"), 0600u);
+    EXPECT_EQ(modeOf(dir / "diary.txt_[2]_.txt"), 0600u);
+    EXPECT_EQ(modeOf(merged), 0600u) << "as private as its most private source";
+    EXPECT_EQ(modeOf(diary), 0600u) << "the replaced file keeps its own";
+}
+
 TEST(FileBatchJob, ReportsEachStepAndStopsBetweenFilesWhenCancelled) {
     test::TempDir dir;
     const fs::path a = fileWith(dir, "a.txt", "old"), b = fileWith(dir, "b.txt", "old");
