@@ -66,7 +66,7 @@ std::string_view replaceTableSeparator();
 std::string formatReplaceTable(const ReplaceTable& table);
 // A text without the separator is a find list with an empty replacement list.
 ReplaceTable parseReplaceTable(std::string_view text);
-// Lines split at CR LF (a lone LF too).
+// Lines split at CR LF, LF and a lone CR; the empty text has none.
 std::vector<std::string> splitLines(std::string_view text);
 
 }  // namespace qm

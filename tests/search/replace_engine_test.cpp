@@ -99,6 +99,7 @@ TEST(ReplaceTable, SeparatorAndFilesWithoutOne) {
     EXPECT_EQ(loose.findList, "a\r\nb");
     EXPECT_EQ(loose.replacementList, "");
     EXPECT_EQ(splitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(splitLines("a\rb\r\n"), (std::vector<std::string>{"a", "b", ""})) << "a lone CR ends a line too";
     EXPECT_TRUE(splitLines("").empty());
 }
 
