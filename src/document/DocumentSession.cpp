@@ -14,10 +14,10 @@
 #include "base/FileDialogPort.h"
 #include "base/FileIO.h"
 #include "base/MemoryBudget.h"
+#include "base/LineBreaks.h"
 #include "base/UserPrompt.h"
 #include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
-#include "document/DocumentText.h"
 #include "settings/HabitStore.h"
 #include "settings/PathText.h"
 #include "settings/SettingsStore.h"
@@ -180,6 +180,12 @@ void DocumentSession::selectSaveEncoding(TextEncoding encoding) {
     // An encoding the user picks gets the mark the settings ask for; the
     // file's own encoding keeps the mark it came with.
     mark_ = encoding == encoding_ && !path_.empty() ? fileMark_ : !settings_.flag(SettingKey::SaveWithoutBom);
+    changed();
+}
+
+void DocumentSession::convertLineBreaks(LineBreakKind kind) {
+    editor_.convertLineBreaks(kind);
+    lineBreaksMixed_ = false;
     changed();
 }
 
@@ -413,12 +419,26 @@ bool isWriteProtected(const fs::path& file) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
+LineBreakKind kindOf(std::string_view lineBreak) {
+    if (lineBreak == linebreaks::kLf) return LineBreakKind::Unix;
+    if (lineBreak == linebreaks::kCr) return LineBreakKind::Mac;
+    return LineBreakKind::Windows;
+}
+
 std::string encodingName(TextEncoding encoding, int codePage) {
-    return encoding == TextEncoding::Ansi ? "ANSI (" + documentCharset(encoding, codePage) + ")"
+    return encoding == TextEncoding::Ansi ? "ANSI (" + TextCodec::charsetOf(encoding, codePage) + ")"
                                           : std::string(encodingLabel(encoding));
 }
 
 }  // namespace
+
+const HabitStore& DocumentSession::habits() const {
+    return habits_ ? *habits_ : HabitStore::global();
+}
+
+LineBreakKind DocumentSession::newDocumentLineBreak() const {
+    return unixNewDocuments(habits()) ? LineBreakKind::Unix : LineBreakKind::Windows;
+}
 
 // Nothing about the current document changes until the new text is in the
 // editor: a cancelled question, a failed read or a save fired by a timer
@@ -457,7 +477,7 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     std::string& bytes = loaded.bytes;
     const TextEncoding encoding = overridePlusOne >= 1 && overridePlusOne <= 4
                                       ? static_cast<TextEncoding>(overridePlusOne - 1)
-                                      : TextCodec::detect(bytes, detectRule(HabitStore::global()));
+                                      : TextCodec::detect(bytes, detectRule(habits()));
     const bool mark = startsWithMark(bytes, encoding);
     const bool binary = looksBinary(bytes, encoding);
 
@@ -480,20 +500,23 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
 
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
     std::size_t badBytes = 0;
+    linebreaks::Survey lineBreaks;
     editor_.setReadOnly(false);
     if (method == LargeFileMethod::Chunks) {
         // The chunks read the file piece by piece; the whole copy goes first.
         std::string().swap(bytes);
         largeFiles_->loadChunks(loaded.extractedFile.empty() ? file : loaded.extractedFile, encoding);
+        badBytes = largeFiles_->badBytes();
+        lineBreaks = largeFiles_->lineBreaks();
     } else {
         if (largeFiles_) largeFiles_->reset();
         // Straight to the editor's UTF-8: a detour through the program's
         // ANSI would drop every character GBK lacks.
         const std::string_view body =
             mark ? std::string_view(bytes).substr(qm::byteOrderMark(encoding).size()) : std::string_view(bytes);
-        DecodedDocument decoded;
+        DecodedText decoded;
         try {
-            decoded = decodeDocument(body, encoding, codePage);
+            decoded = TextCodec::decode(body, encoding, codePage, TextCodec::LeadingMark::Keep);
         } catch (const std::bad_alloc&) {
             // The old document stays: nothing of it has changed yet.
             std::string().swap(bytes);
@@ -503,7 +526,8 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
             return false;
         }
         std::string().swap(bytes);
-        badBytes = decoded.badBytes;
+        badBytes = decoded.ok ? decoded.report.badBytes : body.size();
+        lineBreaks.add(decoded.utf8);
         // A new plain document (no style bytes) sized for the text.
         editor_.beginNewText(decoded.utf8.size());
         editor_.appendNewText(decoded.utf8);
@@ -519,6 +543,9 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     warning_ = DocumentWarning{.looksBinary = binary, .badBytes = badBytes, .encoding = encoding};
     readOnly_ = binary;
     editor_.setReadOnly(binary);
+    // Enter continues the file's own line breaks (the first kind of a mix).
+    editor_.useLineBreakKind(lineBreaks.any() ? kindOf(lineBreaks.first()) : newDocumentLineBreak());
+    lineBreaksMixed_ = lineBreaks.mixed();
     name_ = baseNameOf(file);
     titleName_ = fileNameOf(file);
     path_ = file;
@@ -622,14 +649,14 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     if (!confirmWritingChangedFile(target)) return SaveOutcome::Declined;
     std::string joined;
     if (largeFiles_ && largeFiles_->active()) {
-        joined = largeFiles_->joinedAnsi();
+        joined = largeFiles_->joinedUtf8();
         text = joined;
-        source = TextEncoding::Ansi;
+        source = TextEncoding::Utf8;
     }
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
     std::string utf8Copy;
     if (source != TextEncoding::Utf8) {
-        utf8Copy = decodeDocument(text, source, codePage).utf8;
+        utf8Copy = TextCodec::decode(text, source, codePage, TextCodec::LeadingMark::Keep).utf8;
         text = utf8Copy;
         source = TextEncoding::Utf8;
     }
@@ -638,9 +665,9 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     // replacements; the same for characters the target cannot hold.
     TextEncoding targetEncoding = saveEncoding_;
     bool badBytesAcknowledged = warning_.badBytes == 0;
-    EncodedDocument encoded;
+    EncodedText encoded;
     for (;;) {
-        encoded = encodeDocument(text, targetEncoding, codePage);
+        encoded = TextCodec::encodeReplacing(text, targetEncoding, codePage);
         if (!encoded.ok) return SaveOutcome::Failed;
         if (badBytesAcknowledged && encoded.lostCharacters == 0) break;
         bool retry = false;
@@ -782,7 +809,18 @@ bool DocumentSession::newDocument() {
     readOnly_ = false;
     editor_.setReadOnly(false);
     warning_ = {};
-    mark_ = !settings_.flag(SettingKey::SaveWithoutBom);
+    // UTF-8 without a mark and LF, as other Linux programs read them, unless
+    // the user chose ANSI with CR LF.
+    if (unixNewDocuments(habits())) {
+        encoding_ = saveEncoding_ = TextEncoding::Utf8;
+        mark_ = false;
+    } else {
+        encoding_ = saveEncoding_ = TextEncoding::Ansi;
+        mark_ = !settings_.flag(SettingKey::SaveWithoutBom);
+    }
+    fileMark_ = false;
+    editor_.useLineBreakKind(newDocumentLineBreak());
+    lineBreaksMixed_ = false;
     editor_.applyStyle(settings_);
     editor_.replaceTextWithoutBookkeeping({}, UndoMode::Reset);
     ++newDocumentNumber_;

@@ -21,6 +21,8 @@
 
 namespace qm {
 
+class HabitStore;
+
 class SettingsStore;
 class UserPrompt;
 class FileDialogPort;
@@ -93,6 +95,9 @@ public:
                     DocumentHooks hooks = {});
 
     void setLargeFileHandler(LargeFileHandler* handler) { largeFiles_ = handler; }
+    // Where the habits that shape documents are read ("按内容识别编码",
+    // "新文档用UTF8和LF"); HabitStore::global() unless set.
+    void setHabits(const HabitStore* habits) { habits_ = habits; }
     // Whether command-origin opens report a missing file (the interpreter's switch).
     void setCommandErrorReports(bool on) { commandErrorReports_ = on; }
 
@@ -140,6 +145,12 @@ public:
     bool byteOrderMark() const { return mark_; }
     // "&W 使用 BOM 文件头标记": flips the mark of this document.
     void toggleByteOrderMark();
+    // The line breaks as the file has them: the kind of its first one
+    // (what Enter inserts), and whether other kinds follow ("混合").
+    LineBreakKind lineBreakKind() const { return editor_.lineBreakKind(); }
+    bool lineBreaksMixed() const { return lineBreaksMixed_; }
+    // The bar's line-break list: every line end becomes `kind`.
+    void convertLineBreaks(LineBreakKind kind);
 
     // ---- what the file's bytes were like
     const DocumentWarning& warning() const { return warning_; }
@@ -230,6 +241,9 @@ private:
     bool insertDroppedNames(bool fullPaths);
     bool isDirectOpenType(const std::filesystem::path& file) const;
     void letEventsRun(int ms);
+    const HabitStore& habits() const;
+    // What a new document, or a file without any line break, gets.
+    LineBreakKind newDocumentLineBreak() const;
 
     EditorAccess& editor_;
     SettingsStore& settings_;
@@ -237,6 +251,7 @@ private:
     FileDialogPort& dialogs_;
     DocumentHooks hooks_;
     LargeFileHandler* largeFiles_ = nullptr;
+    const HabitStore* habits_ = nullptr;
     bool commandErrorReports_ = true;
 
     std::string name_;
@@ -249,6 +264,7 @@ private:
     TextEncoding saveEncoding_ = TextEncoding::Ansi;
     bool mark_ = true;
     bool fileMark_ = false;  // what the file on disk has
+    bool lineBreaksMixed_ = false;
     DocumentWarning warning_;
     bool readOnly_ = false;
     bool opening_ = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/LineBreaks.h"
 #include "search/RegexDialect.h"
 
 namespace qm {
@@ -316,15 +317,7 @@ ParsedReplaceTable parseReplaceTable(std::string_view text) {
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     if (text.empty()) return lines;
-    size_t at = 0;
-    while (true) {
-        size_t end = text.find('\n', at);
-        std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-    }
+    for (std::string_view line : linebreaks::split(text)) lines.emplace_back(line);
     return lines;
 }
 

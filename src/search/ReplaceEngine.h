@@ -96,7 +96,7 @@ struct ParsedReplaceTable : ReplaceTable {
     bool separated = false;
 };
 ParsedReplaceTable parseReplaceTable(std::string_view text);
-// Lines split at CR LF (a lone LF too).
+// Lines split at CR LF, LF and a lone CR; the empty text has none.
 std::vector<std::string> splitLines(std::string_view text);
 
 }  // namespace qm

@@ -123,13 +123,16 @@ std::string searchContext(std::string_view text, size_t start, size_t end) {
     to = std::clamp<std::int64_t>(to, from, size);
     std::string out;
     out.reserve(static_cast<size_t>(to - from));
+    // Every line break (CR LF, LF or a lone CR) shows as one space: the
+    // context is one row of the result list, and a cell shows only its
+    // first line.
     for (std::int64_t i = from; i < to; ++i) {
         const char c = text[static_cast<size_t>(i)];
         if (c == '\r' && i + 1 < to && text[static_cast<size_t>(i + 1)] == '\n') {
             out.push_back(' ');
             ++i;
         } else {
-            out.push_back(c);
+            out.push_back(c == '\r' || c == '\n' ? ' ' : c);
         }
     }
     return out;

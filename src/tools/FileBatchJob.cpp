@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "base/FileIO.h"
+#include "base/LineBreaks.h"
 #include "codec/TextCodec.h"
 
 namespace qm {
@@ -413,22 +414,22 @@ struct FileBatchJob::Run {
     }
 
     // The pieces of a line split: each holds `n` lines with their own
-    // endings (CR LF or LF), the last one the rest. A final line break ends
-    // the last line rather than starting an empty one, so no part is empty.
-    // Nothing when the text has no more than n lines.
+    // endings (CR LF, LF or a lone CR), the last one the rest. A final line
+    // break ends the last line rather than starting an empty one, so no part
+    // is empty. Nothing when the text has no more than n lines.
     static std::vector<std::string_view> lineParts(std::string_view text, std::uint64_t n) {
         std::vector<std::string_view> parts;
         if (n == 0 || text.empty()) return parts;
-        size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-        if (text.back() != '\n') ++lines;
+        std::vector<size_t> ends;  // just past each line break
+        for (size_t at = linebreaks::find(text); at != std::string_view::npos; at = linebreaks::find(text, ends.back()))
+            ends.push_back(at + linebreaks::lengthAt(text, at));
+        const size_t lines = ends.size() + (ends.empty() || ends.back() < text.size() ? 1 : 0);
         if (n >= lines) return parts;
         size_t start = 0;
-        std::uint64_t seen = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '\n' || ++seen < n) continue;
-            parts.push_back(text.substr(start, i + 1 - start));
-            start = i + 1;
-            seen = 0;
+        for (size_t k = n; k <= ends.size(); k += n) {
+            const size_t end = ends[k - 1];
+            parts.push_back(text.substr(start, end - start));
+            start = end;
         }
         if (start < text.size()) parts.push_back(text.substr(start));
         return parts;

@@ -56,8 +56,8 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     lineBreaks_->addItems({uiText("Windows (\\r\\n)"), uiText("Unix (\\n)"), uiText("Mac (\\r)")});
     lineBreakLabel_ = new QLabel(lineBreaks_->currentText(), this);
     connect(lineBreaks_, &QComboBox::activated, this, [this](int index) {
-        editor_.convertLineBreaks(static_cast<LineBreakKind>(index));
-        lineBreakLabel_->setText(lineBreaks_->currentText());
+        document_.convertLineBreaks(static_cast<LineBreakKind>(index));
+        refresh();
     });
 
     path_ = new QLineEdit(this);
@@ -245,8 +245,12 @@ void BottomBar::refresh() {
     path_->setText(document_.path().empty() ? QString() : QString::fromStdString(document_.path().string()));
     rename_->setEnabled(document_.pathActionsEnabled());
     compress_->setEnabled(document_.pathActionsEnabled());
-    lineBreaks_->setCurrentIndex(static_cast<int>(editor_.lineBreakKind()));
-    lineBreakLabel_->setText(lineBreaks_->currentText());
+    // The list shows what Enter inserts; a file with several kinds says so.
+    lineBreaks_->setCurrentIndex(static_cast<int>(document_.lineBreakKind()));
+    lineBreakLabel_->setText(document_.lineBreaksMixed() ? uiText("混合") : lineBreaks_->currentText());
+    lineBreakLabel_->setToolTip(document_.lineBreaksMixed()
+                                    ? uiText("此文件混有多种换行符；新行使用第一种：") + lineBreaks_->currentText()
+                                    : QString());
 }
 
 void BottomBar::saveClicked() {

@@ -713,6 +713,104 @@ TEST_F(DocumentSessionTest, EveryFixtureSavesBackByteForByteOrAsksFirst) {
     }
 }
 
+// The same fixtures opened as chunks of 8 bytes of UTF-16 (a boundary
+// every few characters): the chunks hold the file's own text, so an
+// unedited save gives the same bytes back, and bad bytes are told and asked
+// about as for a whole document.
+TEST_F(DocumentSessionTest, EveryFixtureSavesBackByteForByteFromChunks) {
+    ChunkSet chunks{editor, timeTree, settings};
+    ChunkedLargeFiles largeFiles{chunks};
+    session.setLargeFileHandler(&largeFiles);
+    settings.setInteger(SettingKey::LargeFileThreshold, 0);
+    chunks.setMethodChooser([](LargeFileMethodModel& model) {
+        model.setOption(LargeFileMethod::Chunks);
+        model.setSizeText("0.008");
+        ASSERT_TRUE(model.open());
+    });
+    for (const fixtures::RoundTrip& c : fixtures::kRoundTrips) {
+        SCOPED_TRACE(c.file);
+        const std::string original = contentOf(fs::path(QM_TEST_DATA_DIR) / "roundtrip" / c.file);
+        const fs::path path = write(c.file, original);
+        ASSERT_TRUE(session.open(path, c.overridePlusOne, OpenOrigin::User));
+        ASSERT_TRUE(chunks.active());
+        EXPECT_EQ(session.encoding(), c.encoding);
+        EXPECT_EQ(session.warning().badBytes, c.badBytes);
+        const size_t questions = prompt.asked().size();
+        const bool written = session.save();
+        EXPECT_EQ(contentOf(path), original);
+        if (c.badBytes > 0 && !c.looksBinary) {
+            EXPECT_FALSE(written);
+            ASSERT_EQ(prompt.asked().size(), questions + 1);
+            EXPECT_EQ(lastQuestion().title, gbk("保存会改变文本"));
+        } else {
+            EXPECT_EQ(written, !c.looksBinary);
+            EXPECT_EQ(prompt.asked().size(), questions);
+        }
+    }
+}
+
+// A large file of characters GBK lacks, opened as chunks: saved unedited it
+// is the same file in every encoding; an edit in chunk 2 lands where it was
+// made; saved as ANSI, the save asks before "?" would take their places.
+TEST_F(DocumentSessionTest, ChunkedFilesKeepCharactersGbkLacks) {
+    ChunkSet chunks{editor, timeTree, settings};
+    ChunkedLargeFiles largeFiles{chunks};
+    session.setLargeFileHandler(&largeFiles);
+    settings.setInteger(SettingKey::LargeFileThreshold, 1);  // 1000 bytes
+    chunks.setMethodChooser([](LargeFileMethodModel& model) {
+        model.setOption(LargeFileMethod::Chunks);
+        model.setSizeText("1");
+        ASSERT_TRUE(model.open());
+    });
+    std::string text;
+    while (text.size() < 6000) text += "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    const auto encoded = [](std::string_view utf8, TextEncoding encoding) {
+        return TextCodec::convert(utf8, TextEncoding::Utf8, encoding, 936, 936, CodecPolicy{}).bytes;
+    };
+    struct Case {
+        const char* name;
+        TextEncoding encoding;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"UTF-8", TextEncoding::Utf8, false},
+        {"UTF-8 with mark", TextEncoding::Utf8, true},
+        {"UTF-16LE", TextEncoding::Utf16Le, true},
+        {"UTF-16BE", TextEncoding::Utf16Be, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = encoded(text, c.encoding);
+        if (!c.mark) bytes.erase(0, byteOrderMark(c.encoding).size());
+        const fs::path file = write("large.txt", bytes);
+        ASSERT_TRUE(session.open(file, static_cast<int>(c.encoding) + 1, OpenOrigin::User));
+        ASSERT_TRUE(chunks.active());
+        ASSERT_GE(chunks.count(), 4);
+        const size_t questions = prompt.asked().size();
+        ASSERT_TRUE(session.save());
+        EXPECT_TRUE(contentOf(file) == bytes) << "the unedited file comes back byte for byte";
+
+        ASSERT_TRUE(chunks.switchTo(2));
+        widget.placeCaret(0);
+        widget.replaceSelectionUtf8("😀한");
+        ASSERT_TRUE(chunks.switchTo(3));
+        ASSERT_TRUE(session.save());
+        const size_t first = chunks.chunks()[0].size();
+        std::string edited = encoded(text.substr(0, first) + "😀한" + text.substr(first), c.encoding);
+        if (!c.mark) edited.erase(0, byteOrderMark(c.encoding).size());
+        EXPECT_TRUE(contentOf(file) == edited);
+        EXPECT_EQ(prompt.asked().size(), questions) << "nothing was lost, nothing asked";
+    }
+
+    // Into ANSI the characters GBK lacks cannot go: asked first, and a
+    // cancel leaves the file alone.
+    const std::string before = contentOf(fs::path(dir.path() / "large.txt"));
+    session.selectSaveEncoding(TextEncoding::Ansi);
+    EXPECT_FALSE(session.save());
+    EXPECT_EQ(lastQuestion().title, gbk("保存会改变文本"));
+    EXPECT_TRUE(contentOf(fs::path(dir.path() / "large.txt")) == before);
+}
+
 // Each bad byte is one replacement character and decoding goes on after it.
 TEST_F(DocumentSessionTest, BadBytesAreReplacedOneByOneAndTheSaveAsks) {
     const fs::path path = write("bad.txt", std::string("\xEF\xBB\xBF"
@@ -798,11 +896,56 @@ TEST_F(DocumentSessionTest, TheMarkFollowsTheFileAndTheSettingOnlyForNewChoices)
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(bare), "y");
 
+    // With new documents in ANSI + CR LF, the setting gives the mark an
+    // encoding picked later gets.
+    HabitStore habits(dir / "Habit.ini");
+    ASSERT_TRUE(setUnixNewDocuments(habits, false));
+    session.setHabits(&habits);
     ASSERT_TRUE(session.newDocument());
     EXPECT_TRUE(session.byteOrderMark());
     settings.setFlag(SettingKey::SaveWithoutBom, true);
     ASSERT_TRUE(session.newDocument());
     EXPECT_FALSE(session.byteOrderMark());
+}
+
+// A new document is UTF-8 without a mark with LF line breaks, as other
+// Linux programs read text; with the switch off it is ANSI with CR LF.
+// Either way Enter inserts the document's kind and the file gets it.
+TEST_F(DocumentSessionTest, NewDocumentsFollowTheNewDocumentHabit) {
+    HabitStore habits(dir / "Habit.ini");
+    session.setHabits(&habits);
+    struct Case {
+        bool unixStyle;
+        TextEncoding encoding;
+        LineBreakKind kind;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {true, TextEncoding::Utf8, LineBreakKind::Unix, "中\n"},
+        {false, TextEncoding::Ansi, LineBreakKind::Windows, gbk("中") + "\r\n"},
+        {true, TextEncoding::Utf8, LineBreakKind::Unix, "中\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unixStyle);
+        settings.setFlag(SettingKey::SaveWithoutBom, false);
+        ASSERT_TRUE(setUnixNewDocuments(habits, c.unixStyle));
+        ASSERT_TRUE(session.newDocument());
+        EXPECT_EQ(session.encoding(), c.encoding);
+        EXPECT_EQ(session.saveEncoding(), c.encoding);
+        EXPECT_EQ(session.lineBreakKind(), c.kind);
+        EXPECT_FALSE(session.lineBreaksMixed());
+        if (c.unixStyle) {
+            EXPECT_FALSE(session.byteOrderMark()) << "a mark would break #! scripts";
+        }
+        widget.replaceSelectionUtf8("中");
+        widget.SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+        const fs::path file = dir / ("new" + std::to_string(++n) + ".txt");
+        dialogs.answer(file);
+        ASSERT_TRUE(session.saveAs());
+        EXPECT_EQ(contentOf(file), c.saved);
+    }
+    EXPECT_EQ(habits.read(gbk("QUILLMERE"), gbk("新文档用UTF8和LF")), "1");
 }
 
 TEST_F(DocumentSessionTest, PathsThatAreNotRegularFilesAreNamedNotCalledMissing) {
@@ -830,8 +973,10 @@ TEST_F(DocumentSessionTest, SavesFiredInsideTheMethodWindowAreRefused) {
         bool loadChunks(const fs::path&, TextEncoding) override { return true; }
         void reset() override {}
         bool active() const override { return false; }
-        std::string joinedAnsi() override { return {}; }
-        bool writeJoinedAnsi(const std::function<bool(std::string_view)>&) override { return true; }
+        std::size_t badBytes() const override { return 0; }
+        linebreaks::Survey lineBreaks() const override { return {}; }
+        std::string joinedUtf8() override { return {}; }
+        bool writeJoinedUtf8(const std::function<bool(std::string_view)>&) override { return true; }
     } handler;
     session.setLargeFileHandler(&handler);
     settings.setInteger(SettingKey::LargeFileThreshold, 0);

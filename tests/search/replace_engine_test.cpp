@@ -101,6 +101,7 @@ TEST(ReplaceTable, SeparatorAndFilesWithoutOne) {
     EXPECT_FALSE(loose.separated);
     EXPECT_TRUE(parseReplaceTable(formatReplaceTable({"a", ""})).separated);
     EXPECT_EQ(splitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(splitLines("a\rb\r\n"), (std::vector<std::string>{"a", "b", ""})) << "a lone CR ends a line too";
     EXPECT_TRUE(splitLines("").empty());
 }
 

@@ -444,15 +444,31 @@ TEST(FileBatchSplit, ByLines) {
     }
 }
 
-TEST(FileBatchSplit, LinesEndingInLfAloneAreLinesToo) {
-    test::TempDir dir;
-    const fs::path file = fileWith(dir, "u.txt", "a\nb\nc\n");
-    FileBatchOptions options;
-    options.split = true;
-    options.splitValue = 2;
-    FileBatchJob(options, {file}).run();
-    EXPECT_EQ(contentOf(dir / "u.txt_[1]_.txt"), "a\nb\n");
-    EXPECT_EQ(contentOf(dir / "u.txt_[2]_.txt"), "c\n");
+// LF, a lone CR and a mix end lines as CR LF does, each part keeping the
+// line breaks it had.
+TEST(FileBatchSplit, LinesEndingInLfOrALoneCrAreLinesToo) {
+    struct Case {
+        std::string text;
+        std::string first;
+        std::string second;
+    };
+    const Case cases[] = {
+        {"a\nb\nc\n", "a\nb\n", "c\n"},
+        {"a\rb\rc\r", "a\rb\r", "c\r"},
+        {"a\rb\r\nc", "a\rb\r\n", "c"},
+        {"a\r\nb\nc\rd", "a\r\nb\n", "c\rd"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const fs::path file = fileWith(dir, "u.txt", c.text);
+        FileBatchOptions options;
+        options.split = true;
+        options.splitValue = 2;
+        FileBatchJob(options, {file}).run();
+        EXPECT_EQ(contentOf(dir / "u.txt_[1]_.txt"), c.first) << testing::PrintToString(c.text);
+        EXPECT_EQ(contentOf(dir / "u.txt_[2]_.txt"), c.second) << testing::PrintToString(c.text);
+        EXPECT_FALSE(fs::exists(dir / "u.txt_[3]_.txt"));
+    }
 }
 
 TEST(FileBatchSplit, BySizeAndByCountInUtf16Units) {

@@ -68,7 +68,9 @@ TEST_F(ArchiveFeatureTest, TheButtonAddsTheDocumentThenUpdatesTheSameEntry) {
     type("!");
     QTest::mouseClick(feature->button(), Qt::LeftButton);
     EXPECT_EQ(feature->archive().count(), 1);
-    EXPECT_EQ(contentOf(body(0)), "hello \xd6\xd0!");
+    // The update goes through the document writer, in the new document's
+    // encoding: UTF-8 without a mark.
+    EXPECT_EQ(contentOf(body(0)), "hello \xe4\xb8\xad!");
     EXPECT_TRUE(w.document().saved());
     EXPECT_EQ(w.document().archiveEntryId(), 1);
     EXPECT_EQ(w.document().path(), body(0));

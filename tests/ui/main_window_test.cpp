@@ -141,6 +141,28 @@ TEST_F(MainWindowTest, LineBreakListConvertsEveryLineEnd) {
     EXPECT_EQ(window.editor().lineBreakKind(), LineBreakKind::Mac) << "new lines follow the chosen kind";
 }
 
+// The list shows the kind an opened file has (the first of a mix) and the
+// label beside it says "混合" for a mix.
+TEST_F(MainWindowTest, TheBottomBarShowsAFilesOwnLineBreaks) {
+    struct Case {
+        const char* bytes;
+        int index;
+        bool mixed;
+    };
+    const Case cases[] = {{"a\nb\n", 1, false}, {"a\r\nb", 0, false}, {"a\rb", 2, false}, {"a\nb\r\nc", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const auto file = home.path() / "breaks.txt";
+        ASSERT_TRUE(writeFileAtomic(file, c.bytes));
+        ASSERT_TRUE(window.document().open(file, 0, OpenOrigin::User));
+        EXPECT_EQ(window.bottomBar().findChildren<QComboBox*>().at(1)->currentIndex(), c.index);
+        bool saysMixed = false;
+        for (const QLabel* label : window.bottomBar().findChildren<QLabel*>())
+            saysMixed = saysMixed || label->text() == QString::fromUtf8("混合");
+        EXPECT_EQ(saysMixed, c.mixed);
+    }
+}
+
 TEST_F(MainWindowTest, EncodingShortcutsAndStatisticsLine) {
     window.document().newDocument();
     key(Qt::Key_F1, Qt::ShiftModifier);
