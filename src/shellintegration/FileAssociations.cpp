@@ -79,8 +79,16 @@ std::string_view FileAssociations::descriptionOf(std::string_view extension) {
 }
 
 std::string FileAssociations::iconOf(std::string_view extension) const {
-    for (std::string_view own : {"qutxt", "TXTlist", "TXTv"})
-        if (equalsLower(extension, own)) return (iconFolder_ / (std::string(own) + ".ico")).string();
+    for (std::string_view own : {"qutxt", "TXTlist", "TXTv"}) {
+        if (!equalsLower(extension, own)) continue;
+        // The file as it is spelt in the folder ("TXTList.ico"); a desktop
+        // entry must never name a picture that is not there.
+        const std::string wanted = std::string(own) + ".ico";
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(iconFolder_, ec))
+            if (equalsLower(entry.path().filename().string(), wanted) && entry.is_regular_file(ec))
+                return entry.path().string();
+    }
     if (equalsLower(extension, "ini")) return "preferences-system";
     return "text-x-generic";
 }

@@ -31,7 +31,8 @@ const std::vector<std::string>& associationExtensions();
 class FileAssociations {
 public:
     // `iconFolder`: where the extensions with icons of their own keep them
-    // (UserData/Skins/ICO, "<ext>.ico"). `runner` runs the cache tools.
+    // (UserData/Skins/ICO/ICO, "<ext>.ico" in any case). `runner` runs the
+    // cache tools.
     FileAssociations(XdgLocations where, std::filesystem::path iconFolder, ToolRunner& runner);
 
     // False, changing nothing, when `program` is no existing file; false

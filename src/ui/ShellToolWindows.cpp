@@ -32,7 +32,7 @@ QString fromUtf8(std::string_view text) {
 
 ShellIntegration::ShellIntegration()
     : where(XdgLocations::fromEnvironment()),
-      associations(where, DataRoot::userPath("Skins\\ICO"), runner),
+      associations(where, DataRoot::userPath("Skins/ICO/ICO"), runner),
       // The types the association tool has added since count at once.
       menus(where, DataRoot::runDirectory() / "quillmere",
             [this](std::string_view extension) { return associations.mimeTypeOf(extension); }) {}

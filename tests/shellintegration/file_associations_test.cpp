@@ -91,7 +91,15 @@ TEST_F(FileAssociationsTest, IconsFollowTheWindowsChoices) {
     EXPECT_EQ(associations.iconOf("ini"), "preferences-system");
     EXPECT_EQ(associations.iconOf("txt"), "text-x-generic");
     EXPECT_EQ(associations.iconOf("log"), "text-x-generic");
-    EXPECT_EQ(associations.iconOf("TXTv"), (rig.dir / "UserData" / "Skins" / "ICO" / "TXTv.ico").string());
+    // No picture in the folder: a theme icon rather than a path to nothing.
+    EXPECT_EQ(associations.iconOf("TXTv"), "text-x-generic");
+    const fs::path icons = rig.dir / "UserData" / "Skins" / "ICO";
+    fs::create_directories(icons);
+    for (const char* name : {"TXTv.ico", "TXTList.ico", "qutxt.ico"}) ASSERT_TRUE(writeFileAtomic(icons / name, "ico"));
+    // The file as it is spelt there, whatever the extension's case.
+    EXPECT_EQ(associations.iconOf("TXTv"), (icons / "TXTv.ico").string());
+    EXPECT_EQ(associations.iconOf("TXTlist"), (icons / "TXTList.ico").string());
+    EXPECT_EQ(associations.iconOf("qutxt"), (icons / "qutxt.ico").string());
     for (const char* extension : {"ini", "txt", "TXTv"}) {
         ASSERT_TRUE(associations.associate(extension, program));
         EXPECT_NE(contentOf(associations.entryPath(extension)).find("Icon=" + associations.iconOf(extension) + "\n"),

@@ -104,6 +104,7 @@ TEST_F(ChromeTest, CommandButtonsAndKeysFollowTheirProviders) {
         {"tool", "运行", FeatureCommand::TemporaryRun, Qt::Key_7},
         {"top", "Zerva", FeatureCommand::Archive, std::nullopt},
         {"top", "知识库", FeatureCommand::Knowledge, std::nullopt},
+        {"top", "Markdown", FeatureCommand::MarkdownPreview, std::nullopt},
         {"left", "Zerva 库", FeatureCommand::Archive, std::nullopt},
         {"left", "帮助", FeatureCommand::Knowledge, std::nullopt},
         {"tool", "搜索", FeatureCommand::Search, Qt::Key_F},

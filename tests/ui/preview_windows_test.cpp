@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -30,6 +32,7 @@
 #include "ui/ContextMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/MarkdownPane.h"
+#include "ui/TopBar.h"
 
 namespace qm {
 namespace {
@@ -246,6 +249,43 @@ TEST_F(MarkdownPaneTest, ShowingThePaneRendersAndHidingStopsTheTimer) {
     window.runCommand(FeatureCommand::MarkdownPreview);
     EXPECT_TRUE(pane().isHidden());
     EXPECT_FALSE(pane().autoRefresh());
+}
+
+// The pane opens from the top bar's button and from the main menu, and
+// closes from its own menu; its browser view is made only when it first
+// opens, so a program that never shows the pane never starts a web engine.
+TEST_F(MarkdownPaneTest, OpensFromTheTopBarAndTheMainMenuAndClosesFromItsMenu) {
+    EXPECT_FALSE(pane().hasView());
+    QToolButton* top = window.topBar().button(QString::fromUtf8("Markdown"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->accessibleName(), QString::fromUtf8("Markdown"));
+    ASSERT_TRUE(top->isEnabled());
+    QAction* menuEntry = nullptr;
+    for (QAction* action : window.topBar().button(QString::fromUtf8("主菜单"))->menu()->actions())
+        if (action->text() == QString::fromUtf8("Markdown 预览")) menuEntry = action;
+    ASSERT_NE(menuEntry, nullptr);
+    const auto closeFromPaneMenu = [&] {
+        std::unique_ptr<QMenu> menu(pane().buildMenu(nullptr));
+        QAction* close = menu->findChild<QAction*>(QStringLiteral("&X 关闭 Markdown 预览"));
+        ASSERT_NE(close, nullptr);
+        close->trigger();
+    };
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"top bar", [&] { top->click(); }},
+        {"main menu", [&] { menuEntry->trigger(); }},
+    };
+    for (const auto& [place, open] : entries) {
+        SCOPED_TRACE(place);
+        ASSERT_TRUE(pane().isHidden());
+        open();
+        EXPECT_TRUE(pane().isVisible());
+        EXPECT_TRUE(pane().hasView());
+        EXPECT_TRUE(pane().autoRefresh());
+        ASSERT_TRUE(waitForRender());
+        closeFromPaneMenu();
+        EXPECT_TRUE(pane().isHidden());
+        EXPECT_FALSE(pane().autoRefresh());
+    }
 }
 
 TEST_F(MarkdownPaneTest, TicksRenderOnlyAfterTheTextChanged) {
