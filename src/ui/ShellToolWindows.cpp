@@ -12,6 +12,7 @@
 #include "base/DataRoot.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -101,6 +102,8 @@ void ContextMenuToolWindow::showAdvanced(bool on) {
     advancedColumn_->setVisible(on);
     adjustSize();
     resize(std::max(model_.width(), sizeHint().width()), height());
+    // Wider with 高级: moved back inside a small screen.
+    placeInsideScreen(*this);
 }
 
 FileAssociationWindow::FileAssociationWindow(ShellIntegration& shell, UserPrompt& prompt, FileDialogPort& files,
