@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -207,6 +208,16 @@ TEST_F(PreviewWindows, StyleWindowAppliesAtOnceAndSavesOnRequest) {
     styles->styles().setCurrentItem(styles->styles().topLevelItem(5));
     ASSERT_NE(styles->selectedStyle(), nullptr);
     EXPECT_EQ(styles->selectedStyle()->nameUtf8, "关键字");
+    // The value on the 前景色 swatch reads against its own colour.
+    auto* swatch = styles->findChild<QPushButton*>(QString::fromUtf8("前景色："));
+    ASSERT_NE(swatch, nullptr);
+    const std::pair<int, const char*> swatches[] = {
+        {0x000000, "#ffffff"}, {0xffffff, "#000000"}, {0x800000, "#ffffff"}};
+    for (const auto& [colour, text] : swatches) {
+        styles->setForeground(colour);
+        EXPECT_TRUE(swatch->styleSheet().contains(QStringLiteral("color: ") + text))
+            << swatch->styleSheet().toStdString();
+    }
     styles->setForeground(0x123456);
     styles->setFontStyleBit(2, true);
     styles->applyChanges();
