@@ -741,8 +741,11 @@ def interface_skin():
         bottom.append("保存按钮%d=%s" % (i + 1, name))
 
     row = ["底部窗口AN按钮高度=24", "底部窗口AN按钮宽度=24"]
-    for i, name in enumerate(states("底部按钮", "对勾", size=20)):
-        row.append("底部窗口AN按钮图片%d=%s" % (i + 1, name))
+    # The face under the captions 重命名 and 压缩成 ZIP: light, so the dark
+    # caption reads on it (normal, hovered, pressed).
+    faces = [("#F4F9F5", "#DCEBE1"), ("#FFFFFF", "#E6F1E9"), ("#DCEBE1", "#C8DDCF")]
+    for i, (upper, lower) in enumerate(faces):
+        row.append("底部窗口AN按钮图片%d=%s" % (i + 1, picture("底部按钮_%d" % (i + 1), skin_strip(upper, lower, 24, 24))))
 
     mini = ["按钮高度=32", "按钮宽度=32"]
     for i, name in enumerate(states("ZervaMINI", "收藏", size=32)):
