@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "base/SystemErrorText.h"
+
 namespace fs = std::filesystem;
 
 namespace qm {
@@ -49,7 +51,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 std::string systemError(const char* what, const fs::path& path) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+    return std::string(what) + " " + path.string() + ": " + systemErrorText(errno);
 }
 
 std::string randomSuffix() {
