@@ -13,6 +13,8 @@
 #include <mutex>
 #include <random>
 
+#include "base/SystemErrorText.h"
+
 namespace fs = std::filesystem;
 
 namespace qm {
@@ -53,7 +55,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 std::string systemError(const char* what, const fs::path& path) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+    return std::string(what) + " " + path.string() + ": " + systemErrorText(errno);
 }
 
 std::string randomSuffix() {

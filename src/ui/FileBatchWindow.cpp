@@ -476,6 +476,8 @@ void FileBatchWindow::dropEvent(QDropEvent* event) {
     std::vector<std::filesystem::path> paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.emplace_back(u8(url.toLocalFile()));
+    // A drag with no local file must not empty the list.
+    if (paths.empty()) return;
     dropPaths(paths);
     event->acceptProposedAction();
 }

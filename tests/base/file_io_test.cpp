@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/FileIO.h"
+#include "base/SystemErrorText.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -263,6 +264,21 @@ TEST(FileIO, AWriteTellsTheStampOfWhatItWrote) {
     ASSERT_TRUE(second);
     EXPECT_NE(second.stamp, first.stamp) << "a new file each time";
     EXPECT_EQ(diskStamp(file), second.stamp);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The system's reasons as the user reads them.
+TEST(SystemErrorText, CommonReasonsAreChineseOthersKeepTheirNumber) {
+    const std::pair<int, const char*> cases[] = {
+        {EACCES, "没有权限"}, {EROFS, "文件系统是只读的"}, {ENOENT, "文件或文件夹不存在"}, {ENOSPC, "磁盘空间不足"}};
+    for (const auto& [errnum, text] : cases) EXPECT_EQ(systemErrorText(errnum), text) << errnum;
+    EXPECT_EQ(systemErrorText(std::make_error_code(std::errc::read_only_file_system)), "文件系统是只读的");
+    EXPECT_EQ(systemErrorText(ENOTSOCK).rfind("系统错误 " + std::to_string(ENOTSOCK), 0), 0u);
 }
 
 }  // namespace

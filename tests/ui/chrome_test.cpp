@@ -108,6 +108,7 @@ TEST_F(ChromeTest, CommandButtonsAndKeysFollowTheirProviders) {
         {"tool", "运行", FeatureCommand::TemporaryRun, Qt::Key_7},
         {"top", "Zerva", FeatureCommand::Archive, std::nullopt},
         {"top", "知识库", FeatureCommand::Knowledge, std::nullopt},
+        {"top", "Markdown", FeatureCommand::MarkdownPreview, std::nullopt},
         {"left", "Zerva 库", FeatureCommand::Archive, std::nullopt},
         {"left", "帮助", FeatureCommand::Knowledge, std::nullopt},
         {"tool", "搜索", FeatureCommand::Search, Qt::Key_F},
@@ -364,6 +365,34 @@ TEST_F(ChromeTest, WindowFitsA1024By600Screen) {
     window->resize(1600, 800);
     QApplication::processEvents();
     EXPECT_EQ(bar.rows(), 1);
+}
+
+// A tool window opens beside the main window, inside the screen, and the
+// next time where the user left it.
+TEST_F(ChromeTest, ToolWindowsOpenBesideTheMainWindowThenWhereTheUserLeftThem) {
+    const QRect area = window->screen()->availableGeometry();
+    window->resize(300, 300);
+    window->move(area.topLeft());
+    QApplication::processEvents();
+    ASSERT_TRUE(window->runCommand(FeatureCommand::FileOperations));
+    QWidget* tool = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window.get() && w->isVisible() && w->parentWidget() == window.get()) tool = w;
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(area.contains(tool->geometry())) << "inside the screen";
+    if (window->frameGeometry().right() + 1 + tool->width() <= area.right() + 1)
+        EXPECT_GE(tool->x(), window->frameGeometry().right() + 1) << "beside, not over, the main window";
+    const QString title = tool->windowTitle();
+    const QPoint left = area.topLeft() + QPoint(40, 30);
+    tool->move(left);
+    tool->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->runCommand(FeatureCommand::FileOperations));
+    QWidget* again = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) again = w;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pos(), left);
 }
 
 TEST_F(ChromeTest, UnboundBuiltinsAreGreyedInTheExtensionLibrary) {
