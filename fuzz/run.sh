@@ -11,6 +11,8 @@ cmake --build build-fuzz -j2 --target fuzz_settings_parse fuzz_ini_parse fuzz_co
 for target in settings_parse ini_parse codec_convert regex_dialect replace_engine settings_repair zip_entry_names document_text colouring_xml tag_relations archive_import txtlist_parse ffmpeg_info mp3_tags appearance_files; do
   corpus="fuzz/corpus-$target"
   mkdir -p "$corpus"
+  # Inputs that once broke a target stay in its corpus.
+  cp -n fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
   [ "$target" = settings_parse ] || [ "$target" = settings_repair ] && cp -n tests/data/settings/*.txt "$corpus"/ 2>/dev/null || true
   [ "$target" = colouring_xml ] && cp -n defaults/UserData/PlugIns/CodeHL/*.xml "$corpus"/ 2>/dev/null || true
   [ "$target" = ffmpeg_info ] && cp -n tests/data/animation/*.txt "$corpus"/ 2>/dev/null || true

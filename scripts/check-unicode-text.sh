@@ -17,15 +17,11 @@ document_text='wholeTextUtf8|selectedTextUtf8|rangeUtf8\(|textUtf8\(\)|[cC]lipbo
 ansi_channel='wholeTextAnsi|selectedTextAnsi|setWholeTextAnsi|replaceSelectionAnsi|\btextAnsi\b|(editor|access)[_A-Za-z]*(\.|->)(wholeText|selectedText|replaceSelection|setText)\('
 
 # Files that are allowed to, each with its reason. Keep this list short.
-allowed=(
-    # Chunks of a large file are still kept as GBK; they are to decode from
-    # the file's own encoding instead.
-    src/largefile/ChunkSet.cpp
-)
+allowed=()
 
 failed=0
 while IFS= read -r -d '' file; do
-    for skip in "${allowed[@]}"; do [[ "$file" == "$skip" ]] && continue 2; done
+    for skip in "${allowed[@]+"${allowed[@]}"}"; do [[ "$file" == "$skip" ]] && continue 2; done
     if hits=$(grep -nE "$to_gbk" "$file" | grep -E "$document_text"); then
         printf '%s: converts document text to GBK:\n%s\n' "$file" "$hits"
         failed=1

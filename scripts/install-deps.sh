@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the editor need.
+# Installs the Debian packages the program, its build and the tests need.
 # Only missing packages are installed, so a prepared machine pays nothing.
+#   scripts/install-deps.sh         everything ./test.sh needs
+#   scripts/install-deps.sh --run   only what building and running the editor needs (./run.sh)
+#   scripts/install-deps.sh --list  print the whole list and install nothing
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake ninja-build ccache pkg-config clang-format git
+# Headers and tools the editor and its Markdown converter are built with.
+build_packages=(
+  build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
-  libpcre2-dev libicu-dev libopencc-dev opencc
+  libpcre2-dev libicu-dev libopencc-dev
   libminizip-dev zlib1g-dev libpugixml-dev libsqlite3-dev
-  libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm qt6-webengine-dev
-  unicode-data python3
+  libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev
+  qt6-multimedia-dev
+)
+# What the running editor uses besides its shared libraries.
+mapfile -t runtime_packages < <(sed 's/#.*//; /^[[:space:]]*$/d; s/[[:space:]]//g' packaging/runtime-depends.txt)
+desktop_packages=(fonts-noto-cjk qt6-translations-l10n ffmpeg)
+# The tests, benchmarks and the tools they compare with.
+test_packages=(
+  git clang-format unicode-data opencc cmark-gfm
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xclip
-  fonts-noto-cjk qt6-translations-l10n
-  qt6-multimedia-dev ffmpeg
-  appstream desktop-file-utils shared-mime-info dpkg-dev file
+  appstream dpkg-dev file
 )
 
+wanted=("${build_packages[@]}" "${runtime_packages[@]}" "${desktop_packages[@]}")
+case "${1:-}" in
+  --run) ;;
+  --list) printf '%s\n' "${wanted[@]}" "${test_packages[@]}"; exit 0 ;;
+  "") wanted+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--run|--list]" >&2; exit 2 ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

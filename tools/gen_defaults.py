@@ -87,6 +87,7 @@ GLYPHS = {
     "收藏": [".##..##.", "########", "########", "########", ".######.", "..####..", "...##...", "........"],
     "播放列表": ["#.######", "........", "#.######", "........", "#.######", "........", "#.######", "........"],
     "动画": ["#.#.#.#.", "########", "#......#", "#......#", "#......#", "#......#", "########", "#.#.#.#."],
+    "压缩文本": ["###.#...", "....##..", "####.#..", "....##..", "###.#...", "....##..", "####.#..", "....##.."],
 }
 
 # Background of each icon, in the order of the 19 offered icons.
@@ -95,7 +96,7 @@ ICON_COLOURS = {
     "终端": "#37474F", "文件夹": "#EF8F00", "文本": "#5D6D7E", "设置": "#546E7A", "时钟": "#6A1B9A",
     "搜索": "#00838F", "下载": "#0277BD", "上传": "#00897B", "音乐": "#AD1457", "图片": "#558B2F",
     "网页": "#283593", "邮件": "#D84315", "计算": "#4E342E", "收藏": "#E53935",
-    "播放列表": "#455A64", "动画": "#3949AB",
+    "播放列表": "#455A64", "动画": "#3949AB", "压缩文本": "#6D4C41",
 }
 
 
@@ -740,8 +741,11 @@ def interface_skin():
         bottom.append("保存按钮%d=%s" % (i + 1, name))
 
     row = ["底部窗口AN按钮高度=24", "底部窗口AN按钮宽度=24"]
-    for i, name in enumerate(states("底部按钮", "对勾", size=20)):
-        row.append("底部窗口AN按钮图片%d=%s" % (i + 1, name))
+    # The face under the captions 重命名 and 压缩成 ZIP: light, so the dark
+    # caption reads on it (normal, hovered, pressed).
+    faces = [("#F4F9F5", "#DCEBE1"), ("#FFFFFF", "#E6F1E9"), ("#DCEBE1", "#C8DDCF")]
+    for i, (upper, lower) in enumerate(faces):
+        row.append("底部窗口AN按钮图片%d=%s" % (i + 1, picture("底部按钮_%d" % (i + 1), skin_strip(upper, lower, 24, 24))))
 
     mini = ["按钮高度=32", "按钮宽度=32"]
     for i, name in enumerate(states("ZervaMINI", "收藏", size=32)):
@@ -910,6 +914,7 @@ def main():
     write_bytes("Skins/色彩方案1.color", b"0,0,0")
     write_bytes("Skins/ICO/ICO/TXTList.ico", icon("播放列表"))
     write_bytes("Skins/ICO/ICO/TXTv.ico", icon("动画"))
+    write_bytes("Skins/ICO/ICO/qutxt.ico", icon("压缩文本"))
     colour_schemes()
     interface_skin()
     wiki()

@@ -2,9 +2,10 @@
 //   1. ChunkSet::load of big_gbk.txt (100 MB of GBK) with chunkSize 128 000:
 //      wall time and the memory it adds at its peak, against the size of
 //      the file (the caller's copy of the bytes is not counted);
-//   2. switching to the first, middle and last chunk, and joined();
-//   3. for scale, `iconv -f GBK -t UTF-16LE` of the same file in the same run
-//      (one of the two whole-file conversions a load makes).
+//   2. switching to the first, middle and last chunk, and joined() encoded
+//      back to GBK as a save does;
+//   3. for scale, `iconv -f GBK -t UTF-8` of the same file in the same run
+//      (the one whole-file conversion a load makes).
 //
 //   chunks_bench <perf-data folder>
 
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "base/FileIO.h"
+#include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
 #include "editor/TimeTree.h"
 #include "largefile/ChunkSet.h"
@@ -105,14 +107,14 @@ int main(int argc, char** argv) {
         std::printf("switchTo(%d)          %8.1f ms\n", a, msSince(start));
     }
     start = Clock::now();
-    const std::string joined = chunks.joined();
-    std::printf("joined()              %8.0f ms  %s\n", msSince(start),
+    const std::string joined = TextCodec::encodeReplacing(chunks.joined(), TextEncoding::Ansi, 936).bytes;
+    std::printf("joined() to GBK       %8.0f ms  %s\n", msSince(start),
                 joined == bytes ? "(equals the file)" : "(DIFFERS from the file)");
 
     // 3. the reference conversion
-    const double iconvSeconds = bench::timeCommand({"iconv", "-f", "GBK", "-t", "UTF-16LE"}, file, "/dev/null");
+    const double iconvSeconds = bench::timeCommand({"iconv", "-f", "GBK", "-t", "UTF-8"}, file, "/dev/null");
     if (iconvSeconds > 0)
-        std::printf("iconv GBK->UTF-16LE   %8.0f ms  (load / iconv = %.2f)\n", iconvSeconds * 1000.0,
+        std::printf("iconv GBK->UTF-8      %8.0f ms  (load / iconv = %.2f)\n", iconvSeconds * 1000.0,
                     best / (iconvSeconds * 1000.0));
     return 0;
 }

@@ -127,6 +127,8 @@ public:
         const auto start = std::chrono::steady_clock::now();
         const double cpu = cpuSeconds();
         window_.startList();
+        // The scan runs off the window's thread; the replace-all ends back here.
+        while (window_.scan().running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const std::pair<double, double> spent{bench::secondsSince(start), cpuSeconds() - cpu};
         result = std::string(access_.wholeTextUtf8());
         steps_ = tree_.slot(tree_.position()).text.equals(result);

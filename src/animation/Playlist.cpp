@@ -158,12 +158,34 @@ bool packagePlaylist(Playlist playlist, const std::filesystem::path& source, con
     return writePlaylistFile(folder / "0.TXTlist", playlist);
 }
 
+namespace {
+
+// What the user reads when a TXTv cannot be unpacked: the ZIP layer's
+// reason, which is for logs, told in Chinese.
+std::string unpackProblem(const std::filesystem::path& txtv, const ZipResult& result) {
+    constexpr std::string_view kOutside = "entry outside the target folder refused: ";
+    std::string text = "无法载入 TXTv 动画文件 " + txtv.filename().string() + "：";
+    if (result.error.starts_with(kOutside))
+        return text + "其中的条目 " + result.error.substr(kOutside.size()) + " 指向目标文件夹以外，已拒绝解压。";
+    if (result.limitExceeded) return text + "解压后的内容过大，已拒绝解压。";
+    if (result.error.starts_with("not a ZIP archive")) return text + "不是有效的 ZIP 压缩包。";
+    if (result.error.starts_with("cannot write") || result.error.starts_with("cannot create"))
+        return text + "无法写入临时文件夹。";
+    return text + "文件已损坏，无法解压。";
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> openPackagedAnimation(const std::filesystem::path& txtv,
                                                            const std::filesystem::path& folder, std::string* error) {
-    ZipResult extracted = ZipArchive::extractAll(txtv, folder);
+    // One entry per frame: three hours of a 25-frame video is 270,000
+    // frames, far past what a document archive may hold.
+    ZipLimits limits;
+    limits.maxEntries = 300000;
+    ZipResult extracted = ZipArchive::extractAll(txtv, folder, limits);
     std::error_code ec;
     if (!extracted.ok) {
-        if (error) *error = extracted.error;
+        if (error) *error = unpackProblem(txtv, extracted);
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             std::filesystem::remove_all(entry.path(), ec);
         return std::nullopt;

@@ -220,7 +220,11 @@ VideoPipeline::Step VideoPipeline::poll() {
                 // ffmpeg may still be writing the last image.
                 process_.wait();
                 countFrames();
-                startTexts();
+                // The pictures are what "转换为图片" was asked for: kept, with no text step.
+                if (job_.goal == Goal::Images)
+                    step_ = Step::Done;
+                else
+                    startTexts();
             }
             break;
         }
@@ -260,6 +264,7 @@ int VideoPipeline::stepNumber() const {
 
 long long VideoPipeline::done() const {
     if (step_ == Step::Frames) return framesFound_;
+    if (step_ == Step::Done && job_.goal == Goal::Images) return framesFound_;
     if (step_ == Step::Texts || step_ == Step::Done) return batch_.written();
     return 0;
 }

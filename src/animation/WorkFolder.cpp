@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/SystemErrorText.h"
+
 namespace qm::animation {
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 // A folder of ours, 0700; created when missing.
 bool ownFolder(const std::filesystem::path& folder, std::string& error) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = folder.string() + ": " + std::strerror(errno);
+        error = folder.string() + ": " + systemErrorText(errno);
         return false;
     }
     struct stat info {};
@@ -24,7 +26,7 @@ bool ownFolder(const std::filesystem::path& folder, std::string& error) {
         return false;
     }
     if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) {
-        error = folder.string() + ": " + std::strerror(errno);
+        error = folder.string() + ": " + systemErrorText(errno);
         return false;
     }
     return true;
@@ -52,11 +54,11 @@ WorkFolderResult freshWorkFolder(const std::string& name) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     if (ec) {
-        result.error = folder.string() + ": " + ec.message();
+        result.error = folder.string() + ": " + systemErrorText(ec);
         return result;
     }
     if (!std::filesystem::create_directories(folder, ec) && ec) {
-        result.error = folder.string() + ": " + ec.message();
+        result.error = folder.string() + ": " + systemErrorText(ec);
         return result;
     }
     result.path = folder;

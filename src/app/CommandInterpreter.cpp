@@ -8,6 +8,7 @@
 #include "app/StreamedConversion.h"
 #include "base/AnsiText.h"
 #include "base/FileIO.h"
+#include "base/MemoryBudget.h"
 #include "codec/TextCodec.h"
 #include "settings/HabitStore.h"
 #include "settings/SettingsStore.h"
@@ -154,6 +155,19 @@ int CommandInterpreter::runFileVerb(const ParsedCommand& command) {
             if (command.exitAfter) endRequested_ = true;
             return outcome == StreamedOutcome::Written ? kDone : kWriteFailed;
         }
+    }
+
+    // Every other verb holds the file whole, several times over (its bytes,
+    // its text, the transformed text, the result: "tosi" needs over four
+    // times the file): a file past that share of the memory is refused
+    // before it is read, instead of ending the run in std::bad_alloc.
+    if (exists) {
+        constexpr unsigned kWholeFileCopies = 5;
+        const std::uint64_t size = fs::file_size(file, ec);
+        const std::uint64_t limit = largestWholeFile(kWholeFileCopies);
+        if (!ec && size > limit)
+            return failed(file.string() + " 太大（" + sizeText(size) + "），此命令只处理不超过 " + sizeText(limit) +
+                          " 的文件（本机内存的五分之一），未做改动");
     }
 
     std::string bytes;

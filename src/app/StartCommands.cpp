@@ -53,9 +53,17 @@ DisplayNeed displayNeededFor(const std::vector<std::string>& commandsUtf8) {
 }
 
 std::optional<std::filesystem::path> firstActivationFile(const std::vector<std::string>& argumentsUtf8) {
-    if (argumentsUtf8.empty()) return std::nullopt;
+    if (argumentsUtf8.empty() || argumentsUtf8.front().empty()) return std::nullopt;
     std::filesystem::path file(argumentsUtf8.front());
-    if (!file.is_absolute()) return std::nullopt;
+    if (!file.is_absolute()) {
+        // A relative name is a file unless it reads as a command ("copy:a.txt",
+        // "exit"); it is taken from the folder the program was started in,
+        // as the verbs take theirs.
+        if (parseCommand(argumentsUtf8.front()).kind != ParsedCommand::Kind::NotCommand) return std::nullopt;
+        std::error_code ec;
+        file = std::filesystem::absolute(file, ec);
+        if (ec) return std::nullopt;
+    }
     return file.lexically_normal();
 }
 

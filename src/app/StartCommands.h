@@ -29,7 +29,8 @@ std::vector<std::string> startCommands(const std::vector<std::string>& arguments
 DisplayNeed displayNeededFor(const std::vector<std::string>& commandsUtf8);
 
 // The file the first argument names, opened at the window's first
-// activation: an absolute path (the stand-in for a drive-letter path).
+// activation: an absolute path (the stand-in for a drive-letter path), or
+// a relative one that is no command, from the current working folder.
 std::optional<std::filesystem::path> firstActivationFile(const std::vector<std::string>& argumentsUtf8);
 
 struct StartRun {

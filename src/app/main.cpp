@@ -27,6 +27,7 @@
 #include "app/WindowCommands.h"
 #include "backup/LiveBackup.h"
 #include "base/DataRoot.h"
+#include "base/FileIO.h"
 #include "base/HeadlessPrompt.h"
 #include "codec/TextCodec.h"
 #include "defaults/FirstRun.h"
@@ -138,13 +139,16 @@ int runWindowed(int argc, char** argv, SettingsStore& settings, bool settingsFil
         window.updateNotice().fetch(QString::fromStdString(ansiToUtf8(UpdateCheck::address(habits))),
                                     &UpdateCheck::announcesNewVersion);
     });
+    // The next live backup overwrites the restored text, and the user may
+    // still discard it or open a file over it: it is kept as a dated copy
+    // first, whatever follows.
+    std::optional<std::filesystem::path> kept;
+    if (restored) kept = LiveBackup::keepDatedCopy(LiveBackup::defaultPath(), DataRoot::userData(), std::time(nullptr));
     if (auto file = firstActivationFile(arguments)) {
-        // The file would replace the restored text and the next live backup
-        // would overwrite it: the restored text is kept first, and the user
-        // told where. If it cannot be kept, the file is not opened over it.
-        std::optional<std::filesystem::path> kept;
-        if (restored)
-            kept = LiveBackup::keepDatedCopy(LiveBackup::defaultPath(), DataRoot::userData(), std::time(nullptr));
+        // The file replaces the restored text without the question, the
+        // user being told where it was kept. If it cannot be kept, the file
+        // is not opened over it.
+        if (restored && kept) window.document().markSaved();
         if (!restored || kept) window.openAtFirstActivation(*file);
         if (restored) {
             const std::string text =
@@ -182,6 +186,10 @@ int main(int argc, char** argv) {
 
     // A missing UserData is created from the default data the program carries.
     const bool firstRun = qm::runFirstRunSetup(qm::DataRoot::root()).firstRun;
+    // Every write notes its temporary file here while it runs; what killed
+    // writes left anywhere is settled now, once their writer is gone.
+    qm::setWriteJournal(qm::DataRoot::userPath("写入记录"));
+    qm::sweepInterruptedWrites();
 
     qm::SettingsStore& settings = qm::SettingsStore::global();
     settings.setInteger(qm::SettingKey::TimeTreeSize, 10);

@@ -1,7 +1,15 @@
 #include "archive/ArchiveBackup.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <limits>
+#include <set>
+
+#include "archive/ArchiveFiles.h"
+#include "archive/ArchiveRecovery.h"
 #include "archive/TextArchive.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -30,7 +38,8 @@ bool isDatabaseFile(const fs::path& relative) {
 // The archive folder's files below `work`: bodies and small files linked
 // (nothing is copied byte by byte when both folders share a file system),
 // copied through the atomic writer otherwise. The database is left out; it
-// is copied consistently by SQLite.
+// is copied consistently by SQLite. A symbolic link is never followed: a
+// link in box/ to a file of the system would put that file in the backup.
 bool mirrorFolder(const fs::path& from, const fs::path& work) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
@@ -38,18 +47,27 @@ bool mirrorFolder(const fs::path& from, const fs::path& work) {
         const fs::path relative = it->path().lexically_relative(from);
         if (isDatabaseFile(relative)) continue;
         const fs::path target = work / relative;
-        if (it->is_directory(ec)) {
+        const fs::file_type type = it->symlink_status(ec).type();
+        if (ec) return false;
+        if (type == fs::file_type::directory) {
             fs::create_directories(target, ec);
             if (ec) return false;
             continue;
         }
-        if (!it->is_regular_file(ec)) continue;  // links and devices stay out of a backup
+        if (type != fs::file_type::regular) continue;  // links and devices stay out of a backup
         fs::create_hard_link(it->path(), target, ec);
-        if (!ec) continue;
-        std::string bytes;
-        if (!readFile(it->path(), bytes) || !writeFileAtomic(target, bytes, WriteOptions{.followSymlink = false}).ok)
-            return false;
+        if (!ec) {
+            // link(2) does not follow a link either: a file replaced by a
+            // link since it was listed gives a link here, which goes.
+            struct stat st {};
+            if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) fs::remove(target, ec);
+            ec.clear();
+            continue;
+        }
         ec.clear();
+        std::string bytes;
+        if (!readPlainInside(from, it->path(), bytes)) continue;  // became a link meanwhile
+        if (!writeFileAtomic(target, bytes, WriteOptions{.followSymlink = false}).ok) return false;
     }
     return !ec;
 }
@@ -77,8 +95,15 @@ std::string ArchiveBackup::withThousands(long long value) {
     return value < 0 ? "-" + digits : digits;
 }
 
+ZipLimits ArchiveBackup::backupLimits() {
+    ZipLimits limits;
+    limits.maxRatio = std::numeric_limits<std::uint64_t>::max();
+    return limits;
+}
+
 fs::path ArchiveBackup::defaultBackupPath() const {
-    const fs::path folder = programFolder_ / A("备份");
+    // Folder names on this system are UTF-8, never program text.
+    const fs::path folder = programFolder_ / "备份";
     std::error_code ec;
     fs::create_directories(folder, ec);
     return folder / (ansiToUtf8(A("Zerva备份_") + archiveDateTimeText(archive_.now())) + ".zip");
@@ -92,24 +117,84 @@ ArchiveBackup::Outcome ArchiveBackup::runBackup(const fs::path& target, const Ba
     archive_.chooseFolder();
     const fs::path folder = archive_.folder();
     const fs::path work = programFolder_ / "temp_zip";
+    // The new backup is written and read back under a name of its own, and
+    // takes the target's name (replacing an older backup there) only when
+    // it restores.
+    const fs::path checking = target.parent_path() / ("." + target.filename().string() + ".qmcheck");
     std::error_code ec;
     fs::remove_all(work, ec);
     fs::create_directories(work, ec);
     ZipResult packed;
-    const bool copied = !ec && mirrorFolder(folder, work) &&
-                        (!fs::exists(folder / "ZervaBase.dat", ec) || archive_.copyDatabaseTo(work / "ZervaBase.dat"));
-    if (copied) packed = ZipArchive::compressFolder(work, target, zipProgress(progress));
+    const bool hasDatabase = fs::exists(folder / "ZervaBase.dat", ec);
+    const bool copied =
+        !ec && mirrorFolder(folder, work) && (!hasDatabase || archive_.copyDatabaseTo(work / "ZervaBase.dat"));
+    std::set<std::string> names;
+    if (copied) {
+        packed = ZipArchive::compressFolder(work, checking, zipProgress(progress));
+        for (const fs::path& file : packed.files) names.insert(file.lexically_relative(work).generic_string());
+    }
     fs::remove_all(work, ec);
     Outcome outcome;
     if (packed.cancelled) {
         outcome.status = Status::Cancelled;
         return outcome;
     }
-    const auto size = packed.ok ? fs::file_size(target, ec) : 0;
-    if (!packed.ok || ec) return outcome;
+    if (!packed.ok) {
+        fs::remove(checking, ec);
+        return outcome;
+    }
+
+    // Read back as a restore reads it: every entry within the limits, the
+    // same files, and a database that passes the restore's checks.
+    fs::create_directories(work, ec);
+    const ZipResult back = ZipArchive::extractAll(checking, work, backupLimits());
+    bool good = back.ok && std::set<std::string>(back.names.begin(), back.names.end()) == names;
+    if (good && hasDatabase) {
+        outcome.database = checkArchiveDatabase(work / "ZervaBase.dat", limits_);
+        good = outcome.database == DatabaseState::Good;
+    }
+    fs::remove_all(work, ec);
+    if (!good) {
+        fs::remove(checking, ec);
+        outcome.problem = Problem::Unverified;
+        return outcome;
+    }
+    fs::rename(checking, target, ec);
+    if (ec) {
+        fs::remove(checking, ec);
+        return outcome;
+    }
+    const auto size = fs::file_size(target, ec);
+    if (ec) return outcome;
     outcome.status = Status::Done;
     outcome.bytes = static_cast<long long>(size);
     return outcome;
+}
+
+std::string ArchiveBackup::problemText(const Outcome& outcome) const {
+    switch (outcome.problem) {
+        case Problem::NoDatabase:
+            return A("\r\n备份中没有数据表 ZervaBase.dat");
+        case Problem::Unverified:
+            return A("\r\n写出的备份没有通过读回检查，没有保存");
+        case Problem::Busy:
+            return A("\r\n另一个还原正在进行");
+        case Problem::Leftover:
+            return A("\r\n上次中断的还原留下了文件夹，而当前的库无法打开，请先检查：\r\n") + ansiPath(outcome.leftover);
+        case Problem::Database:
+            switch (outcome.database) {
+                case DatabaseState::Foreign:
+                    return A("\r\n其中的 ZervaBase.dat 不是Zerva库的数据表");
+                case DatabaseState::Damaged:
+                    return A("\r\n其中的 ZervaBase.dat 已损坏");
+                case DatabaseState::TooLarge:
+                    return A("\r\n其中的数据表超出了可以读取的范围（条目太多、条目太大或读取太久）");
+                default:
+                    return {};
+            }
+        default:
+            return {};
+    }
 }
 
 bool ArchiveBackup::reportBackup(const fs::path& target, const Outcome& outcome) {
@@ -118,7 +203,8 @@ bool ArchiveBackup::reportBackup(const fs::path& target, const Outcome& outcome)
         return false;
     }
     if (outcome.status != Status::Done) {
-        prompt_.message(A("备份到：") + ansiPath(target) + A("时出错！"), A("备份失败"), MessageIcon::Critical);
+        prompt_.message(A("备份到：") + ansiPath(target) + A("时出错！") + problemText(outcome), A("备份失败"),
+                        MessageIcon::Critical);
         return false;
     }
     const long long bytes = outcome.bytes;
@@ -147,34 +233,71 @@ bool ArchiveBackup::confirmRestore() {
 
 ArchiveBackup::Outcome ArchiveBackup::runRestore(const fs::path& backupFile, const BackupProgress& progress) {
     archive_.chooseFolder();
-    const fs::path folder = archive_.folder();
-    const fs::path fresh = folder.parent_path() / (folder.filename().string() + ".restoring");
-    const fs::path old = folder.parent_path() / (folder.filename().string() + ".replaced");
-    std::error_code ec;
-    fs::remove_all(fresh, ec);
+    const RestorePaths p(archive_.folder());
     Outcome outcome;
+    RestoreLock lock(p.lock);
+    if (!lock.held()) {
+        outcome.problem = Problem::Busy;
+        return outcome;
+    }
+    // What an earlier restore left is finished or tidied first; a copy
+    // beside a folder that does not open stays, and so the restore stops.
+    recoverHoldingLock(p);
+    std::error_code ec;
+    for (const fs::path& left : {p.fresh, p.old}) {
+        if (fs::exists(fs::symlink_status(left, ec))) {
+            outcome.problem = Problem::Leftover;
+            outcome.leftover = left;
+            return outcome;
+        }
+    }
     auto stop = [&](Status status) {
-        fs::remove_all(fresh, ec);
+        fs::remove_all(p.fresh, ec);
         outcome.status = status;
         return outcome;
     };
-    const ZipResult extracted = ZipArchive::extractAll(backupFile, fresh, {}, zipProgress(progress));
+    const ZipResult extracted = ZipArchive::extractAll(backupFile, p.fresh, backupLimits(), zipProgress(progress));
     if (extracted.cancelled) return stop(Status::Cancelled);
-    if (!extracted.ok || !TextArchive::readEntries(fresh / "ZervaBase.dat")) return stop(Status::Failed);
-
-    // The old folder goes aside, the new one into its place; only then is
-    // the old one removed, so no failure leaves the archive without a folder.
-    archive_.close();
-    fs::remove_all(old, ec);
-    fs::rename(folder, old, ec);
-    if (ec) return stop(Status::Failed);
-    fs::rename(fresh, folder, ec);
-    if (ec) {
-        std::error_code back;
-        fs::rename(old, folder, back);
+    if (!extracted.ok) {
+        outcome.problem = Problem::NotReadable;
         return stop(Status::Failed);
     }
-    fs::remove_all(old, ec);
+    outcome.database = checkArchiveDatabase(p.fresh / "ZervaBase.dat", limits_);
+    if (outcome.database != DatabaseState::Good) {
+        outcome.problem = outcome.database == DatabaseState::Missing ? Problem::NoDatabase : Problem::Database;
+        return stop(Status::Failed);
+    }
+
+    // From the marker on, a killed program finishes the swap at its next
+    // start. The old folder goes aside, the new one into its place; the old
+    // one is removed only once the new one opens.
+    if (!writeFileAtomic(p.marker, "restore", WriteOptions{.followSymlink = false}).ok) return stop(Status::Failed);
+    fault("marker");
+    archive_.close();
+    const bool hadFolder = fs::exists(fs::symlink_status(p.folder, ec));
+    if (hadFolder) {
+        fs::rename(p.folder, p.old, ec);
+        if (ec) {
+            fs::remove(p.marker, ec);
+            return stop(Status::Failed);
+        }
+    }
+    fault("aside");
+    fs::rename(p.fresh, p.folder, ec);
+    if (ec) {
+        std::error_code back;
+        if (hadFolder) fs::rename(p.old, p.folder, back);
+        if (!back) fs::remove(p.marker, back);
+        return stop(Status::Failed);
+    }
+    fault("swapped");
+    if (!archiveFolderOpens(p.folder)) {
+        // Checked above, so only a failing disk gets here: back to the old.
+        recoverHoldingLock(p);
+        return outcome;
+    }
+    fs::remove_all(p.old, ec);
+    fs::remove(p.marker, ec);
     outcome.status = Status::Done;
     return outcome;
 }
@@ -182,7 +305,8 @@ ArchiveBackup::Outcome ArchiveBackup::runRestore(const fs::path& backupFile, con
 bool ArchiveBackup::reportRestore(const fs::path& backupFile, const Outcome& outcome) {
     if (outcome.status == Status::Cancelled) tellAbandoned(prompt_);
     if (outcome.status == Status::Failed)
-        prompt_.message(A("还原失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，当前的库没有改动"),
+        prompt_.message(A("还原失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，当前的库没有改动") +
+                            problemText(outcome),
                         A("还原失败"), MessageIcon::Critical);
     return outcome.status == Status::Done;
 }
@@ -197,13 +321,21 @@ ArchiveBackup::Outcome ArchiveBackup::runImport(const fs::path& backupFile, cons
     std::error_code ec;
     fs::remove_all(temp, ec);
     fs::create_directories(work, ec);
-    std::optional<std::vector<ArchiveEntry>> entries;
-    if (ZipArchive::extractAll(backupFile, work).ok) entries = TextArchive::readEntries(work / "ZervaBase.dat");
     Outcome outcome;
-    if (!entries) {
+    ArchiveEntries read;
+    if (ZipArchive::extractAll(backupFile, work, backupLimits()).ok) {
+        read = readArchiveEntries(work / "ZervaBase.dat", limits_);
+        outcome.database = read.state;
+        if (read.state != DatabaseState::Good)
+            outcome.problem = read.state == DatabaseState::Missing ? Problem::NoDatabase : Problem::Database;
+    } else {
+        outcome.problem = Problem::NotReadable;
+    }
+    if (outcome.problem != Problem::None) {
         fs::remove_all(temp, ec);
         return outcome;
     }
+    const std::vector<ArchiveEntry>* entries = &read.entries;
     const auto total = static_cast<long long>(entries->size());
     long long done = 0;
     if (progress) progress(0, total);
@@ -211,7 +343,7 @@ ArchiveBackup::Outcome ArchiveBackup::runImport(const fs::path& backupFile, cons
     for (const ArchiveEntry& e : *entries) {
         std::string body;
         // The backup's 路径 is read like every stored path: never outside its folder.
-        readFile(work / DataRoot::nativeRelative(ansiToUtf8(e.path)), body);
+        readPlainInside(work, work / DataRoot::nativeRelative(ansiToUtf8(e.path)), body);
         if (archive_.addEntry(e.name, e.colour, e.stars, body, e.tags, e.time) > 0) ++outcome.added;
         if (progress) progress(++done, total);  // a stop is not honoured: see BackupProgress
     }
@@ -222,7 +354,8 @@ ArchiveBackup::Outcome ArchiveBackup::runImport(const fs::path& backupFile, cons
 
 int ArchiveBackup::reportImport(const fs::path& backupFile, const Outcome& outcome) {
     if (outcome.added < 0)
-        prompt_.message(A("导入失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，没有加入条目"),
+        prompt_.message(A("导入失败：") + ansiPath(backupFile) + A("\r\n不是可以读取的Zerva库备份，没有加入条目") +
+                            problemText(outcome),
                         A("导入失败"), MessageIcon::Critical);
     return outcome.added;
 }

@@ -3,10 +3,16 @@
 //
 // A backup is a ZIP of the archive folder with the database copied through
 // SQLite (consistent while this or another copy of the program has it
-// open). A restore can never lose the archive: the backup is extracted
-// beside the archive folder and checked first, and the folders are then
-// swapped by renames, the old one removed only after the swap. An import
-// adds a backup's entries with new IDs in the backup's table order.
+// open). Symbolic links inside the folder are left out, never followed. A
+// new backup is read back with the same checks a restore makes before it
+// takes the target's name, so every backup reported good restores.
+//
+// A restore can never lose the archive: the backup is extracted beside the
+// archive folder and its database checked first (schema, pages, caps), and
+// the folders are then swapped by renames under a marker that lets the next
+// start finish an interrupted swap (ArchiveRecovery.h); the old folder is
+// removed only once the new one opens. An import adds a backup's entries
+// with new IDs in the backup's table order, after the same checks.
 //
 // Each operation is a work step, which tells the user nothing and may run
 // off the window thread while nothing else uses the archive object, and a
@@ -15,6 +21,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "archive/ArchiveDatabase.h"
+#include "base/ZipArchive.h"
 
 namespace qm {
 
@@ -33,11 +43,23 @@ using BackupProgress = std::function<bool(long long done, long long total)>;
 class ArchiveBackup {
 public:
     enum class Status { Done, Failed, Cancelled };
+    // Why a backup, restore or import failed, for the message.
+    enum class Problem { None, NotReadable, NoDatabase, Database, Unverified, Busy, Leftover };
     struct Outcome {
         Status status = Status::Failed;
         long long bytes = 0;  // size of the backup written
         int added = -1;       // entries imported, -1 for a file that is not a readable backup
+        Problem problem = Problem::None;
+        DatabaseState database = DatabaseState::Good;  // with Problem::Database
+        std::filesystem::path leftover;                // with Problem::Leftover
     };
+
+    // What a backup may expand to when restored or imported. The program's
+    // own backups of repetitive texts compress far better than documents
+    // may (a line of "=" repeated packs about 1:300), so there is no ratio
+    // here: what comes out is counted and capped in total, which is what
+    // stops a bomb.
+    static ZipLimits backupLimits();
 
     ArchiveBackup(TextArchive& archive, std::filesystem::path programFolder, UserPrompt& prompt);
 
@@ -63,10 +85,22 @@ public:
     // "1,234,567" (program text).
     static std::string withThousands(long long value);
 
+    // Called at the named steps of a restore ("marker", "aside", "swapped")
+    // so that tests can end the process exactly there.
+    void setFaultHook(std::function<void(std::string_view step)> hook) { faultHook_ = std::move(hook); }
+    // Caps for the databases of backups (tests make them small).
+    void setDatabaseLimits(const DatabaseLimits& limits) { limits_ = limits; }
+
 private:
     TextArchive& archive_;
     std::filesystem::path programFolder_;
     UserPrompt& prompt_;
+    std::function<void(std::string_view)> faultHook_;
+    DatabaseLimits limits_;
+    void fault(std::string_view step) const {
+        if (faultHook_) faultHook_(step);
+    }
+    std::string problemText(const Outcome& outcome) const;
 };
 
 }  // namespace qm

@@ -63,12 +63,10 @@ bool ArchiveEntryForm::load(TextArchive& archive, int entryId) {
     stars = std::to_string(e->stars);
     colour = e->colour;
     time = archiveDateTimeText(e->time);
-    const fs::path body = archive.bodyPath(entryId);
-    std::error_code ec;
-    const auto bytes = fs::file_size(body, ec);
-    sizeText = (ec ? std::string("-1") : ArchiveBackup::withThousands(static_cast<long long>(bytes))) + A(" 字节");
     std::string text;
-    if (!ec) readFile(body, text);
+    const bool read = archive.readBody(entryId, text);
+    sizeText =
+        (read ? ArchiveBackup::withThousands(static_cast<long long>(text.size())) : std::string("-1")) + A(" 字节");
     lengthText = std::to_string(ScriptStringHelpers::length(text)) + A(" 个字");
     return true;
 }

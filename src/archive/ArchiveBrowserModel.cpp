@@ -153,7 +153,7 @@ std::string ArchiveBrowserModel::entryText(int id, int which) {
             if (!archive_.entry(id)) return {};
             // The body in its own encoding (a mark, or UTF-8 by content), as it opens.
             std::string body;
-            readFile(archive_.bodyPath(id), body);
+            archive_.readBody(id, body);
             return TextCodec::decode(body, TextCodec::detect(body), kDefaultAnsiCodePage).utf8;
         }
         case 3:

@@ -50,21 +50,26 @@ void ArchiveSavePanelModel::chooseTag(std::string_view item) {
     tags = tagsWhenOpened_ + "|" + std::string(item);
 }
 
-void ArchiveSavePanelModel::fillFromEntry(TextArchive& archive, int id) {
-    name = archive.readField(id, A("文件名"));
-    stars = archive.readField(id, A("星级"));
-    tags = archive.readField(id, A("标签"));
+bool ArchiveSavePanelModel::fillFromEntry(TextArchive& archive, int id) {
+    if (id < 0 || archive.folderSwitched()) return false;
+    std::optional<ArchiveEntry> e = archive.entry(id);
+    if (!e) return false;
+    name = e->name;
+    stars = std::to_string(e->stars);
+    tags = e->tags;
+    return true;
 }
 
 void ArchiveSavePanelModel::fillOnCreate(TextArchive& archive, const ArchiveDocumentPort& document) {
-    if (document.entryId() >= 0) return fillFromEntry(archive, document.entryId());
+    if (fillFromEntry(archive, document.entryId())) return;
     name = document.name();
+    if (document.entryId() >= 0) return;
     stars.clear();
     tags.clear();
 }
 
 void ArchiveSavePanelModel::fillOnShow(TextArchive& archive, const ArchiveDocumentPort& document) {
-    if (document.entryId() >= 0) return fillFromEntry(archive, document.entryId());
+    if (fillFromEntry(archive, document.entryId())) return;
     if (name.empty()) name = document.name();
 }
 
@@ -108,7 +113,15 @@ std::string ArchiveSaver::entryTitle(std::string_view name, int id) {
 int ArchiveSaver::add(ArchiveDocumentPort& document, const ArchiveSavePanelModel& panel) {
     if (!archiveOpened_) archiveOpened_ = archive_.open();
     const int id = archive_.addEntry(panel.name, 0, panel.starsValue(), document.newEntryBody(), panel.tags, clock_());
-    if (id < 0) prompt_.message(A("加入Zerva库失败！"), A("错误"), MessageIcon::Critical);
+    if (id < 0) {
+        // A damaged or foreign database says so, with the way out.
+        const std::string why = archive_.openProblemText();
+        prompt_.message(
+            A("加入Zerva库失败！") +
+                (why.empty() ? std::string()
+                             : "\r\n" + why + A("\r\n可以在Zerva库窗口的“备份\\还原\\导入”中还原一个备份。")),
+            A("错误"), MessageIcon::Critical);
+    }
     return id;
 }
 
@@ -133,6 +146,26 @@ ArchiveSaver::Result ArchiveSaver::save(ArchiveDocumentPort& document, ArchiveSa
     int id = document.entryId();
     std::optional<ArchiveEntry> existing;
     if (id >= 0) existing = archive_.entry(id);
+    if (existing && (document.entryStamp() == 0 || archive_.entryStamp(id) != document.entryStamp())) {
+        // The number is the same, the entry is not: a restore, an import or
+        // another copy of the program gave it to another text.
+        if (prompt_.confirm(A("Zerva库中ID为") + std::to_string(id) +
+                                A("的条目已经不是这个文档打开时的条目（库可能已还原或被改动），保存会覆盖另一个条目。"
+                                  "\r\n确定：作为新条目加入库；取消：不保存"),
+                            ConfirmLayout::OkCancel, A("保存提醒：条目已更换")) == ConfirmResult::Cancel)
+            return Result::Cancelled;
+        document.setEntryId(-1);
+        existing.reset();
+        id = -1;
+    }
+    if (existing && !archive_.bodyIsPlain(id, true)) {
+        // The body's place holds a link (or is reached through one): the
+        // save would write wherever it points.
+        prompt_.message(A("保存到Zerva库失败！\r\n条目的正文文件不是Zerva库文件夹中的普通文件：\r\n") +
+                            utf8ToAnsi(archive_.bodyPath(id).string()),
+                        A("错误"), MessageIcon::Critical);
+        return Result::Failed;
+    }
     if (!existing) {
         // An entry deleted meanwhile (in the browser, or by another copy of
         // the program) is added anew; its body never lands in the folder.
@@ -154,6 +187,7 @@ ArchiveSaver::Result ArchiveSaver::save(ArchiveDocumentPort& document, ArchiveSa
     std::string title = entryTitle(panel.name, id);
     if (result == Result::ReAdded) title += A(" 原条目已删除，已作为新条目加入");
     document.link(id, panel.name, title);
+    document.setEntryStamp(archive_.entryStamp(id));
     settings_.setText(SettingKey::ArchiveRecentTags,
                       mergeRecentTags(settings_.text(SettingKey::ArchiveRecentTags), panel.tags));
     settings_.save();
@@ -166,8 +200,9 @@ ArchiveOpenRequest ArchiveOpenRequest::forEntry(TextArchive& archive, int id) {
     ArchiveOpenRequest request;
     std::optional<ArchiveEntry> found = archive.entry(id);
     archive.clearFolderSwitched();
-    if (!found) return request;
+    if (!found || !archive.bodyIsPlain(id)) return request;
     request.path = archive.bodyPath(id);
+    request.stamp = archive.entryStamp(id);
     request.entry.name = found->name;
     request.entry.colour = found->colour;
     request.entry.stars = found->stars;
@@ -193,6 +228,7 @@ bool takeOpenRequest(ArchiveOpenRequest& pending, bool fragmentMode, ArchiveDocu
     }
     if (!document.open(request.path)) return false;
     document.link(request.entry.id, request.entry.name, ArchiveSaver::entryTitle(request.entry.name, request.entry.id));
+    document.setEntryStamp(request.stamp);
     return true;
 }
 

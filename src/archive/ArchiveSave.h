@@ -25,6 +25,10 @@ public:
     virtual std::string name() const = 0;
     virtual int entryId() const = 0;
     virtual void setEntryId(int id) = 0;
+    // The stamp of the entry the document came from (TextArchive::entryStamp),
+    // 0 when unknown: a save by ID checks it is still that entry.
+    virtual long long entryStamp() const = 0;
+    virtual void setEntryStamp(long long stamp) = 0;
     // A new entry's body: the whole text as the file bytes a later save
     // would write, never losing a character (a text the document's encoding
     // cannot hold is written as UTF-8 with its mark).
@@ -68,12 +72,15 @@ public:
 
     // Filling (created, or shown): an entry's fields come from the archive;
     // otherwise a new panel takes the document's name and empty stars and
-    // tags, and a shown panel fills only an empty name.
+    // tags, and a shown panel fills only an empty name. After a library
+    // switch, or when the entry is gone, the entry is not read (the new
+    // library's entry of that number is another one): the document's name
+    // stands in, so the save gets to its library question.
     void fillOnCreate(TextArchive& archive, const ArchiveDocumentPort& document);
     void fillOnShow(TextArchive& archive, const ArchiveDocumentPort& document);
 
 private:
-    void fillFromEntry(TextArchive& archive, int id);
+    bool fillFromEntry(TextArchive& archive, int id);
     std::string tagsWhenOpened_;
 };
 
@@ -125,10 +132,12 @@ private:
 struct ArchiveOpenRequest {
     std::filesystem::path path;
     ArchiveEntry entry;
+    long long stamp = 0;  // the entry's stamp, handed to the document
 
     bool pending() const { return !path.empty(); }
     // Fills the request from an entry of the archive (the browser's
-    // "&Q 打开"), and clears the library-switched flag.
+    // "&Q 打开"), and clears the library-switched flag. No request (empty
+    // path) when the body is not a plain file inside the archive folder.
     static ArchiveOpenRequest forEntry(TextArchive& archive, int id);
 };
 

@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "archive/ArchiveDatabase.h"
+#include "archive/ArchiveFiles.h"
+#include "archive/ArchiveRecovery.h"
 #include "base/AnsiText.h"
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -47,7 +50,8 @@ CREATE TABLE IF NOT EXISTS ZervaBase(
   "数据1" BLOB NOT NULL DEFAULT x'',
   "数据2" BLOB NOT NULL DEFAULT x'',
   "数据3" BLOB NOT NULL DEFAULT x'',
-  "数据4" BLOB NOT NULL DEFAULT x'');
+  "数据4" BLOB NOT NULL DEFAULT x'',
+  "标识" INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS s_time ON ZervaBase("时间");
 CREATE TABLE IF NOT EXISTS likesbox(
   "名称" BLOB NOT NULL DEFAULT x'',
@@ -170,14 +174,29 @@ void TextArchive::chooseFolder() {
     std::error_code ec;
     if (!stored.empty()) {
         fs::path external(ansiToUtf8(stored));
+        // A restore killed between its renames leaves no folder under the
+        // library's name until it is finished.
+        recoverInterruptedRestore(external);
         if (fs::is_directory(external, ec)) {
             setFolder(external);
             return;
         }
     }
     const fs::path fallback = defaultFolder();
+    recoverInterruptedRestore(fallback);
     fs::create_directories(fallback, ec);
     if (fs::is_directory(fallback, ec) || folder_.empty()) setFolder(fallback);
+}
+
+void TextArchive::recoverAtStart() {
+    const std::string stored = habits_.read("ZERVA", A("外部库") + habits_.read("ZERVA", A("选择库")));
+    std::error_code ec;
+    if (!stored.empty()) {
+        const fs::path external(ansiToUtf8(stored));
+        recoverInterruptedRestore(external);
+        if (fs::is_directory(external, ec)) return;
+    }
+    recoverInterruptedRestore(defaultFolder());
 }
 
 void TextArchive::selectLibrary(int n) {
@@ -187,6 +206,7 @@ void TextArchive::selectLibrary(int n) {
     if (n > 0) {
         const std::string stored = externalLibrary(n);
         fs::path external(ansiToUtf8(stored));
+        if (!stored.empty()) recoverInterruptedRestore(external);
         if (!stored.empty() && fs::is_directory(external, ec)) {
             setFolder(external);
             favourites_.clear();
@@ -196,6 +216,7 @@ void TextArchive::selectLibrary(int n) {
                         MessageIcon::Critical);
         habits_.write("ZERVA", A("选择库"), "0");
     }
+    recoverInterruptedRestore(defaultFolder());
     fs::create_directories(defaultFolder(), ec);
     setFolder(defaultFolder());
     favourites_.clear();
@@ -218,7 +239,7 @@ fs::path TextArchive::resolve(std::string_view storedPath) const {
 
 long long TextArchive::readRootCounter() const {
     std::string text;
-    if (!readFile(folder_ / "root.dat", text)) return 0;
+    if (!readPlainInside(folder_, folder_ / "root.dat", text)) return 0;
     return std::max(0LL, ansi::leadingNumber(text));
 }
 
@@ -226,34 +247,106 @@ void TextArchive::writeRootCounter(long long value) const {
     writeFileAtomic(folder_ / "root.dat", std::to_string(value), WriteOptions{.followSymlink = false});
 }
 
+bool TextArchive::fail(OpenProblem problem) {
+    close();
+    openProblem_ = problem;
+    return false;
+}
+
+std::string TextArchive::openProblemText() const {
+    const std::string file = utf8ToAnsi((folder_ / "ZervaBase.dat").string());
+    switch (openProblem_) {
+        case OpenProblem::Damaged:
+            return A("Zerva库的数据文件已损坏，无法打开：\r\n") + file;
+        case OpenProblem::Foreign:
+            return A("这个文件不是Zerva库的数据表，没有打开：\r\n") + file;
+        case OpenProblem::Busy:
+            return A("Zerva库正被另一个程序长时间占用：\r\n") + file;
+        case OpenProblem::Other:
+            return A("无法打开Zerva库：\r\n") + file;
+        default:
+            return {};
+    }
+}
+
+namespace {
+
+TextArchive::OpenProblem problemOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return TextArchive::OpenProblem::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return TextArchive::OpenProblem::Busy;
+        default:
+            return TextArchive::OpenProblem::Other;
+    }
+}
+
+}  // namespace
+
 bool TextArchive::open() {
     chooseFolder();
     if (db_) return true;
+    openProblem_ = OpenProblem::None;
     std::error_code ec;
     fs::create_directories(folder_, ec);
     const fs::path file = folder_ / "ZervaBase.dat";
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        close();
-        return false;
-    }
+    // A link in place of the database would let every write go elsewhere.
+    if (fs::is_symlink(file, ec)) return fail(OpenProblem::Foreign);
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK)
+        return fail(OpenProblem::Other);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // WAL keeps readers of the other copy of the program going while one
-    // saves; NORMAL sync loses no committed add when a process is killed.
-    // Switching to WAL takes a lock the busy handler does not wait for.
-    for (int tries = 0; tries < kBusyTimeoutMs / 10; ++tries) {
-        Statement mode(db_, "PRAGMA journal_mode=WAL");
-        if (mode.step() == SQLITE_ROW) break;
-        sqlite3_sleep(10);
+    // What is there is judged before anything is written to it: a file that
+    // is no database or another program's tables stays as it is.
+    {
+        Statement objects(db_, "SELECT count(*) FROM sqlite_schema");
+        const int rc = objects.step();
+        // Not a database at all shows when the statement is prepared.
+        if (rc != SQLITE_ROW) return fail(problemOf(objects ? rc : sqlite3_errcode(db_)));
+        if (objects.integer(0) > 0) {
+            const DatabaseState state = archiveSchemaState(db_);
+            if (state == DatabaseState::Damaged) return fail(OpenProblem::Damaged);
+            if (state != DatabaseState::Good) return fail(OpenProblem::Foreign);
+        }
     }
-    exec("PRAGMA synchronous=NORMAL");
-    if (!exec("BEGIN IMMEDIATE")) {
-        close();
-        return false;
+    const bool shared = sharedFileSystem_ ? sharedFileSystem_(folder_) : onSharedFileSystem(folder_);
+    if (shared) {
+        // WAL needs memory shared by all writers, which a network or FUSE
+        // file system does not give to a second machine: the rollback
+        // journal, synced in full, is what works there.
+        Statement mode(db_, "PRAGMA journal_mode=DELETE");
+        const int rc = mode.step();
+        if (rc != SQLITE_ROW) return fail(problemOf(rc));
+        exec("PRAGMA synchronous=FULL");
+    } else {
+        // WAL keeps readers of the other copy of the program going while one
+        // saves; NORMAL sync loses no committed add when a process is killed.
+        // Switching to WAL takes a lock the busy handler does not wait for.
+        int rc = SQLITE_BUSY;
+        for (int tries = 0; tries < kBusyTimeoutMs / 10 && (rc & 0xff) == SQLITE_BUSY; ++tries) {
+            Statement mode(db_, "PRAGMA journal_mode=WAL");
+            rc = mode.step();
+            if ((rc & 0xff) == SQLITE_BUSY) sqlite3_sleep(10);
+        }
+        if (rc != SQLITE_ROW) return fail(problemOf(rc));
+        exec("PRAGMA synchronous=NORMAL");
     }
-    if (!exec(kSchema) || !exec("COMMIT")) {
+    if (!exec("BEGIN IMMEDIATE")) return fail(problemOf(sqlite3_errcode(db_)));
+    bool ok = exec(kSchema);
+    if (ok) {
+        // Archives of earlier versions have no stamps yet.
+        Statement has(db_, R"(SELECT count(*) FROM pragma_table_info('ZervaBase') WHERE name='标识')");
+        if (has.step() == SQLITE_ROW && has.integer(0) == 0)
+            ok = exec(R"(ALTER TABLE ZervaBase ADD COLUMN "标识" INTEGER NOT NULL DEFAULT 0)");
+        ok = ok && exec(R"(UPDATE ZervaBase SET "标识"=(random()|1) WHERE "标识"=0)");
+    }
+    if (!ok || !exec("COMMIT")) {
+        const int rc = sqlite3_errcode(db_);
         exec("ROLLBACK");
-        close();
-        return false;
+        return fail(problemOf(rc));
     }
     // A crash between a commit and the mirror leaves root.dat behind.
     Statement largest(db_, R"(SELECT max(coalesce((SELECT value FROM counter WHERE name='lastId'),0),
@@ -261,10 +354,18 @@ bool TextArchive::open() {
     if (largest.step() == SQLITE_ROW) {
         const long long last = largest.integer(0);
         std::string text;
-        const bool present = readFile(folder_ / "root.dat", text) && !text.empty();
+        const bool present = readPlainInside(folder_, folder_ / "root.dat", text) && !text.empty();
         if (!present || readRootCounter() < last) writeRootCounter(std::max(last, readRootCounter()));
     }
     return true;
+}
+
+std::string TextArchive::journalMode() {
+    if (!db_) return {};
+    Statement mode(db_, "PRAGMA journal_mode");
+    if (mode.step() != SQLITE_ROW) return {};
+    const unsigned char* text = sqlite3_column_text(mode.s, 0);
+    return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 bool TextArchive::ensureOpen() {
@@ -300,13 +401,15 @@ int TextArchive::addEntry(std::string_view name, int colour, int stars, std::str
     const std::string relative = bodyRelativePath(n);
     std::error_code ec;
     fs::create_directories(folder_ / "box", ec);
-    if (!writeFileAtomic(resolve(relative), body, WriteOptions{.followSymlink = false}).ok) {
+    // box/ as a link would put the body wherever it points.
+    if (!plainFolderInside(folder_, folder_ / "box") ||
+        !writeFileAtomic(resolve(relative), body, WriteOptions{.followSymlink = false}).ok) {
         exec("ROLLBACK");
         return -1;
     }
     const int id = static_cast<int>(n + 1);
-    Statement insert(db_, R"(INSERT INTO ZervaBase("文件名","路径","颜色","星级","标签","时间","ID")
-                             VALUES(?,?,?,?,?,?,?))");
+    Statement insert(db_, R"(INSERT INTO ZervaBase("文件名","路径","颜色","星级","标签","时间","ID","标识")
+                             VALUES(?,?,?,?,?,?,?,random()|1))");
     insert.bind(1, name)
         .bind(2, relative)
         .bind(3, colour)
@@ -371,6 +474,33 @@ std::optional<ArchiveEntry> TextArchive::entry(int id) {
     return select.entry();
 }
 
+long long TextArchive::entryStamp(int id) {
+    if (!ensureOpen()) return 0;
+    Statement select(db_, R"(SELECT "标识" FROM ZervaBase WHERE "ID"=?)");
+    select.bind(1, id);
+    return select.step() == SQLITE_ROW ? select.integer(0) : 0;
+}
+
+bool TextArchive::bodyIsPlain(int id, bool mayBeMissing) {
+    std::optional<ArchiveEntry> e = entry(id);
+    if (!e) return false;
+    return plainPathInside(folder_, resolve(e->path), mayBeMissing);
+}
+
+bool TextArchive::readBody(int id, std::string& bytes) {
+    bytes.clear();
+    std::optional<ArchiveEntry> e = entry(id);
+    return e && readPlainInside(folder_, resolve(e->path), bytes);
+}
+
+bool TextArchive::writeBody(int id, std::string_view bytes) {
+    std::optional<ArchiveEntry> e = entry(id);
+    if (!e) return false;
+    const fs::path body = resolve(e->path);
+    return body != folder_ && plainPathInside(folder_, body, true) &&
+           writeFileAtomic(body, bytes, WriteOptions{.followSymlink = false}).ok;
+}
+
 std::string TextArchive::readField(int id, std::string_view fieldName) {
     std::optional<ArchiveEntry> e = entry(id);
     if (!e) return {};
@@ -421,8 +551,11 @@ bool TextArchive::deleteEntry(int id) {
     if (!e) return false;
     std::error_code ec;
     const fs::path body = resolve(e->path);
-    // A body that is already gone does not keep its record forever.
-    if (body != folder_ && !fs::remove(body, ec) && ec) return false;
+    // A body that is already gone does not keep its record forever. A link
+    // in the body's place is removed itself (unlink never follows it); a
+    // body behind a linked folder is not the archive's and is left alone.
+    const bool reachable = body != folder_ && plainFolderInside(folder_, body.parent_path());
+    if (reachable && !fs::remove(body, ec) && ec) return false;
     Statement remove(db_, R"(DELETE FROM ZervaBase WHERE "ID"=?)");
     remove.bind(1, id);
     return remove.run() && sqlite3_changes(db_) > 0;
@@ -571,10 +704,10 @@ public:
         std::string relative;
         if (!plainRelative(stored, relative))
             relative = archive_.resolve(stored).lexically_relative(archive_.folder_).string();
+        if (folder_ < 0 || relative.empty() || !plainFolder(relative)) return -1;
+        // A link in a body's place is no body: never followed, size -1.
         struct stat st {};
-        if (folder_ < 0 || relative.empty() || ::fstatat(folder_, relative.c_str(), &st, 0) != 0 ||
-            !S_ISREG(st.st_mode))
-            return -1;
+        if (::fstatat(folder_, relative.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return -1;
         return static_cast<long long>(st.st_size);
     }
 
@@ -594,10 +727,22 @@ private:
         return !out.empty() && out.back() != '/';
     }
 
-public:
-private:
+    // Whether the folders on the way to `relative` are real folders, not
+    // links; each is looked at once per listing (nearly always just box).
+    bool plainFolder(const std::string& relative) const {
+        const size_t slash = relative.rfind('/');
+        if (slash == std::string::npos) return true;
+        const std::string folder = relative.substr(0, slash);
+        auto known = folders_.find(folder);
+        if (known != folders_.end()) return known->second;
+        const bool plain = plainFolderInside(archive_.folder_, archive_.folder_ / folder);
+        folders_.emplace(folder, plain);
+        return plain;
+    }
+
     const TextArchive& archive_;
     int folder_;
+    mutable std::unordered_map<std::string, bool> folders_;
 };
 
 namespace {
@@ -820,7 +965,7 @@ bool TextArchive::search(std::string_view keyword, const ArchiveSearchFlags& fla
                      (flags.time && containsIgnoringCase(archiveDateTimeText(ArchiveTime::fromSerial(e.time)), upper));
         if (!found && flags.body) {
             const std::string relative = resolve(e.path).lexically_relative(folder_).string();
-            if (folderFd >= 0 && !relative.empty() && readFileAt(folderFd, relative.c_str(), body))
+            if (folderFd >= 0 && !relative.empty() && readPlainAt(folderFd, relative, body))
                 found = containsIgnoringCase(body, upper);
         }
         if (found) result.ids.push_back(e.id);
@@ -933,7 +1078,7 @@ bool TextArchive::removeMembers(std::string_view name, const std::vector<int>& i
 
 std::string TextArchive::readTagRelations() const {
     std::string text;
-    if (folder_.empty() || !readFile(folder_ / "tp.rl", text)) return {};
+    if (folder_.empty() || !readPlainInside(folder_, folder_ / "tp.rl", text)) return {};
     return text;
 }
 
@@ -960,26 +1105,9 @@ bool TextArchive::copyDatabaseTo(const fs::path& file) {
 }
 
 std::optional<std::vector<ArchiveEntry>> TextArchive::readEntries(const fs::path& databaseFile) {
-    std::error_code ec;
-    if (!fs::is_regular_file(databaseFile, ec)) return std::nullopt;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(databaseFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return std::nullopt;
-    }
-    std::optional<std::vector<ArchiveEntry>> entries;
-    {
-        const std::string sql = std::string("SELECT ") + kEntryColumns + " FROM ZervaBase ORDER BY rowid";
-        Statement select(db, sql.c_str());
-        if (select) {
-            entries.emplace();
-            int rc;
-            while ((rc = select.step()) == SQLITE_ROW) entries->push_back(select.entry());
-            if (rc != SQLITE_DONE) entries.reset();
-        }
-    }
-    sqlite3_close(db);
-    return entries;
+    ArchiveEntries read = readArchiveEntries(databaseFile);
+    if (read.state != DatabaseState::Good) return std::nullopt;
+    return std::move(read.entries);
 }
 
 }  // namespace qm

@@ -11,6 +11,16 @@
 //
 // All values are bound parameters: names, tags and paths typed by the user
 // never become part of an SQL text.
+//
+// Each entry carries a random stamp given when it is added, so that a
+// document that came from entry n can tell whether entry n is still that
+// entry (after a restore, or a change by another copy of the program).
+//
+// A database that is not the archive's, or not a database at all, is never
+// opened for writing: open() fails at once with openProblem() set (no wait
+// for the busy timeout). On a network or FUSE file system the rollback
+// journal with full sync replaces WAL, whose shared memory does not reach
+// across machines. No symbolic link below the archive folder is followed.
 
 #include <filesystem>
 #include <functional>
@@ -49,6 +59,10 @@ public:
     // Chooses the archive folder from Habit.ini (done before every save).
     // A change of folder closes the database and sets the switched flag.
     void chooseFolder();
+    // At program start: finishes or undoes a restore of the library in use
+    // that a killed program left, and removes its leftovers once the
+    // archive opens (ArchiveRecovery.h). Creates nothing.
+    void recoverAtStart();
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path defaultFolder() const { return programFolder_ / "Zerva"; }
     // The folder of external library n (1 ... 10) as stored, or "".
@@ -68,6 +82,17 @@ public:
     bool open();
     bool isOpen() const { return db_ != nullptr; }
     void close();
+    // Why the last open() failed.
+    enum class OpenProblem { None, Damaged, Foreign, Busy, Other };
+    OpenProblem openProblem() const { return openProblem_; }
+    // The message for openProblem() (program text), "" for none.
+    std::string openProblemText() const;
+    // "wal", or "delete" on a shared file system; "" when closed.
+    std::string journalMode();
+    // Replaces the file-system test (tests stand in a network mount).
+    void setSharedFileSystemTest(std::function<bool(const std::filesystem::path&)> test) {
+        sharedFileSystem_ = std::move(test);
+    }
 
     // ---- entries
     int addEntry(std::string_view name, int colour, int stars, std::string_view body, std::string_view tags,
@@ -79,6 +104,16 @@ public:
     // The field named in program text (文件名, 路径, 颜色, ...), "" for no entry.
     std::string readField(int id, std::string_view fieldName);
     std::optional<ArchiveEntry> entry(int id);
+    // The entry's stamp (never 0), or 0 when no entry has that ID.
+    long long entryStamp(int id);
+    // Whether the entry's body is a plain file inside the archive folder,
+    // reached without a link (or missing, when `mayBeMissing`).
+    bool bodyIsPlain(int id, bool mayBeMissing = false);
+    // The body's bytes, read without following a link; false when there is
+    // no such entry or no plain body file.
+    bool readBody(int id, std::string& bytes);
+    // Replaces the body file (simple mode's save), never through a link.
+    bool writeBody(int id, std::string_view bytes);
     // Archive folder + 路径; just the folder when no entry has that ID.
     std::filesystem::path bodyPath(int id);
     // Removes the body file, then the record; false keeps the record.
@@ -122,8 +157,9 @@ public:
     // A consistent copy of the database as one self-contained file, taken
     // while this or another program may be writing.
     bool copyDatabaseTo(const std::filesystem::path& file);
-    // The entries of another archive's database in table order, read only;
-    // nothing when the file is not such a database.
+    // The entries of another archive's database in table order, read only
+    // and under the caps of ArchiveDatabase.h; nothing when the file is not
+    // such a database.
     static std::optional<std::vector<ArchiveEntry>> readEntries(const std::filesystem::path& databaseFile);
 
     // ---- pure helpers, exposed for the browser and the tests
@@ -140,6 +176,7 @@ private:
     struct Statement;
     class BodySizes;
     bool ensureOpen();
+    bool fail(OpenProblem problem);
     bool exec(const char* sql);
     std::filesystem::path resolve(std::string_view storedPath) const;
     long long readRootCounter() const;
@@ -158,6 +195,8 @@ private:
     std::filesystem::path folder_;
     bool folderSwitched_ = false;
     sqlite3* db_ = nullptr;
+    OpenProblem openProblem_ = OpenProblem::None;
+    std::function<bool(const std::filesystem::path&)> sharedFileSystem_;
     std::vector<FavouriteFolder> favourites_;
     ArchiveSearchResult lastSearch_;
 };

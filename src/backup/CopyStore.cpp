@@ -1,5 +1,10 @@
 #include "backup/CopyStore.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "base/UserPrompt.h"
@@ -21,9 +26,25 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
     return fs::path(file.string() + suffix);
 }
 
-// The copies folder may be shared: a link planted there is replaced, never followed.
-bool copyTo(const std::string& bytes, const fs::path& target) {
-    return writeFileAtomic(target, bytes, WriteOptions{.followSymlink = false}).ok;
+// The copies folder may be shared: a link planted there is replaced, never
+// followed, and a copy is never readable by more people than its file.
+bool copyTo(const std::string& bytes, const fs::path& target, mode_t mode) {
+    return writeFileAtomic(target, bytes, WriteOptions{.followSymlink = false, .mode = mode}).ok;
+}
+
+// The archive is packed in a folder only we may enter and gets the copy's
+// permissions there, so that it is never readable by more people, not even
+// for a moment, before it is moved into place.
+bool compressPrivately(const fs::path& copy, const fs::path& zip, mode_t mode) {
+    std::string pattern = (zip.parent_path() / ".qmzip-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return false;
+    const fs::path folder = pattern;
+    const fs::path packed = folder / zip.filename();
+    const bool ok = ZipArchive::compressFiles({copy}, packed).ok && ::chmod(packed.c_str(), mode) == 0 &&
+                    ::rename(packed.c_str(), zip.c_str()) == 0;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return ok;
 }
 
 void tellFailure(UserPrompt& prompt, const char* whatUtf8, const fs::path& shown) {
@@ -69,6 +90,7 @@ std::optional<fs::path> CopyStore::afterSave(const fs::path& saved, bool fromArc
 
     std::string bytes;
     const bool readable = readFile(saved, bytes);
+    const mode_t mode = copyPermissions(saved);
 
     fs::path copy;
     bool copied = false;
@@ -76,13 +98,13 @@ std::optional<fs::path> CopyStore::afterSave(const fs::path& saved, bool fromArc
         const std::string name =
             "副本_" + saved.stem().string() + "_" + timeStamp(clock_()) + saved.extension().string();
         copy = into / name;
-        copied = readable && copyTo(bytes, copy);
+        copied = readable && copyTo(bytes, copy, mode);
     } else {
         copy = into / ("副本_" + saved.filename().string());
-        copied = readable && copyTo(bytes, copy);
+        copied = readable && copyTo(bytes, copy, mode);
         if (!copied) {
             copy = into / ("副本0_" + saved.filename().string());
-            copied = readable && copyTo(bytes, copy);
+            copied = readable && copyTo(bytes, copy, mode);
         }
     }
     if (!copied) {
@@ -93,7 +115,7 @@ std::optional<fs::path> CopyStore::afterSave(const fs::path& saved, bool fromArc
     if (!settings_.flag(SettingKey::ZipCopies) || fromArchive) return copy;
     for (const char* suffix : {".zip", "_0.zip"}) {
         const fs::path zip = withSuffix(copy, suffix);
-        if (ZipArchive::compressFiles({copy}, zip).ok) {
+        if (compressPrivately(copy, zip, mode)) {
             fs::remove(copy, ec);
             return zip;
         }

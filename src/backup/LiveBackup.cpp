@@ -11,6 +11,9 @@ namespace fs = std::filesystem;
 
 namespace qm {
 
+// The user's text, whatever file it came from: only the user may read it.
+constexpr WriteOptions kPrivateWrite{.followSymlink = false, .mode = 0600};
+
 fs::path LiveBackup::defaultPath() {
     return DataRoot::userPath("Live_backup_实时备份.txt");
 }
@@ -31,7 +34,7 @@ bool LiveBackup::write(std::string_view utf8Text) const {
     if (!enabled()) return false;
     std::string bytes;
     fillContent(bytes, utf8Text);
-    return writeFileAtomic(file_, bytes, WriteOptions{.followSymlink = false}).ok;
+    return writeFileAtomic(file_, bytes, kPrivateWrite).ok;
 }
 
 bool LiveBackup::restoreAtStart(EditorAccess& editor, DocumentSession& document, const SettingsStore& settings,
@@ -41,9 +44,11 @@ bool LiveBackup::restoreAtStart(EditorAccess& editor, DocumentSession& document,
     if (!readFile(file, bytes)) return false;
     const std::string_view text = TextCodec::stripBom(bytes);
     if (text.empty()) return false;
-    // Like loading a document: nothing before it to undo to.
+    // Like loading a document: nothing before it to undo to. But the text
+    // is saved nowhere but in the backup, which the next change overwrites:
+    // it stays unsaved, so that nothing discards it without asking.
     editor.setTextUtf8(text, UndoMode::Reset);
-    document.markSaved();
+    document.showModified();
     return true;
 }
 
@@ -60,7 +65,7 @@ std::optional<fs::path> LiveBackup::keepDatedCopy(const fs::path& backup, const 
         const fs::path kept = folder / ("实时备份_恢复_" + std::string(stamp) + suffix + ".txt");
         // Never over an earlier kept copy.
         if (fs::exists(kept, ec)) continue;
-        if (writeFileAtomic(kept, bytes, WriteOptions{.followSymlink = false})) return kept;
+        if (writeFileAtomic(kept, bytes, kPrivateWrite)) return kept;
         return std::nullopt;
     }
     return std::nullopt;

@@ -39,13 +39,14 @@ public:
     // The start-up restore, run after the new empty document: only when the
     // editor is still empty and "[启动时恢复备份]" is on. One leading mark of
     // any kind is removed and the rest goes into the editor byte for byte;
-    // the text-changed bookkeeping runs and the document is marked saved.
-    // A missing or empty backup leaves the empty document. True when text
-    // was restored.
+    // the text-changed bookkeeping runs and the document stays unsaved
+    // (the text exists nowhere else), so it is never discarded without the
+    // question. A missing or empty backup leaves the empty document. True
+    // when text was restored.
     static bool restoreAtStart(EditorAccess& editor, DocumentSession& document, const SettingsStore& settings,
                                const std::filesystem::path& file = defaultPath());
 
-    // Keeps the restored text of a killed run as a dated file in `folder`
+    // Keeps every restored text as a dated file in `folder`
     // ("实时备份_恢复_20261214-003000.txt", local time of `now`) before
     // anything can overwrite the backup; the kept file's path, nothing when
     // it could not be written.

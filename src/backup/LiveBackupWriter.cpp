@@ -55,7 +55,8 @@ void LiveBackupWriter::run() {
         writing_ = true;
         lock.unlock();
         // A failure is not reported: the next change writes again.
-        writeFileAtomic(file_, content, WriteOptions{.followSymlink = false});
+        // The user's text, whatever file it came from: only the user may read it.
+        writeFileAtomic(file_, content, WriteOptions{.followSymlink = false, .mode = 0600});
         lock.lock();
         if (content.capacity() > spare_.capacity()) spare_.swap(content);
         writing_ = false;

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <ctime>
-#include <random>
+#include <unordered_set>
 
 #include "base/FileIO.h"
 
@@ -107,53 +109,106 @@ int zip64For(std::uint64_t size) {
     return size >= 0xFFFFFFFFull ? 1 : 0;
 }
 
-// minizip writes through stdio and closes without syncing: the archive's
-// bytes reach the disk here, before the rename makes them the target.
-bool syncFile(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+// The current entry's header and its whole stored name, however long (the
+// name field holds up to 65,535 bytes). A name ends at its first NUL, as
+// the C string minizip hands out always did.
+bool currentEntry(unzFile zip, unz_file_info64& info, std::string& rawName) {
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    rawName.assign(info.size_filename, '\0');
+    if (!rawName.empty() &&
+        unzGetCurrentFileInfo64(zip, &info, rawName.data(), rawName.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    rawName.resize(std::min(rawName.find('\0'), rawName.size()));
+    return true;
 }
 
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Whether the file system can hold a file at `target` at all.
+bool fitsFileSystem(const fs::path& target) {
+    if (target.native().size() >= PATH_MAX) return false;
+    for (const fs::path& part : target)
+        if (part.native().size() > NAME_MAX) return false;
+    return true;
 }
 
-fs::path tempBeside(const fs::path& target);
+voidpf ZCALLBACK openGivenStream(voidpf opaque, const void*, int) {
+    return opaque;
+}
 
-// Closes the archive written to `temp` and puts it in the target's place.
-bool finish(zipFile zip, const fs::path& temp, const fs::path& target, bool ok, ZipResult& result) {
+// minizip seeks back into what it has written, so an archive is made in an
+// unnamed file first (no other user can see or swap it, and a killed run
+// leaves nothing behind) and then goes to its place through the atomic
+// writer, which keeps the old file's mode and owner and follows a link.
+class ScratchArchive {
+public:
+    explicit ScratchArchive(const fs::path& nearTarget) {
+        const fs::path folder = nearTarget.parent_path().empty() ? fs::path(".") : nearTarget.parent_path();
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            // File systems without unnamed files: the C library's unlinked one.
+            if (FILE* f = std::tmpfile()) {
+                fd_ = ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
+                std::fclose(f);
+            }
+        }
+    }
+    ~ScratchArchive() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ScratchArchive(const ScratchArchive&) = delete;
+    ScratchArchive& operator=(const ScratchArchive&) = delete;
+
+    // The archive to fill; nullptr when no scratch file could be made.
+    zipFile open() {
+        if (fd_ < 0) return nullptr;
+        const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        FILE* stream = copy >= 0 ? ::fdopen(copy, "w+b") : nullptr;
+        if (!stream) {
+            if (copy >= 0) ::close(copy);
+            return nullptr;
+        }
+        zlib_filefunc64_def io{};
+        fill_fopen64_filefunc(&io);
+        io.zopen64_file = openGivenStream;
+        io.opaque = stream;
+        zipFile zip = zipOpen2_64("archive", APPEND_STATUS_CREATE, nullptr, &io);
+        if (!zip) std::fclose(stream);
+        return zip;
+    }
+
+    // Copies the finished archive to `target`, piece by piece.
+    WriteResult publish(const fs::path& target) const {
+        return writeFileAtomic(target, [this](const WritePiece& write) {
+            std::string buffer(std::size_t{1} << 20, '\0');
+            off_t offset = 0;
+            for (;;) {
+                const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), offset);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return false;
+                if (n == 0) return true;
+                if (!write(std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
+                offset += n;
+            }
+        });
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Closes the archive and puts it in the target's place.
+bool finish(zipFile zip, const ScratchArchive& scratch, const fs::path& target, bool ok, ZipResult& result) {
     if (zipClose(zip, nullptr) != ZIP_OK && ok) {
         result.error = "cannot finish " + target.string();
         ok = false;
     }
-    if (ok && !syncFile(temp)) {
-        result.error = "cannot flush " + target.string();
-        ok = false;
-    }
-    std::error_code ec;
     if (ok) {
-        fs::rename(temp, target, ec);
-        if (ec) {
-            result.error = "cannot replace " + target.string() + ": " + ec.message();
+        if (const WriteResult written = scratch.publish(target); !written) {
+            result.error = "cannot replace " + target.string() + ": " + written.error;
             ok = false;
-        } else {
-            syncFolder(target.parent_path());
         }
     }
-    if (!ok) fs::remove(temp, ec);
     result.ok = ok;
     return ok;
-}
-
-std::string randomSuffix() {
-    static std::mt19937 rng{std::random_device{}()};
-    return std::to_string(rng());
 }
 
 zip_fileinfo infoFor(const fs::path& file) {
@@ -171,10 +226,6 @@ zip_fileinfo infoFor(const fs::path& file) {
     return info;
 }
 
-fs::path tempBeside(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".qmtmp-" + randomSuffix());
-}
-
 ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, const fs::path& target,
                const ZipProgress& progress = {}) {
     ZipResult result;
@@ -185,10 +236,10 @@ ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, con
         return false;
     };
     if (!goOn(0)) return result;
-    fs::path temp = tempBeside(target);
-    zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+    ScratchArchive scratch(target);
+    zipFile zip = scratch.open();
     if (!zip) {
-        result.error = "cannot create " + temp.string();
+        result.error = "cannot create a scratch file for " + target.string();
         return result;
     }
     bool ok = true;
@@ -214,7 +265,7 @@ ZipResult pack(const std::vector<std::pair<fs::path, std::string>>& entries, con
             break;
         }
     }
-    finish(zip, temp, target, ok, result);
+    finish(zip, scratch, target, ok, result);
     return result;
 }
 
@@ -230,6 +281,12 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
     }
     unz_global_info64 global{};
     const std::uint64_t total = unzGetGlobalInfo64(zip, &global) == UNZ_OK ? global.number_entry : 0;
+    if (total > limits.maxEntries) {
+        unzClose(zip);
+        result.tooManyEntries = true;
+        result.error = "more than " + std::to_string(limits.maxEntries) + " entries in " + zipFile.string();
+        return result;
+    }
     std::uint64_t done = 0;
     const auto goOn = [&] {
         if (!progress || progress(std::min(done, total), total)) return true;
@@ -244,11 +301,18 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
     std::error_code ec;
     fs::create_directories(folder, ec);
     bool ok = true;
-    std::uint64_t expanded = 0, compressed = 0;
+    std::uint64_t expanded = 0, compressed = 0, seen = 0;
+    std::unordered_set<std::string> written;
+    std::string rawName;
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         unz_file_info64 info{};
-        char rawName[4096];
-        if (unzGetCurrentFileInfo64(zip, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (++seen > limits.maxEntries) {
+            ok = false;
+            result.tooManyEntries = true;
+            result.error = "more than " + std::to_string(limits.maxEntries) + " entries in " + zipFile.string();
+            break;
+        }
+        if (!currentEntry(zip, info, rawName)) {
             ok = false;
             result.error = "damaged entry in " + zipFile.string();
             break;
@@ -258,6 +322,12 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
         if (target.empty()) {
             ok = false;
             result.error = "entry outside the target folder refused: " + name;
+            break;
+        }
+        if (!fitsFileSystem(target)) {
+            ok = false;
+            result.nameTooLong = true;
+            result.error = "entry name too long for the file system: " + name.substr(0, 200);
             break;
         }
         if (name.ends_with('/') || name.ends_with('\\')) {
@@ -274,6 +344,12 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
             result.error = "entry " + name + " would expand past the limits";
             break;
         }
+        if (written.contains(target.native())) {
+            result.skipped.push_back(name);
+            ++done;
+            if (!(ok = goOn())) break;
+            continue;
+        }
         std::string bytes;
         const ReadOutcome read = readEntry(zip, bytes, limits, expanded, compressed);
         if (read != ReadOutcome::Ok) {
@@ -285,17 +361,25 @@ ZipResult ZipArchive::extractAll(const fs::path& zipFile, const fs::path& folder
         }
         expanded += bytes.size();
         fs::create_directories(target.parent_path(), ec);
-        if (!writeFileAtomic(target, bytes, WriteOptions{.followSymlink = false})) {
+        // One flush for the whole archive, below, and no look for stale
+        // temporaries per entry: both cost a second or more per thousand.
+        if (!writeFileAtomic(target, bytes,
+                             WriteOptions{.followSymlink = false, .flush = false, .removeStale = false})) {
             ok = false;
             result.error = "cannot write " + target.string();
             break;
         }
+        written.insert(target.native());
         result.files.push_back(target);
         result.names.push_back(name);
         ++done;
         if (!(ok = goOn())) break;
     }
     unzClose(zip);
+    if (ok && !result.files.empty() && !flushFileSystem(folder)) {
+        ok = false;
+        result.error = "cannot flush " + folder.string();
+    }
     result.ok = ok;
     return result;
 }
@@ -308,11 +392,11 @@ ZipResult ZipArchive::replaceEntry(const fs::path& source, const fs::path& targe
         result.error = "not a ZIP archive: " + source.string();
         return result;
     }
-    const fs::path temp = tempBeside(target);
-    zipFile out = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+    ScratchArchive scratch(target);
+    zipFile out = scratch.open();
     if (!out) {
         unzClose(in);
-        result.error = "cannot create " + temp.string();
+        result.error = "cannot create a scratch file for " + target.string();
         return result;
     }
     bool ok = true, replaced = false;
@@ -322,11 +406,10 @@ ZipResult ZipArchive::replaceEntry(const fs::path& source, const fs::path& targe
                                        0, 63 << 8, flags & kUtf8NameFlag, zip64For(bytes.size())) == ZIP_OK &&
                writeAll(out, bytes) && zipCloseFileInZip(out) == ZIP_OK;
     };
+    std::string rawName;
     for (int rc = unzGoToFirstFile(in); ok && rc == UNZ_OK; rc = unzGoToNextFile(in)) {
         unz_file_info64 info{};
-        char rawName[4096];
-        if (unzGetCurrentFileInfo64(in, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            (info.flag & 1) /* encrypted: cannot be carried over */) {
+        if (!currentEntry(in, info, rawName) || (info.flag & 1) /* encrypted: cannot be carried over */) {
             ok = false;
             result.error = "cannot copy an entry of " + source.string();
             break;
@@ -354,7 +437,7 @@ ZipResult ZipArchive::replaceEntry(const fs::path& source, const fs::path& targe
             break;
         }
         const int zip64 = zip64For(std::max(info.uncompressed_size, info.compressed_size));
-        ok = zipOpenNewFileInZip4_64(out, rawName, &fileInfo, nullptr, 0, nullptr, 0, nullptr, method, level, 1,
+        ok = zipOpenNewFileInZip4_64(out, rawName.c_str(), &fileInfo, nullptr, 0, nullptr, 0, nullptr, method, level, 1,
                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, info.version,
                                      info.flag & kUtf8NameFlag, zip64) == ZIP_OK;
         char buffer[1 << 16];
@@ -371,7 +454,7 @@ ZipResult ZipArchive::replaceEntry(const fs::path& source, const fs::path& targe
         ok = writeNew(entryName, kUtf8NameFlag, infoFor({}));
         if (!ok) result.error = "cannot write " + entryName;
     }
-    finish(out, temp, target, ok, result);
+    finish(out, scratch, target, ok, result);
     return result;
 }
 

@@ -3,7 +3,15 @@
 //
 // Entry names: read as UTF-8 when the entry's UTF-8 flag is set, otherwise
 // as GBK (what Chinese Windows tools write); written as UTF-8 with the flag.
-// Extraction refuses any entry that would land outside the target folder.
+// Extraction refuses any entry that would land outside the target folder,
+// and any name longer than the file system allows (a path component of
+// more than NAME_MAX bytes, a whole path of PATH_MAX or more). Of several
+// entries that land on the same file, the first is extracted and the later
+// ones are skipped: replaceEntry rewrites the first entry of a name too, so
+// what a document shows is what it saves into.
+//
+// Archives are written through writeFileAtomic: a new archive takes the old
+// one's permissions and owner, and a link at the path is followed.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +29,9 @@ struct ZipResult {
     std::vector<std::string> names;            // their entry names (UTF-8), when extracted
     bool limitExceeded = false;                // refused as a likely zip bomb
     bool cancelled = false;                    // the progress callback asked to stop
+    bool nameTooLong = false;                  // refused: an entry name the file system cannot hold
+    bool tooManyEntries = false;               // refused: more entries than ZipLimits::maxEntries
+    std::vector<std::string> skipped;          // later entries that landed on a file an earlier one wrote
     explicit operator bool() const { return ok; }
 };
 
@@ -32,6 +43,9 @@ struct ZipLimits {
     // Small entries of repeated text compress far better than 1:200; the
     // ratio counts only once this much has been expanded.
     std::uint64_t ratioFloor = std::uint64_t{1} << 20;
+    // Every entry costs a file and a folder check: tens of thousands of
+    // empty entries make a small archive that takes minutes to unpack.
+    std::uint64_t maxEntries = 10000;
 };
 
 // Entries done out of all entries, after each entry (and once at 0);

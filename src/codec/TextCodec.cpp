@@ -42,20 +42,6 @@ std::string resolvedCharset(int codePage) {
     return name.empty() ? "GBK" : name;
 }
 
-std::string charsetOf(TextEncoding encoding, int codePage) {
-    switch (encoding) {
-        case TextEncoding::Ansi:
-            return resolvedCharset(codePage);
-        case TextEncoding::Utf8:
-            return "UTF-8";
-        case TextEncoding::Utf16Le:
-            return "UTF-16LE";
-        case TextEncoding::Utf16Be:
-            return "UTF-16BE";
-    }
-    return {};
-}
-
 // Input (without mark) to UTF-16LE by the fallback path.
 std::string fallbackToWide(std::string_view input, TextEncoding from) {
     switch (from) {
@@ -194,12 +180,25 @@ TextEncoding TextCodec::detect(std::string_view bytes, DetectRule rule, bool pre
     return codec::isValidUtf8(checked) ? TextEncoding::Utf8 : TextEncoding::Ansi;
 }
 
-DecodedText TextCodec::decode(std::string_view bytes, TextEncoding from, int codePage) {
+std::string TextCodec::charsetOf(TextEncoding encoding, int codePage) {
+    switch (encoding) {
+        case TextEncoding::Ansi:
+            return resolvedCharset(codePage);
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf16Le:
+            return "UTF-16LE";
+        case TextEncoding::Utf16Be:
+            return "UTF-16BE";
+    }
+    return {};
+}
+
+DecodedText TextCodec::decode(std::string_view bytes, TextEncoding from, int codePage, LeadingMark mark) {
     DecodedText decoded;
     if (!isValidEncoding(static_cast<int>(from))) return decoded;
     std::string_view body = bytes;
-    if (from != TextEncoding::Ansi && body.starts_with(byteOrderMark(from)))
-        body.remove_prefix(byteOrderMark(from).size());
+    if (mark == LeadingMark::Skip && startsWithMark(body, from)) body.remove_prefix(byteOrderMark(from).size());
     decoded.ok = codec::decodeToUtf8(charsetOf(from, codePage > 0 ? codePage : kDefaultAnsiCodePage), body,
                                      decoded.utf8, decoded.report.badBytes);
     decoded.report.valid = decoded.report.badBytes == 0;
@@ -219,6 +218,24 @@ EncodedText TextCodec::encode(std::string_view utf8, TextEncoding to, int codePa
     if (!isValidEncoding(static_cast<int>(to))) return encoded;
     encoded.ok = codec::encodeFromUtf8(charsetOf(to, codePage > 0 ? codePage : kDefaultAnsiCodePage), utf8,
                                        lossRule(strategy), encoded.bytes, encoded.lostCharacters);
+    return encoded;
+}
+
+EncodedText TextCodec::encodeReplacing(std::string_view utf8, TextEncoding to, int codePage) {
+    EncodedText encoded;
+    if (!isValidEncoding(static_cast<int>(to))) return encoded;
+    using namespace std::string_view_literals;
+    const std::string_view question = to == TextEncoding::Utf16Le   ? "?\0"sv
+                                      : to == TextEncoding::Utf16Be ? "\0?"sv
+                                                                    : "?"sv;
+    // The widget's text is UTF-8 already; it is written as it stands.
+    if (to == TextEncoding::Utf8) {
+        encoded.bytes.assign(utf8);
+        encoded.ok = true;
+        return encoded;
+    }
+    encoded.ok = codec::encodeFromUtf8(charsetOf(to, codePage > 0 ? codePage : kDefaultAnsiCodePage), utf8,
+                                       codec::LossRule::Replace, encoded.bytes, encoded.lostCharacters, question);
     return encoded;
 }
 

@@ -80,7 +80,11 @@ public:
     // bad code unit, and an odd last byte) becomes exactly one U+FFFD and
     // decoding goes on at the next one. NUL bytes are text like any other.
     // Ansi uses `codePage` (936 when not positive).
-    static DecodedText decode(std::string_view bytes, TextEncoding from, int codePage);
+    // `mark` Keep decodes a piece cut from the middle of a text, whose
+    // first bytes are text even when they look like a mark.
+    enum class LeadingMark { Skip, Keep };
+    static DecodedText decode(std::string_view bytes, TextEncoding from, int codePage,
+                              LeadingMark mark = LeadingMark::Skip);
     // Only the report of decode(), without building the text.
     static DecodeReport check(std::string_view bytes, TextEncoding encoding, int codePage);
 
@@ -90,9 +94,21 @@ public:
     // way it is counted. Bytes of `utf8` that are not valid UTF-8 count as
     // lost characters too.
     static EncodedText encode(std::string_view utf8, TextEncoding to, int codePage, EncodingStrategy strategy);
+    // The document writer's form: every character the target cannot hold
+    // (and, for a target other than UTF-8, every byte of `utf8` that is not
+    // valid UTF-8) becomes one "?" in the target's own form, so a UTF-16
+    // file stays aligned, and is counted; a UTF-8 target takes the text as
+    // it stands;
+    // the user is asked before such a text reaches the disk. ok is false
+    // only when the charset is unknown to the system.
+    static EncodedText encodeReplacing(std::string_view utf8, TextEncoding to, int codePage);
 
     // Removes one leading mark (EF BB BF, then FE FF, then FF FE).
     static std::string_view stripBom(std::string_view bytes);
+
+    // The charset that stands for an encoding: the code page's for Ansi
+    // (the system code page's when the table has none, and GBK last).
+    static std::string charsetOf(TextEncoding encoding, int codePage);
 
     // Code page number to charset name, or empty when the table has none.
     static std::string charsetName(int codePage);

@@ -30,4 +30,12 @@ std::string_view byteOrderMark(TextEncoding encoding);
 
 bool isValidEncoding(int value);
 
+// The mark of `encoding` stands at the start of `bytes` (never for Ansi).
+bool startsWithMark(std::string_view bytes, TextEncoding encoding);
+
+// A NUL byte in the first 8 KiB of a byte-oriented file (UTF-16 holds NULs
+// as a matter of course, so only its NUL code units count there). A mark
+// of the encoding is not part of the probe.
+bool looksBinary(std::string_view bytes, TextEncoding encoding);
+
 }  // namespace qm

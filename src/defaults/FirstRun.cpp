@@ -1,5 +1,9 @@
 #include "defaults/FirstRun.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "base/FileIO.h"
@@ -25,13 +29,15 @@ FirstRunResult runFirstRunSetup(const fs::path& dataRoot, std::string_view archi
     fs::create_directories(dataRoot, ec);
     ec.clear();
     // Creating the folder is the claim: of two copies started at once only
-    // the one that made UserData unpacks into it.
-    if (!fs::create_directory(userData, ec) && !ec) return result;
-    result.firstRun = true;
-    if (ec) {
-        result.error = "cannot create " + userData.string() + ": " + ec.message();
+    // the one that made UserData unpacks into it. It holds the user's texts
+    // (live backup, archive, histories): only the user may enter it.
+    if (::mkdir(userData.c_str(), 0700) != 0) {
+        if (errno == EEXIST) return result;
+        result.firstRun = true;
+        result.error = "cannot create " + userData.string() + ": " + std::strerror(errno);
         return result;
     }
+    result.firstRun = true;
 
     fs::create_directory(userData / "Wiki", ec);
     const fs::path temp = userData / "Temp";

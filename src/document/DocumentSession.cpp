@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <new>
 #include <random>
 
 #include "base/AnsiText.h"
 #include "base/FileDialogPort.h"
 #include "base/FileIO.h"
+#include "base/MemoryBudget.h"
+#include "base/LineBreaks.h"
 #include "base/UserPrompt.h"
 #include "base/ZipArchive.h"
 #include "codec/TextCodec.h"
-#include "document/DocumentText.h"
 #include "settings/HabitStore.h"
 #include "settings/PathText.h"
 #include "settings/SettingsStore.h"
@@ -179,6 +183,12 @@ void DocumentSession::selectSaveEncoding(TextEncoding encoding) {
     changed();
 }
 
+void DocumentSession::convertLineBreaks(LineBreakKind kind) {
+    editor_.convertLineBreaks(kind);
+    lineBreaksMixed_ = false;
+    changed();
+}
+
 void DocumentSession::toggleByteOrderMark() {
     mark_ = !mark_;
     changed();
@@ -197,8 +207,39 @@ bool DocumentSession::confirmReplacingUnsavedText(OpenOrigin origin) {
     return answer != ConfirmResult::Cancel;
 }
 
+namespace {
+
+// What the bases that runs make in the shared temp folder start with.
+std::string temporaryBasePrefix() {
+    return "Quillmere_ZIP_TEMP_" + std::to_string(::geteuid()) + "_";
+}
+
+// The session's runtime folder, when it is there and only ours.
+fs::path runtimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') return {};
+    struct stat st {};
+    if (::lstat(runtime, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0)
+        return {};
+    return runtime;
+}
+
+}  // namespace
+
 fs::path DocumentSession::workFolderBase() {
-    return fs::temp_directory_path() / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid()));
+    if (const fs::path runtime = runtimeFolder(); !runtime.empty()) return runtime / "Quillmere_ZIP_TEMP";
+    // One base per run, made with a name nobody can guess or take first.
+    static fs::path made;
+    static std::string madeIn;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return {};
+    if (!made.empty() && madeIn == temp.native() && ensurePrivateFolder(made)) return made;
+    std::string pattern = (temp / (temporaryBasePrefix() + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return {};
+    made = pattern;
+    madeIn = temp.native();
+    return made;
 }
 
 namespace {
@@ -249,9 +290,33 @@ int DocumentSession::removeStaleWorkFolders(const fs::path& base) {
     return removed;
 }
 
+int DocumentSession::removeStaleWorkFolders() {
+    if (const fs::path runtime = runtimeFolder(); !runtime.empty())
+        return removeStaleWorkFolders(runtime / "Quillmere_ZIP_TEMP");
+    // Bases that earlier runs made: their work folders that nobody holds go,
+    // and then the base itself once it is empty.
+    int removed = 0;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return 0;
+    const std::string prefix = temporaryBasePrefix();
+    std::vector<fs::path> bases;
+    for (const auto& entry : fs::directory_iterator(temp, ec))
+        if (entry.path().filename().string().starts_with(prefix)) bases.push_back(entry.path());
+    for (const fs::path& base : bases) {
+        struct stat st {};
+        if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        removed += removeStaleWorkFolders(base);
+        // A base made this last minute may be a running copy's that is
+        // about to put its first work folder in.
+        if (st.st_mtime < std::time(nullptr) - 60) ::rmdir(base.c_str());
+    }
+    return removed;
+}
+
 fs::path DocumentSession::newWorkFolder() {
     fs::path base = workFolderBase();
-    if (!ensurePrivateFolder(base)) return {};
+    if (base.empty() || !ensurePrivateFolder(base)) return {};
     static std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<int> draw(1000, 99999);
     fs::path folder = base / ("Q_Z_TEMP_" + std::to_string(draw(rng)));
@@ -264,23 +329,46 @@ fs::path DocumentSession::newWorkFolder() {
     return ensurePrivateFolder(folder) ? folder : fs::path{};
 }
 
+std::uint64_t DocumentSession::largestOpenableFile() {
+    return largestWholeFile(4);
+}
+
 bool DocumentSession::readDocumentBytes(const fs::path& file, LoadedFile& loaded) {
     if (!isCompressedDocument(file)) {
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(file, ec);
+        if (!ec && size > largestOpenableFile()) {
+            loaded.error = utf8ToAnsi("文件太大（" + sizeText(size) + "），超过了本机内存能打开的上限 " +
+                                      sizeText(largestOpenableFile()) + "，没有打开");
+            return false;
+        }
         if (readFile(file, loaded.bytes)) return true;
         loaded.error = A("无法读取");
         return false;
     }
     loaded.fromArchive = true;
-    if (hooks_.unpackingWindow) hooks_.unpackingWindow(true);
     fs::path folder = newWorkFolder();
-    ZipResult unpacked = folder.empty() ? ZipResult{} : ZipArchive::extractAll(file, folder);
-    if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
+    ZipResult unpacked;
+    if (!folder.empty()) {
+        const auto work = [&](const ZipProgress& progress) {
+            unpacked = ZipArchive::extractAll(file, folder, {}, progress);
+        };
+        if (hooks_.unpackInBackground)
+            hooks_.unpackInBackground(work);
+        else
+            work({});
+    }
     if (!unpacked.ok) {
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
-        loaded.error = unpacked.limitExceeded
-                           ? A("压缩包中的文件解压后过大（超过 1 GiB 或压缩比超过 1:200），已拒绝打开")
-                           : A("无法解压");
+        if (unpacked.cancelled) return false;  // the user's own choice: nothing to report
+        const ZipLimits limits;
+        loaded.error =
+            unpacked.limitExceeded ? A("压缩包中的文件解压后过大（超过 1 GiB 或压缩比超过 1:200），已拒绝打开")
+            : unpacked.tooManyEntries
+                ? utf8ToAnsi("压缩包中的条目过多（超过 " + std::to_string(limits.maxEntries) + " 个），已拒绝打开")
+            : unpacked.nameTooLong ? A("压缩包中有文件名过长的条目（超过文件系统允许的长度），已拒绝打开")
+                                   : A("无法解压");
         return false;
     }
     if (unpacked.files.empty()) return true;
@@ -331,12 +419,26 @@ bool isWriteProtected(const fs::path& file) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
+LineBreakKind kindOf(std::string_view lineBreak) {
+    if (lineBreak == linebreaks::kLf) return LineBreakKind::Unix;
+    if (lineBreak == linebreaks::kCr) return LineBreakKind::Mac;
+    return LineBreakKind::Windows;
+}
+
 std::string encodingName(TextEncoding encoding, int codePage) {
-    return encoding == TextEncoding::Ansi ? "ANSI (" + documentCharset(encoding, codePage) + ")"
+    return encoding == TextEncoding::Ansi ? "ANSI (" + TextCodec::charsetOf(encoding, codePage) + ")"
                                           : std::string(encodingLabel(encoding));
 }
 
 }  // namespace
+
+const HabitStore& DocumentSession::habits() const {
+    return habits_ ? *habits_ : HabitStore::global();
+}
+
+LineBreakKind DocumentSession::newDocumentLineBreak() const {
+    return unixNewDocuments(habits()) ? LineBreakKind::Unix : LineBreakKind::Windows;
+}
 
 // Nothing about the current document changes until the new text is in the
 // editor: a cancelled question, a failed read or a save fired by a timer
@@ -355,15 +457,27 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     }
 
     FlagScope opening(opening_);
+    // Taken before the bytes are read: a change while they are read is
+    // seen by the next save as well.
+    const std::optional<DiskStamp> stamp = diskStamp(file);
     LoadedFile loaded;
-    if (!readDocumentBytes(file, loaded)) {
-        reportOpenFailure(file, loaded.error, origin);
+    bool read = false;
+    try {
+        read = readDocumentBytes(file, loaded);
+    } catch (const std::bad_alloc&) {
+        // A file under the limit that still did not fit (memory in use elsewhere).
+        std::string().swap(loaded.bytes);
+        loaded.error = A("内存不足，无法读入此文件，没有打开");
+    }
+    if (!read) {
+        if (!loaded.error.empty()) reportOpenFailure(file, loaded.error, origin);
+        if (!loaded.extractedFile.empty()) fs::remove_all(loaded.extractedFile.parent_path(), ec);
         return false;
     }
     std::string& bytes = loaded.bytes;
     const TextEncoding encoding = overridePlusOne >= 1 && overridePlusOne <= 4
                                       ? static_cast<TextEncoding>(overridePlusOne - 1)
-                                      : TextCodec::detect(bytes, detectRule(HabitStore::global()));
+                                      : TextCodec::detect(bytes, detectRule(habits()));
     const bool mark = startsWithMark(bytes, encoding);
     const bool binary = looksBinary(bytes, encoding);
 
@@ -386,20 +500,34 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
 
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
     std::size_t badBytes = 0;
+    linebreaks::Survey lineBreaks;
     editor_.setReadOnly(false);
     if (method == LargeFileMethod::Chunks) {
         // The chunks read the file piece by piece; the whole copy goes first.
         std::string().swap(bytes);
         largeFiles_->loadChunks(loaded.extractedFile.empty() ? file : loaded.extractedFile, encoding);
+        badBytes = largeFiles_->badBytes();
+        lineBreaks = largeFiles_->lineBreaks();
     } else {
         if (largeFiles_) largeFiles_->reset();
         // Straight to the editor's UTF-8: a detour through the program's
         // ANSI would drop every character GBK lacks.
         const std::string_view body =
             mark ? std::string_view(bytes).substr(qm::byteOrderMark(encoding).size()) : std::string_view(bytes);
-        DecodedDocument decoded = decodeDocument(body, encoding, codePage);
+        DecodedText decoded;
+        try {
+            decoded = TextCodec::decode(body, encoding, codePage, TextCodec::LeadingMark::Keep);
+        } catch (const std::bad_alloc&) {
+            // The old document stays: nothing of it has changed yet.
+            std::string().swap(bytes);
+            editor_.setReadOnly(readOnly_);
+            if (!loaded.extractedFile.empty()) fs::remove_all(loaded.extractedFile.parent_path(), ec);
+            reportOpenFailure(file, A("内存不足，无法读入此文件，没有打开"), origin);
+            return false;
+        }
         std::string().swap(bytes);
-        badBytes = decoded.badBytes;
+        badBytes = decoded.ok ? decoded.report.badBytes : body.size();
+        lineBreaks.add(decoded.utf8);
         // A new plain document (no style bytes) sized for the text.
         editor_.beginNewText(decoded.utf8.size());
         editor_.appendNewText(decoded.utf8);
@@ -415,9 +543,13 @@ bool DocumentSession::open(const fs::path& file, int overridePlusOne, OpenOrigin
     warning_ = DocumentWarning{.looksBinary = binary, .badBytes = badBytes, .encoding = encoding};
     readOnly_ = binary;
     editor_.setReadOnly(binary);
+    // Enter continues the file's own line breaks (the first kind of a mix).
+    editor_.useLineBreakKind(lineBreaks.any() ? kindOf(lineBreaks.first()) : newDocumentLineBreak());
+    lineBreaksMixed_ = lineBreaks.mixed();
     name_ = baseNameOf(file);
     titleName_ = fileNameOf(file);
     path_ = file;
+    diskStamp_ = stamp;
     fromArchive_ = loaded.fromArchive;
     extractedFile_ = loaded.extractedFile;
     archiveEntry_ = loaded.entryName;
@@ -514,16 +646,17 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     // A read-only document was not edited: there is nothing to save, and a
     // binary file written back through the text conversion would be ruined.
     if (opening_ || readOnly_) return SaveOutcome::Declined;
+    if (!confirmWritingChangedFile(target)) return SaveOutcome::Declined;
     std::string joined;
     if (largeFiles_ && largeFiles_->active()) {
-        joined = largeFiles_->joinedAnsi();
+        joined = largeFiles_->joinedUtf8();
         text = joined;
-        source = TextEncoding::Ansi;
+        source = TextEncoding::Utf8;
     }
     const int codePage = settings_.integer(SettingKey::AnsiCodePage);
     std::string utf8Copy;
     if (source != TextEncoding::Utf8) {
-        utf8Copy = decodeDocument(text, source, codePage).utf8;
+        utf8Copy = TextCodec::decode(text, source, codePage, TextCodec::LeadingMark::Keep).utf8;
         text = utf8Copy;
         source = TextEncoding::Utf8;
     }
@@ -532,9 +665,9 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     // replacements; the same for characters the target cannot hold.
     TextEncoding targetEncoding = saveEncoding_;
     bool badBytesAcknowledged = warning_.badBytes == 0;
-    EncodedDocument encoded;
+    EncodedText encoded;
     for (;;) {
-        encoded = encodeDocument(text, targetEncoding, codePage);
+        encoded = TextCodec::encodeReplacing(text, targetEncoding, codePage);
         if (!encoded.ok) return SaveOutcome::Failed;
         if (badBytesAcknowledged && encoded.lostCharacters == 0) break;
         bool retry = false;
@@ -570,9 +703,12 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
             if (hooks_.unpackingWindow) hooks_.unpackingWindow(false);
         }
     } else {
-        written = writeFileAtomic(target, produce).ok;
+        const WriteResult result = writeFileAtomic(target, produce);
+        written = result.ok;
+        if (written) diskStamp_ = result.stamp;
     }
     if (!written) return SaveOutcome::Failed;
+    if (fromArchive_) diskStamp_ = diskStamp(target);
     encoding_ = targetEncoding;
     saveEncoding_ = targetEncoding;
     fileMark_ = mark_;
@@ -582,6 +718,37 @@ SaveOutcome DocumentSession::writeText(std::string_view text, const fs::path& ta
     path_ = target;
     changed();
     return SaveOutcome::Written;
+}
+
+// Another window or program may have written the file since this document
+// read or wrote it; saving would silently throw that away. Only the file
+// the document came from is checked, and a file that is gone is simply
+// written again.
+bool DocumentSession::confirmWritingChangedFile(const fs::path& target) {
+    if (!diskStamp_ || path_.empty() || target != path_) return true;
+    const std::optional<DiskStamp> now = diskStamp(target);
+    // A folder or a pipe in its place is the write's own failure to report.
+    if (!now || *now == *diskStamp_ || fileKind(target) != FileKind::Regular) return true;
+    // A timed or real-time save while the question is open asks nothing
+    // more and writes nothing: the answer decides.
+    if (askingAboutDisk_) return false;
+    ConfirmResult answer = ConfirmResult::Cancel;
+    {
+        FlagScope asking(askingAboutDisk_);
+        answer = prompt_.confirm(A("文件在打开或上次保存之后已在磁盘上被修改（可能是另一个窗口或其他程序）：\r\n") +
+                                     ansiFromPath(target) +
+                                     A("\r\n\r\n是：仍然保存，覆盖磁盘上的文件\r\n否：放弃这里的修改，重新载入磁盘上的"
+                                       "文件\r\n取消：这次不保存"),
+                                 ConfirmLayout::YesNoCancel, A("文件已被修改"));
+    }
+    if (answer == ConfirmResult::Yes) return true;
+    if (answer == ConfirmResult::No) {
+        // The user gave up this text: reopened without the unsaved-text question.
+        const bool wasSaved = saved_;
+        saved_ = true;
+        if (!open(path_, static_cast<int>(encoding_) + 1, OpenOrigin::User)) setSaved(wasSaved);
+    }
+    return false;
 }
 
 // The editor's bytes go to writeText without a copy: nothing touches the
@@ -642,7 +809,18 @@ bool DocumentSession::newDocument() {
     readOnly_ = false;
     editor_.setReadOnly(false);
     warning_ = {};
-    mark_ = !settings_.flag(SettingKey::SaveWithoutBom);
+    // UTF-8 without a mark and LF, as other Linux programs read them, unless
+    // the user chose ANSI with CR LF.
+    if (unixNewDocuments(habits())) {
+        encoding_ = saveEncoding_ = TextEncoding::Utf8;
+        mark_ = false;
+    } else {
+        encoding_ = saveEncoding_ = TextEncoding::Ansi;
+        mark_ = !settings_.flag(SettingKey::SaveWithoutBom);
+    }
+    fileMark_ = false;
+    editor_.useLineBreakKind(newDocumentLineBreak());
+    lineBreaksMixed_ = false;
     editor_.applyStyle(settings_);
     editor_.replaceTextWithoutBookkeeping({}, UndoMode::Reset);
     ++newDocumentNumber_;
@@ -651,6 +829,7 @@ bool DocumentSession::newDocument() {
     if (hooks_.archiveEntryReset) hooks_.archiveEntryReset({});
     archiveEntryId_ = -1;
     path_.clear();
+    diskStamp_.reset();
     fromArchive_ = false;
     extractedFile_.clear();
     archiveEntry_.clear();

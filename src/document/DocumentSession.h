@@ -12,12 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileIO.h"
+#include "base/ZipArchive.h"
 #include "codec/TextEncoding.h"
 #include "document/LargeFileHandler.h"
 #include "document/ReadingPositions.h"
 #include "editor/EditorAccess.h"
 
 namespace qm {
+
+class HabitStore;
 
 class SettingsStore;
 class UserPrompt;
@@ -52,6 +56,11 @@ struct DocumentHooks {
     std::function<void(int milliseconds)> letEventsRun;
     // The small "解压中...." window while an archive is (un)packed.
     std::function<void(bool shown)> unpackingWindow;
+    // Runs `work` (unpacking an archive to open it) off the window thread
+    // and returns when it has ended, showing its progress meanwhile: the
+    // work calls the progress it is given from its own thread, and stops
+    // when that returns false. Empty: the work runs here, without progress.
+    std::function<void(const std::function<void(const ZipProgress& progress)>& work)> unpackInBackground;
     // Moves a file to the trash; false when it could not.
     std::function<bool(const std::filesystem::path&)> moveToTrash;
     // The archive entry record and its title field (the archive's own issue fills these).
@@ -86,6 +95,9 @@ public:
                     DocumentHooks hooks = {});
 
     void setLargeFileHandler(LargeFileHandler* handler) { largeFiles_ = handler; }
+    // Where the habits that shape documents are read ("按内容识别编码",
+    // "新文档用UTF8和LF"); HabitStore::global() unless set.
+    void setHabits(const HabitStore* habits) { habits_ = habits; }
     // Whether command-origin opens report a missing file (the interpreter's switch).
     void setCommandErrorReports(bool on) { commandErrorReports_ = on; }
 
@@ -133,6 +145,12 @@ public:
     bool byteOrderMark() const { return mark_; }
     // "&W 使用 BOM 文件头标记": flips the mark of this document.
     void toggleByteOrderMark();
+    // The line breaks as the file has them: the kind of its first one
+    // (what Enter inserts), and whether other kinds follow ("混合").
+    LineBreakKind lineBreakKind() const { return editor_.lineBreakKind(); }
+    bool lineBreaksMixed() const { return lineBreaksMixed_; }
+    // The bar's line-break list: every line end becomes `kind`.
+    void convertLineBreaks(LineBreakKind kind);
 
     // ---- what the file's bytes were like
     const DocumentWarning& warning() const { return warning_; }
@@ -183,14 +201,25 @@ public:
 
     static bool isCompressedDocument(const std::filesystem::path& file);
 
-    // The private folder that holds the unpacked archives of every run.
+    // The private folder that holds the unpacked archives: in the session's
+    // runtime folder ($XDG_RUNTIME_DIR, the user's own) when there is one,
+    // else a folder this run makes with mkdtemp in the temp folder, where a
+    // fixed name could be taken first by another user. Empty when neither
+    // can be had.
     static std::filesystem::path workFolderBase();
     // Removes the work folders of earlier runs that no running copy holds;
-    // the count removed. Run at start.
-    static int removeStaleWorkFolders(const std::filesystem::path& base = workFolderBase());
+    // the count removed. Run at start: the runtime folder's base, and the
+    // bases that earlier runs made in the temp folder.
+    static int removeStaleWorkFolders();
+    static int removeStaleWorkFolders(const std::filesystem::path& base);
+    // The largest plain file the window opens: the bytes read, their UTF-8
+    // form and the editor's copy sit in memory at once.
+    static std::uint64_t largestOpenableFile();
 
 private:
     bool confirmReplacingUnsavedText(OpenOrigin origin);
+    // False when the file changed on disk and the user reloaded it or cancelled.
+    bool confirmWritingChangedFile(const std::filesystem::path& target);
     struct LoadedFile {
         std::string bytes;
         bool fromArchive = false;
@@ -212,6 +241,9 @@ private:
     bool insertDroppedNames(bool fullPaths);
     bool isDirectOpenType(const std::filesystem::path& file) const;
     void letEventsRun(int ms);
+    const HabitStore& habits() const;
+    // What a new document, or a file without any line break, gets.
+    LineBreakKind newDocumentLineBreak() const;
 
     EditorAccess& editor_;
     SettingsStore& settings_;
@@ -219,15 +251,20 @@ private:
     FileDialogPort& dialogs_;
     DocumentHooks hooks_;
     LargeFileHandler* largeFiles_ = nullptr;
+    const HabitStore* habits_ = nullptr;
     bool commandErrorReports_ = true;
 
     std::string name_;
     std::string titleName_;
     std::filesystem::path path_;
+    // The file as this document last read or wrote it.
+    std::optional<DiskStamp> diskStamp_;
+    bool askingAboutDisk_ = false;
     TextEncoding encoding_ = TextEncoding::Ansi;
     TextEncoding saveEncoding_ = TextEncoding::Ansi;
     bool mark_ = true;
     bool fileMark_ = false;  // what the file on disk has
+    bool lineBreaksMixed_ = false;
     DocumentWarning warning_;
     bool readOnly_ = false;
     bool opening_ = false;

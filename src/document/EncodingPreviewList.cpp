@@ -125,7 +125,9 @@ EncodingPreviewList::Outcome EncodingPreviewList::convertAll(
             ++outcome.converted;
             continue;
         }
-        if (backup && !writeFileAtomic(conversionBackupPath(path), bytes)) {
+        // The copy of the old bytes is as private as the file.
+        if (backup &&
+            !writeFileAtomic(conversionBackupPath(path), bytes, WriteOptions{.mode = copyPermissions(path)})) {
             tell(prompt, "备份失败");
             ++outcome.skipped;
             continue;

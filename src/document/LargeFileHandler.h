@@ -2,12 +2,14 @@
 // What the document needs from the large-file machinery (the method
 // question and the virtual chunks).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "base/LineBreaks.h"
 #include "codec/TextEncoding.h"
 
 namespace qm {
@@ -25,11 +27,17 @@ public:
     // Releases every chunk.
     virtual void reset() = 0;
     virtual bool active() const = 0;
-    // All chunks joined as Ansi text, after storing the editor's text into the current one.
-    virtual std::string joinedAnsi() = 0;
+    // Bytes of the file that were not valid in its encoding, counted when
+    // the chunks were built (each became one U+FFFD).
+    virtual std::size_t badBytes() const = 0;
+    // The line breaks of the whole file, seen as the chunks were built.
+    virtual linebreaks::Survey lineBreaks() const = 0;
+    // All chunks joined as the editor's UTF-8, after storing the editor's
+    // text into the current one.
+    virtual std::string joinedUtf8() = 0;
     // The same text handed to `write` chunk by chunk, so that it is never
     // joined in memory; stops at the first false `write` and returns it.
-    virtual bool writeJoinedAnsi(const std::function<bool(std::string_view ansi)>& write) = 0;
+    virtual bool writeJoinedUtf8(const std::function<bool(std::string_view utf8)>& write) = 0;
 };
 
 }  // namespace qm

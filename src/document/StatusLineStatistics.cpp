@@ -1,5 +1,6 @@
 #include "document/StatusLineStatistics.h"
 
+#include "base/LineBreaks.h"
 #include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
 #include "editor/GbkCoverage.h"
@@ -14,9 +15,12 @@ std::int64_t countCharacters(std::string_view utf8) {
     return n;
 }
 
-std::int64_t countCrLf(std::string_view text) {
+// CR LF, LF and a lone CR each end a line, as the widget counts them.
+std::int64_t countLineBreaks(std::string_view text) {
     std::int64_t n = 0;
-    for (size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == '\r' && text[i + 1] == '\n';
+    for (size_t at = linebreaks::find(text); at != std::string_view::npos;
+         at = linebreaks::find(text, at + linebreaks::lengthAt(text, at)))
+        ++n;
     return n;
 }
 
@@ -46,7 +50,7 @@ bool StatusLineStatisticsTracker::refresh(EditorAccess& editor) {
     next.ansiBytes = gbk.ansiLength(editor.wholeTextUtf8(), 0);
     next.selectionAnsiBytes = gbk.ansiLength(selection, 0);
     next.lines = editor.lineCount();
-    next.selectionLines = countCrLf(selection) + 1;
+    next.selectionLines = countLineBreaks(selection) + 1;
     if (next == current_) return false;
     current_ = next;
     return true;

@@ -15,7 +15,7 @@ struct StatusLineStatistics {
     std::int64_t ansiBytes = 0;       // the document's length as Ansi text
     std::int64_t selectionAnsiBytes = 0;
     std::int64_t lines = 0;
-    std::int64_t selectionLines = 0;  // CR LF in the selection + 1
+    std::int64_t selectionLines = 0;  // line breaks (CR LF, LF, CR) in the selection + 1
     bool operator==(const StatusLineStatistics&) const = default;
 
     // "字数(选中)：…(…) ， 字节数：…(…) ， 行数：…(…)" as program text.

@@ -304,8 +304,24 @@ void EditorAccess::convertLineBreaks(LineBreakKind kind) {
     if (widget_.changeCount() != before) bookkeeping();
 }
 
+void EditorAccess::useLineBreakKind(LineBreakKind kind) {
+    widget_.setLineBreakKind(kind, false);
+}
+
 LineBreakKind EditorAccess::lineBreakKind() const {
     return widget_.lineBreakKind();
+}
+
+std::string_view EditorAccess::lineBreak() const {
+    switch (lineBreakKind()) {
+        case LineBreakKind::Unix:
+            return "\n";
+        case LineBreakKind::Mac:
+            return "\r";
+        case LineBreakKind::Windows:
+            break;
+    }
+    return "\r\n";
 }
 
 void EditorAccess::setShowLineEnds(bool on) {

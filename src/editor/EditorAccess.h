@@ -139,7 +139,12 @@ public:
     // Every line end becomes `kind`, and new lines use it; a change of the
     // text, so the bookkeeping runs when something was converted.
     void convertLineBreaks(LineBreakKind kind);
+    // New lines (Enter) use `kind`; the text keeps the line ends it has.
+    void useLineBreakKind(LineBreakKind kind);
     LineBreakKind lineBreakKind() const;
+    // The bytes of that kind: what tools put between the lines they write
+    // into the document.
+    std::string_view lineBreak() const;
     void setShowLineEnds(bool on);
     void setShowWhitespace(bool on);
     void setReadOnly(bool on);

@@ -14,52 +14,85 @@ namespace {
 // Bytes of the file converted at a time while chunks are built.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-// Collects the UTF-16LE text piece by piece and closes a chunk every
-// chunkSize bytes, converted to Ansi.
+// UTF-16 code units of a character, from its UTF-8 lead byte.
+std::size_t unitsOfLead(unsigned char lead) {
+    return lead >= 0xF0 ? 2 : 1;
+}
+
+std::size_t utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Collects the decoded UTF-8 text piece by piece and closes a chunk every
+// chunkSize / 2 UTF-16 code units. A boundary that would split a surrogate
+// pair falls before that character; one that would fall between CR and LF
+// falls before the CR, so that neither chunk holds half a line break (which
+// an edit there would turn into two). A chunk never ends up empty for it: a
+// chunk too small for either takes the whole character or pair.
 class ChunkCutter {
 public:
-    ChunkCutter(std::size_t chunkSize, int codePage, const CodecPolicy& policy, std::vector<std::string>& chunks)
-        : chunkSize_(chunkSize), codePage_(codePage), policy_(policy), chunks_(chunks) {}
+    ChunkCutter(std::size_t chunkSize, std::vector<std::string>& chunks)
+        : units_(std::max<std::size_t>(1, chunkSize / 2)), chunks_(chunks) {}
 
-    void append(std::string_view utf16) {
-        total_ += utf16.size();
-        if (!pending_.empty()) {
-            const std::size_t missing = chunkSize_ - pending_.size();
-            if (utf16.size() < missing) {
-                pending_.append(utf16);
-                return;
-            }
-            pending_.append(utf16.substr(0, missing));
-            utf16.remove_prefix(missing);
-            close(pending_);
-            pending_.clear();
+    void append(std::string_view utf8) {
+        for (const char c : utf8) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte & 0xC0) != 0x80) totalUnits_ += unitsOfLead(byte);
         }
-        for (; utf16.size() >= chunkSize_; utf16.remove_prefix(chunkSize_)) close(utf16.substr(0, chunkSize_));
-        pending_.assign(utf16);
+        pending_.append(utf8);
+        cut(false);
+        pending_.erase(0, start_);
+        scanPos_ -= start_;
+        start_ = 0;
     }
 
     // The rest becomes the last chunk, which is empty when the text ends on
     // a boundary; a text shorter than one chunk gets one more empty chunk
-    // (count = 1 + 1 for such a text, 1 + length / chunkSize otherwise).
+    // (count = 1 + 1 for such a text, about 1 + length / chunkSize otherwise).
     void finish() {
-        close(pending_);
+        cut(true);
+        close(std::string_view(pending_).substr(start_));
         std::string().swap(pending_);
-        if (total_ < chunkSize_) chunks_.emplace_back();
+        start_ = scanPos_ = scanUnits_ = 0;
+        if (totalUnits_ < units_) chunks_.emplace_back();
     }
 
 private:
-    void close(std::string_view utf16) {
-        std::string ansi = convertPiece(utf16, TextEncoding::Utf16Le, TextEncoding::Ansi, codePage_, policy_);
-        ansi.shrink_to_fit();  // the converter's spare room would be kept for every chunk
-        chunks_.push_back(std::move(ansi));
+    void cut(bool atEnd) {
+        for (;;) {
+            bool full = scanUnits_ >= units_;
+            while (!full && scanPos_ < pending_.size()) {
+                const auto lead = static_cast<unsigned char>(pending_[scanPos_]);
+                const std::size_t width = unitsOfLead(lead);
+                if (scanUnits_ + width > units_ && scanUnits_ > 0) {
+                    full = true;
+                    break;
+                }
+                scanPos_ = std::min(pending_.size(), scanPos_ + utf8Length(lead));
+                scanUnits_ += width;
+                full = scanUnits_ >= units_;
+            }
+            if (!full) return;
+            std::size_t end = scanPos_;
+            if (pending_[end - 1] == '\r') {
+                if (end == pending_.size() && !atEnd) return;  // the LF may come with the next piece
+                if (end < pending_.size() && pending_[end] == '\n') end = end - 1 > start_ ? end - 1 : end + 1;
+            }
+            close(std::string_view(pending_).substr(start_, end - start_));
+            start_ = scanPos_ = end;
+            scanUnits_ = 0;
+        }
     }
 
-    std::size_t chunkSize_;
-    int codePage_;
-    CodecPolicy policy_;
+    void close(std::string_view utf8) { chunks_.emplace_back(utf8); }
+
+    std::size_t units_;
     std::vector<std::string>& chunks_;
     std::string pending_;
-    std::size_t total_ = 0;
+    std::size_t start_ = 0;      // of the chunk being collected, in pending_
+    std::size_t scanPos_ = 0;    // how far that chunk's code units are counted
+    std::size_t scanUnits_ = 0;  // code units from start_ to scanPos_
+    std::size_t totalUnits_ = 0;
 };
 
 // The time tree takes no snapshot while the editor's text is exchanged; its
@@ -80,13 +113,6 @@ private:
 
 ChunkSet::ChunkSet(EditorAccess& editor, TimeTree& timeTree, const SettingsStore& settings)
     : editor_(editor), timeTree_(timeTree), settings_(settings) {}
-
-// Chunks hold Ansi text in the code page they were built with, so every
-// conversion of a chunk uses that same setting; reading them with a fixed
-// code page would garble (and on saving corrupt) any other code page's text.
-int ChunkSet::codePage() const {
-    return settings_.integer(SettingKey::AnsiCodePage);
-}
 
 bool ChunkSet::setChunkSize(std::size_t size) {
     const std::size_t usable = usableChunkSize(size);
@@ -120,24 +146,22 @@ bool ChunkSet::loadFile(const std::filesystem::path& file, TextEncoding encoding
 
 bool ChunkSet::load(PieceSource& pieces, TextEncoding encoding) {
     reset();
-    const int codePage = this->codePage();
-    const CodecPolicy policy = settings_.codecPolicy();
+    const int codePage = settings_.integer(SettingKey::AnsiCodePage);
     active_ = true;
     current_ = 0;
     // Emptied first, so the old document's memory is free before the chunks grow.
     editor_.replaceTextWithoutBookkeeping({}, UndoMode::Reset);
     editor_.releaseCaches();
 
-    ChunkCutter cutter(chunkSize_, codePage, policy, chunks_);
+    ChunkCutter cutter(chunkSize_, chunks_);
     bool first = true;
     for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next(), first = false) {
-        if (first) piece = TextCodec::stripBom(piece);
-        std::string ansi;
-        if (encoding != TextEncoding::Ansi) {
-            ansi = convertPiece(piece, encoding, TextEncoding::Ansi, codePage, policy);
-            piece = ansi;
-        }
-        cutter.append(convertPiece(piece, TextEncoding::Ansi, TextEncoding::Utf16Le, codePage, policy));
+        // Only the file's own mark is a mark; further pieces start with text.
+        DecodedText decoded = TextCodec::decode(piece, encoding, codePage,
+                                                first ? TextCodec::LeadingMark::Skip : TextCodec::LeadingMark::Keep);
+        badBytes_ += decoded.ok ? decoded.report.badBytes : piece.size();
+        lineBreaks_.add(decoded.utf8);
+        cutter.append(decoded.utf8);
         if (progress_) progress_(pieces.done(), pieces.total());
     }
     cutter.finish();
@@ -148,11 +172,9 @@ bool ChunkSet::switchTo(int a) {
     if (!active_ || a < 1 || a > count()) return false;
     PausedTimeTree paused(timeTree_);
     storeCurrent();
-    const std::string utf8 = convertPiece(chunks_[static_cast<std::size_t>(a - 1)], TextEncoding::Ansi,
-                                          TextEncoding::Utf8, codePage(), settings_.codecPolicy());
     // No undo across chunks: undoing the switch would pour the previous
     // chunk's text into this one.
-    editor_.setTextUtf8(utf8, UndoMode::Reset);
+    editor_.setTextUtf8(chunks_[static_cast<std::size_t>(a - 1)], UndoMode::Reset);
     editor_.setFirstVisibleLine(0);
     current_ = a;
     if (markUnsaved_) markUnsaved_();
@@ -161,10 +183,8 @@ bool ChunkSet::switchTo(int a) {
 
 void ChunkSet::storeCurrent() {
     if (!active_ || current_ < 1 || current_ > count()) return;
-    std::string ansi = convertPiece(editor_.wholeTextUtf8(), TextEncoding::Utf8, TextEncoding::Ansi, codePage(),
-                                    settings_.codecPolicy());
-    ansi.shrink_to_fit();
-    chunks_[static_cast<std::size_t>(current_ - 1)] = std::move(ansi);
+    std::string text(editor_.wholeTextUtf8());
+    chunks_[static_cast<std::size_t>(current_ - 1)] = std::move(text);
 }
 
 std::string ChunkSet::joined() {
@@ -177,7 +197,7 @@ std::string ChunkSet::joined() {
     return text;
 }
 
-bool ChunkSet::writeJoined(const std::function<bool(std::string_view ansi)>& write) {
+bool ChunkSet::writeJoined(const std::function<bool(std::string_view utf8)>& write) {
     storeCurrent();
     std::uint64_t total = 0, done = 0;
     for (const std::string& chunk : chunks_) total += chunk.size();
@@ -191,6 +211,8 @@ bool ChunkSet::writeJoined(const std::function<bool(std::string_view ansi)>& wri
 
 void ChunkSet::reset() {
     std::vector<std::string>().swap(chunks_);
+    badBytes_ = 0;
+    lineBreaks_ = {};
     active_ = false;
     current_ = 0;
 }

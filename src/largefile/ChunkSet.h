@@ -1,12 +1,15 @@
 #pragma once
-// Virtual chunks: a large document cut into pieces of chunkSize bytes of
-// UTF-16LE text, kept as Ansi buffers, with one piece at a time in the
-// editor. Only the chunk in the editor costs widget memory; the whole text
-// lives once more as the Ansi buffers.
+// Virtual chunks: a large document cut into pieces of about chunkSize bytes
+// of UTF-16LE text, kept as the editor's UTF-8, with one piece at a time in
+// the editor. Only the chunk in the editor costs widget memory; the whole
+// text lives once more as the chunks.
 //
-// Chunk boundaries fall every chunkSize bytes of UTF-16LE text. The chunk
-// size is always even, so a boundary never cuts a UTF-16 code unit in half
-// (which would corrupt both neighbours on every switch and on saving).
+// Each piece of the file is decoded from the file's own encoding, so every
+// character survives (a detour through the program's ANSI would drop all
+// that GBK lacks); the document writer encodes the joined text back, with
+// the same counting and question as for a whole document. A boundary falls
+// after chunkSize / 2 UTF-16 code units, moved back so that it never splits
+// a character (a surrogate pair) or a CR LF.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/LineBreaks.h"
 #include "codec/TextEncoding.h"
 #include "largefile/LargeFileMethodModel.h"
 
@@ -52,10 +56,12 @@ public:
     // chosen size becomes chunkSize(). Cancelling changes nothing.
     LargeFileMethod chooseMethod(std::uint64_t byteCount);
 
-    // Builds the chunks from the file's bytes (a leading mark is dropped) in
-    // the document's encoding, through Ansi in code page "[ANSI代码页]", and
-    // empties the editor. The file is converted in pieces, so besides the
-    // caller's bytes only the chunks and one piece are held at a time.
+    // Builds the chunks from the file's bytes (a leading mark of the
+    // encoding is dropped) in the document's encoding (Ansi in code page
+    // "[ANSI代码页]"), and empties the editor. The file is decoded in
+    // pieces, so besides the caller's bytes only the chunks and one piece
+    // are held at a time. Bytes that are not valid in the encoding become
+    // U+FFFD each and are counted in badBytes().
     void load(std::string_view bytes, TextEncoding encoding);
     // The same from a file read piece by piece, so that the file's bytes are
     // never held beside the chunks. False when it could not be read to its
@@ -69,20 +75,18 @@ public:
 
     // Stores the editor's text into the current chunk and puts chunk `a`
     // (1-based) in the editor, with the time tree paused for the duration.
-    // Both conversions use "[ANSI代码页]", the code page the chunks were
-    // built in. The new chunk shows from its top and starts a fresh undo
-    // history. False (nothing done) when chunks are not active or `a` is
-    // out of range.
+    // The new chunk shows from its top and starts a fresh undo history.
+    // False (nothing done) when chunks are not active or `a` is out of range.
     bool switchTo(int a);
 
     // The editor's text into the current chunk (nothing when none is loaded).
     void storeCurrent();
-    // All chunks in order without separators, after storeCurrent: the Ansi
-    // text (code page "[ANSI代码页]") of the whole document.
+    // All chunks in order without separators, after storeCurrent: the UTF-8
+    // text of the whole document.
     std::string joined();
     // The same text handed to `write` chunk by chunk, after storeCurrent,
     // without joining it in memory. Stops at the first false `write`.
-    bool writeJoined(const std::function<bool(std::string_view ansi)>& write);
+    bool writeJoined(const std::function<bool(std::string_view utf8)>& write);
 
     // Releases all chunks; active, current and count become false, 0, 0.
     // chunkSize stays.
@@ -93,16 +97,22 @@ public:
     int count() const { return static_cast<int>(chunks_.size()); }
     std::size_t chunkSize() const { return chunkSize_; }
     const std::vector<std::string>& chunks() const { return chunks_; }
+    // Bytes of the file that were not valid in its encoding (each became one
+    // U+FFFD), counted at the last load.
+    std::size_t badBytes() const { return badBytes_; }
+    // The kinds of line break in the file, seen at the last load.
+    const linebreaks::Survey& lineBreaks() const { return lineBreaks_; }
 
     // Takes usableChunkSize(size); false (and chunkSize unchanged) when that is 0.
     bool setChunkSize(std::size_t size);
-    // A requested size made even (rounded down); 0 when it holds no code unit.
+    // A requested size made even (rounded down); 0 when it holds no code
+    // unit. A chunk still holds at least one whole character and keeps a
+    // CR LF whole, so it may overshoot a tiny size by one character.
     static std::size_t usableChunkSize(std::size_t requested) {
         return requested < 2 ? 0 : requested & ~std::size_t{1};
     }
 
 private:
-    int codePage() const;
     bool load(PieceSource& pieces, TextEncoding encoding);
 
     EditorAccess& editor_;
@@ -116,6 +126,8 @@ private:
     int current_ = 0;
     std::size_t chunkSize_ = kDefaultChunkSize;
     std::vector<std::string> chunks_;
+    std::size_t badBytes_ = 0;
+    linebreaks::Survey lineBreaks_;
 };
 
 }  // namespace qm

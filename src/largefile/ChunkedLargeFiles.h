@@ -23,8 +23,10 @@ public:
     bool loadChunks(const std::filesystem::path& file, TextEncoding encoding) override;
     void reset() override { chunks_.reset(); }
     bool active() const override { return chunks_.active(); }
-    std::string joinedAnsi() override { return chunks_.joined(); }
-    bool writeJoinedAnsi(const std::function<bool(std::string_view ansi)>& write) override {
+    std::size_t badBytes() const override { return chunks_.badBytes(); }
+    linebreaks::Survey lineBreaks() const override { return chunks_.lineBreaks(); }
+    std::string joinedUtf8() override { return chunks_.joined(); }
+    bool writeJoinedUtf8(const std::function<bool(std::string_view utf8)>& write) override {
         return chunks_.writeJoined(write);
     }
 

@@ -4,6 +4,7 @@
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
+#include "base/SystemErrorText.h"
 #include "extensions/ProgramLauncher.h"
 
 namespace qm {
@@ -63,7 +64,7 @@ RunOutcome TemporaryRun::run(std::string_view utf8Text, std::string_view configu
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec && !fs::is_directory(folder)) {
-        outcome.error = "无法创建临时运行目录: " + folder.string() + "\n" + ec.message();
+        outcome.error = "无法创建临时运行目录: " + folder.string() + "\n" + systemErrorText(ec);
         return outcome;
     }
     const fs::path script = folder / kScriptName;

@@ -1,5 +1,6 @@
 #include "search/LocateList.h"
 
+#include "search/RegexDialect.h"
 #include "search/RegexTools.h"
 
 namespace qm {
@@ -49,26 +50,57 @@ std::string LocateList::pattern() const {
     return expression;
 }
 
-void LocateList::refresh(std::string_view textUtf8) {
+ScanOutcome LocateList::refresh(std::string_view textUtf8, ScanGuard* guard) {
     const std::string expr = pattern();
-    if (expr.empty()) return;
-    std::vector<RegexFound> found = regexFindAll(textUtf8, expr);
-    entries_.clear();
-    if (page_ == LocatePage::Paragraphs) entries_.push_back({"段落:1", 0});
-    entries_.reserve(entries_.size() + found.size());
+    if (expr.empty()) return {};
+    std::optional<ScanGuard> ownGuard;
+    if (!guard) guard = &ownGuard.emplace(textUtf8.size());
+    ScanOutcome outcome;
+    entries_ = scan(page_, expr, textUtf8, *guard, outcome);
+    return outcome;
+}
+
+std::vector<LocateEntry> LocateList::scan(LocatePage page, const std::string& pattern, std::string_view textUtf8,
+                                          ScanGuard& guard, ScanOutcome& outcome) {
+    std::vector<RegexFound> found = regexFindAll(textUtf8, pattern, &guard, &outcome);
+    std::vector<LocateEntry> entries;
+    if (page == LocatePage::Paragraphs) entries.push_back({"段落:1", 0});
+    entries.reserve(entries.size() + found.size());
     for (std::size_t k = 0; k < found.size(); ++k) {
         RegexFound& match = found[k];
         const auto position = static_cast<std::int64_t>(match.start);
-        switch (page_) {
+        switch (page) {
             case LocatePage::Paragraphs:
-                entries_.push_back({"段落:" + std::to_string(k + 2), position});
+                entries.push_back({"段落:" + std::to_string(k + 2), position});
                 break;
             case LocatePage::Numbers:
-                entries_.push_back({leadingNumber(match.text), position});
+                entries.push_back({leadingNumber(match.text), position});
                 break;
             default:
-                entries_.push_back({std::move(match.text), position});
+                entries.push_back({std::move(match.text), position});
         }
+    }
+    return entries;
+}
+
+bool LocateList::stillAt(std::string_view textUtf8, std::size_t index) const {
+    if (index >= entries_.size()) return false;
+    const LocateEntry& entry = entries_[index];
+    if (entry.position < 0 || static_cast<std::size_t>(entry.position) > textUtf8.size()) return false;
+    const auto at = static_cast<std::size_t>(entry.position);
+    switch (page_) {
+        case LocatePage::Paragraphs: {
+            // "段落:1" is the start of the text, which is always there.
+            if (index == 0) return true;
+            return RegexDialect(paragraphPattern()).matchAt(textUtf8, at).has_value();
+        }
+        case LocatePage::Numbers: {
+            const auto match = RegexDialect(kNumberPattern).matchAt(textUtf8, at);
+            return match && leadingNumber(textUtf8.substr(at, match->length)) == entry.caption;
+        }
+        default:
+            // The caption is the matched text itself.
+            return textUtf8.substr(at, entry.caption.size()) == entry.caption;
     }
 }
 
@@ -103,13 +135,38 @@ LocateModel::LocateModel(LocateTarget& target)
       lists_{LocateList(LocatePage::Markers), LocateList(LocatePage::Paragraphs), LocateList(LocatePage::Numbers),
              LocateList(LocatePage::Chapters), LocateList(LocatePage::Custom)} {}
 
-void LocateModel::refresh(LocatePage page) {
-    list(page).refresh(target_.textUtf8());
+ScanOutcome LocateModel::refresh(LocatePage page) {
+    const std::string_view text = target_.textUtf8();
+    const ScanOutcome outcome = list(page).refresh(text);
+    notice_ = refreshNotice(outcome, text, list(page).entries().size());
+    return outcome;
+}
+
+std::string LocateModel::refreshNotice(const ScanOutcome& outcome, std::string_view textUtf8, std::size_t entries) {
+    switch (outcome.end) {
+        case ScanEnd::Finished:
+            return {};
+        case ScanEnd::TooComplex:
+            return tooComplexMessage(textUtf8, outcome.offset) + "，只列出此前的 " + std::to_string(entries) + " 项";
+        case ScanEnd::Cancelled:
+            return "已取消，只列出此前的 " + std::to_string(entries) + " 项";
+    }
+    return {};
+}
+
+const std::string& LocateModel::staleNotice() {
+    static const std::string notice = "文本已改动，这一项已不在列出时的位置，请先点“刷新”。";
+    return notice;
 }
 
 bool LocateModel::jump(LocatePage page, std::size_t index) {
     const std::optional<LocateSelection> selection = list(page).jumpSelection(index);
     if (!selection) return false;
+    if (!list(page).stillAt(target_.textUtf8(), index)) {
+        notice_ = staleNotice();
+        return false;
+    }
+    notice_.clear();
     target_.select(selection->anchor, selection->caret);
     return true;
 }
@@ -126,6 +183,12 @@ bool LocateModel::deleteMarker(long long index) {
     const std::optional<LocateSelection> marker =
         list(LocatePage::Markers).markerExtent(static_cast<std::size_t>(index));
     if (!marker) return false;
+    // Deleting at a stale position would cut whatever lies there now.
+    if (!list(LocatePage::Markers).stillAt(target_.textUtf8(), static_cast<std::size_t>(index))) {
+        notice_ = staleNotice();
+        return false;
+    }
+    notice_.clear();
     target_.select(marker->anchor, marker->caret);
     target_.replaceSelectionUtf8("");
     refresh(LocatePage::Markers);

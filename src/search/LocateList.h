@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/ScanGuard.h"
+
 namespace qm {
 
 // The editor as the locate window reads and changes it.
@@ -58,9 +60,21 @@ public:
 
     // Rebuilds the list from the whole text. The custom page keeps its list
     // while its box is empty; an expression that does not compile gives an
-    // empty list.
-    void refresh(std::string_view textUtf8);
+    // empty list. A scan that stops early lists the places before the stop
+    // and says so.
+    ScanOutcome refresh(std::string_view textUtf8, ScanGuard* guard = nullptr);
+    // The same in two steps, for a scan on another thread: the entries of
+    // `textUtf8` for a page and pattern, then the list replaced by them.
+    static std::vector<LocateEntry> scan(LocatePage page, const std::string& pattern, std::string_view textUtf8,
+                                         ScanGuard& guard, ScanOutcome& outcome);
+    void setEntries(std::vector<LocateEntry> entries) { entries_ = std::move(entries); }
     const std::vector<LocateEntry>& entries() const { return entries_; }
+
+    // Whether entry `index` still stands where it was listed: the list is
+    // older than the text whenever the text changed after "刷新", and a
+    // stale position would select, or delete, the wrong bytes (half a
+    // character, say).
+    bool stillAt(std::string_view textUtf8, std::size_t index) const;
 
     // Where a double click on entry `index` puts the editor's selection;
     // nothing for an index outside the list.
@@ -85,22 +99,35 @@ class LocateModel {
 public:
     explicit LocateModel(LocateTarget& target);
 
+    LocateTarget& target() { return target_; }
     LocateList& list(LocatePage page) { return lists_[static_cast<std::size_t>(page)]; }
     const LocateList& list(LocatePage page) const { return lists_[static_cast<std::size_t>(page)]; }
 
     // "刷新"
-    void refresh(LocatePage page);
-    // A double click; false when the index is outside the list.
+    ScanOutcome refresh(LocatePage page);
+    // A double click; false when the index is outside the list, or when the
+    // entry is no longer where it was listed (then `notice` says so and
+    // nothing is selected).
     bool jump(LocatePage page, std::size_t index);
 
     // "添加 定位标记": "<<: >" in place of the selection, its space selected
     // so that typing names the marker. The list is not refreshed.
     void addMarker();
     // "删除 定位标记": the marker of the selected entry (-1: none) removed,
-    // then the list refreshed. False when nothing was selected.
+    // then the list refreshed. False when nothing was selected, or when the
+    // marker is no longer where it was listed (nothing is removed then, and
+    // `notice` says so).
     bool deleteMarker(long long index);
     // "删除全部标记": every listed marker removed in one change of the text.
     void deleteAllMarkers();
+
+    // What the window should tell after the last action: a refused jump or
+    // delete, or a refresh that stopped early; empty when all went well.
+    const std::string& notice() const { return notice_; }
+    void setNotice(std::string notice) { notice_ = std::move(notice); }
+    // The notice for a refresh that ended with `outcome` on `textUtf8` and listed `entries` places.
+    static std::string refreshNotice(const ScanOutcome& outcome, std::string_view textUtf8, std::size_t entries);
+    static const std::string& staleNotice();
 
     // Page captions, help buttons and the pages of "定位帮助".
     static const std::array<std::string, kLocatePageCount>& pageCaptions();
@@ -111,6 +138,7 @@ public:
 private:
     LocateTarget& target_;
     std::array<LocateList, kLocatePageCount> lists_;
+    std::string notice_;
 };
 
 }  // namespace qm

@@ -11,8 +11,12 @@
 // Matches start and end on character boundaries only: a byte sequence that
 // is not UTF-8 is never part of a match. Offsets are bytes of the text.
 //
-// The engine runs under a match limit and a stack limit: an expression that
-// backtracks without end simply stops yielding matches there.
+// The engine runs under a match limit per attempt, and every scan of a
+// whole text under one ScanGuard: an expression that backtracks without end
+// stops the scan there, and the scan says so (ScanOutcome). The JIT's stack
+// grows on demand up to 64 MiB, so that long runs of a repeated group in an
+// ordinary text do not stop a scan. \C (one byte of a character) is refused:
+// it would cut characters in two. One object is used by one thread at a time.
 
 #include <cstddef>
 #include <functional>
@@ -20,6 +24,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "search/ScanGuard.h"
 
 namespace qm {
 
@@ -51,19 +57,30 @@ public:
     std::optional<RegexSpan> search(std::string_view text, size_t from = 0,
                                     std::vector<RegexSpan>* groups = nullptr) const;
 
+    // A match that starts exactly at byte `at`, or nothing.
+    std::optional<RegexSpan> matchAt(std::string_view text, size_t at) const;
+
     // Every match, left to right, not overlapping, as Perl's //g finds them:
     // after an empty match the next one may not be empty at the same place,
-    // so each empty match is reported once and the scan moves on.
-    std::vector<RegexSpan> findAll(std::string_view text) const;
+    // so each empty match is reported once and the scan moves on. A scan
+    // that stops early returns the matches before the stop; `outcome` says
+    // whether it did.
+    std::vector<RegexSpan> findAll(std::string_view text, ScanOutcome* outcome = nullptr) const;
 
     // The same walk without collecting: `visit` gets each match (and its
-    // groups when `withGroups`); returning false stops the walk.
-    void forEachMatch(std::string_view text, const std::function<bool(const RegexSpan&)>& visit) const;
-    void forEachMatch(std::string_view text, bool withGroups,
-                      const std::function<bool(const RegexSpan&, const std::vector<RegexSpan>&)>& visit) const;
+    // groups when `withGroups`); returning false stops the walk, which still
+    // counts as finished. Without a guard the scan gets one of its own.
+    using Visit = std::function<bool(const RegexSpan&)>;
+    using GroupVisit = std::function<bool(const RegexSpan&, const std::vector<RegexSpan>&)>;
+    ScanOutcome forEachMatch(std::string_view text, const Visit& visit) const;
+    ScanOutcome forEachMatch(std::string_view text, ScanGuard& guard, const Visit& visit) const;
+    ScanOutcome forEachMatch(std::string_view text, bool withGroups, const GroupVisit& visit) const;
+    ScanOutcome forEachMatch(std::string_view text, ScanGuard& guard, bool withGroups, const GroupVisit& visit) const;
+
+    // The compiled expression and its match context (inside the .cpp only).
+    struct Compiled;
 
 private:
-    struct Compiled;
     std::unique_ptr<Compiled> compiled_;
 };
 

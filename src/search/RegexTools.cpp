@@ -1,6 +1,8 @@
 #include "search/RegexTools.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
@@ -8,13 +10,17 @@
 
 namespace qm {
 
-std::vector<RegexFound> regexFindAll(std::string_view text, std::string_view pattern) {
+std::vector<RegexFound> regexFindAll(std::string_view text, std::string_view pattern, ScanGuard* guard,
+                                     ScanOutcome* outcome) {
     std::vector<RegexFound> found;
-    RegexDialect(pattern).forEachMatch(text, [&](const RegexSpan& span) {
+    std::optional<ScanGuard> ownGuard;
+    if (!guard) guard = &ownGuard.emplace(text.size());
+    const ScanOutcome end = RegexDialect(pattern).forEachMatch(text, *guard, [&](const RegexSpan& span) {
         const std::string_view matched = text.substr(span.offset, span.length);
         found.push_back({std::string(matched), span.offset, utf16Length(matched)});
         return true;
     });
+    if (outcome) *outcome = end;
     return found;
 }
 
@@ -42,9 +48,9 @@ std::string extractorExpression(std::string_view boxText) {
     return std::string(boxText);
 }
 
-std::string extractMatches(std::string_view text, std::string_view boxText) {
+std::string extractMatches(std::string_view text, std::string_view boxText, ScanGuard* guard, ScanOutcome* outcome) {
     std::string out;
-    for (const RegexFound& match : regexFindAll(text, extractorExpression(boxText))) {
+    for (const RegexFound& match : regexFindAll(text, extractorExpression(boxText), guard, outcome)) {
         out += match.text;
         out += "\r\n";
     }
@@ -144,13 +150,26 @@ bool UserExpressions::appendBuilt(std::string_view expression) const {
     std::string bytes;
     if (!readFile(file_, bytes)) bytes.clear();
     const std::string ansi = utf8ToAnsi(expression);
+    // The lines are paired by number (odd: a name, even: its expression), so
+    // the new name must fall on an odd line: on an empty file that is the
+    // first; a file ending in a line break has an empty last line that it
+    // can take when that line is odd; else one line break, or two when the
+    // next line would be even.
+    const auto appendPair = [](std::string& text, std::string_view line) {
+        if (!text.empty()) {
+            const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+            const bool endsWithBreak = text.back() == '\n';
+            if (!(endsWithBreak && lines % 2 == 1)) text += (lines + 1) % 2 == 1 ? "\r\n" : "\r\n\r\n";
+        }
+        text += std::string(line) + "\r\n" + std::string(line);
+    };
     // A GBK file whose new lines GBK holds only grows: its bytes stay as they are.
     if (!bytes.starts_with(kUtf8Mark) && ansiToUtf8(ansi) == expression) {
-        bytes += "\r\n" + ansi + "\r\n" + ansi;
+        appendPair(bytes, ansi);
         return static_cast<bool>(writeFileAtomic(file_, bytes));
     }
     std::string text = expressionFileText(bytes);
-    text += "\r\n" + std::string(expression) + "\r\n" + std::string(expression);
+    appendPair(text, expression);
     return static_cast<bool>(writeFileAtomic(file_, expressionFileBytes(text)));
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/ScanGuard.h"
+
 namespace qm {
 
 // ---- RegexFindAll
@@ -18,8 +20,11 @@ struct RegexFound {
     bool operator==(const RegexFound&) const = default;
 };
 // Every match of the expression (compiled case-insensitively) in the
-// editor's UTF-8 text, left to right.
-std::vector<RegexFound> regexFindAll(std::string_view text, std::string_view pattern);
+// editor's UTF-8 text, left to right. Under `guard` (else a guard of its
+// own) the scan may stop early: the matches are then those before the
+// stop, and `outcome` says so.
+std::vector<RegexFound> regexFindAll(std::string_view text, std::string_view pattern, ScanGuard* guard = nullptr,
+                                     ScanOutcome* outcome = nullptr);
 
 // ---- "正则提取窗口"
 struct LabelledExpression {
@@ -32,8 +37,10 @@ const std::vector<LabelledExpression>& extractorPresets();
 std::vector<std::string> extractorListLabels();
 // A preset's expression for its label; any other text is the expression itself.
 std::string extractorExpression(std::string_view boxText);
-// "开始分析": every matched text followed by CR LF.
-std::string extractMatches(std::string_view text, std::string_view boxText);
+// "开始分析": every matched text followed by CR LF (those before the stop
+// when the scan stopped early; `outcome` says so).
+std::string extractMatches(std::string_view text, std::string_view boxText, ScanGuard* guard = nullptr,
+                           ScanOutcome* outcome = nullptr);
 
 // ---- "正则表达式向导"
 struct WizardRow {
@@ -60,7 +67,9 @@ public:
     std::vector<WizardRow> load() const;
     // Rewrites the whole file from the list (atomically); false when the write failed.
     bool save(const std::vector<WizardRow>& rows) const;
-    // "保存": CR LF + R + CR LF + R after the file's current text.
+    // "保存": R and R as a new row after the file's current text (CR LF
+    // between lines), starting on an odd line so that R is the new row's
+    // name and R its expression, whatever the file held before.
     bool appendBuilt(std::string_view expression) const;
 
 private:

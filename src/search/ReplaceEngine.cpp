@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/LineBreaks.h"
 #include "search/RegexDialect.h"
 
 namespace qm {
@@ -150,27 +151,46 @@ std::string currentTimeText(const LocalDateTime& t) {
 
 std::string ReplaceEngine::replaceAll(std::string_view text, std::string_view find, std::string_view replacement,
                                       const ReplaceOptions& options) {
-    if (options.fill) return fillReplace(text, find, replacement, options.matchCase, options.regex);
+    ScanGuard guard(text.size());
+    return replaceAll(text, find, replacement, options, guard).text;
+}
+
+ReplaceOutcome ReplaceEngine::replaceAll(std::string_view text, std::string_view find, std::string_view replacement,
+                                         const ReplaceOptions& options, ScanGuard& guard) {
+    if (options.fill) return fillReplace(text, find, replacement, options.matchCase, options.regex, guard);
     std::string expanded(replacement);
     if (options.variables) {
         const LocalDateTime now = options.now ? *options.now : localDateTimeNow();
         if (expanded.find(kTime) != std::string::npos) expanded = replaceEvery(expanded, kTime, currentTimeText(now));
         if (expanded.find(kDate) != std::string::npos) expanded = replaceEvery(expanded, kDate, currentDateText(now));
     }
-    std::string out;
+    ReplaceOutcome result;
+    std::string& out = result.text;
     size_t copied = 0;
+    size_t number = 0;
     if (options.regex) {
         const RegexDialect regex(find);
-        if (!regex.valid()) return std::string(text);
+        if (!regex.valid()) {
+            result.text.assign(text);
+            result.counts.push_back(0);
+            return result;
+        }
         const PieceTemplate piece(expanded, options.variables);
-        size_t number = 0;
         out.reserve(text.size());
-        regex.forEachMatch(text, [&](const RegexSpan& span) {
+        result.scan = regex.forEachMatch(text, guard, [&](const RegexSpan& span) {
             out.append(text.substr(copied, span.offset - copied));
             piece.append(out, text.substr(span.offset, span.length), ++number);
             copied = span.end();
             return true;
         });
+        if (!result.scan.finished()) {
+            // Never half a replacement: the text stays as it was.
+            if (result.scan.end == ScanEnd::TooComplex)
+                result.stopMessage = tooComplexMessage(text, result.scan.offset);
+            result.text.assign(text);
+            result.counts.push_back(number);
+            return result;
+        }
     } else {
         if (options.variables) {
             expanded = replaceEvery(expanded, kOriginal, find);
@@ -181,16 +201,25 @@ std::string ReplaceEngine::replaceAll(std::string_view text, std::string_view fi
             out.append(text.substr(copied, at - copied));
             out += expanded;
             copied = at + length;
+            ++number;
         });
     }
     out.append(text.substr(copied));
-    return out;
+    result.counts.push_back(number);
+    return result;
 }
 
 std::string ReplaceEngine::fillReplace(std::string_view text, std::string_view find, std::string_view replacement,
                                        bool matchCase, bool regex) {
+    ScanGuard guard(text.size());
+    return fillReplace(text, find, replacement, matchCase, regex, guard).text;
+}
+
+ReplaceOutcome ReplaceEngine::fillReplace(std::string_view text, std::string_view find, std::string_view replacement,
+                                          bool matchCase, bool regex, ScanGuard& guard) {
     const std::vector<std::string_view> pieces = characters(replacement);
-    std::string out;
+    ReplaceOutcome result;
+    std::string& out = result.text;
     size_t copied = 0, k = 0;
     auto place = [&](size_t at, size_t length) {
         out.append(text.substr(copied, at - copied));
@@ -199,16 +228,24 @@ std::string ReplaceEngine::fillReplace(std::string_view text, std::string_view f
         copied = at + length;
     };
     if (regex) {
-        RegexDialect(find, matchCase ? RegexDialect::Case::Sensitive : RegexDialect::Case::Insensitive)
-            .forEachMatch(text, [&](const RegexSpan& span) {
-                place(span.offset, span.length);
-                return true;
-            });
+        result.scan = RegexDialect(find, matchCase ? RegexDialect::Case::Sensitive : RegexDialect::Case::Insensitive)
+                          .forEachMatch(text, guard, [&](const RegexSpan& span) {
+                              place(span.offset, span.length);
+                              return true;
+                          });
+        if (!result.scan.finished()) {
+            if (result.scan.end == ScanEnd::TooComplex)
+                result.stopMessage = tooComplexMessage(text, result.scan.offset);
+            result.text.assign(text);
+            result.counts.push_back(k);
+            return result;
+        }
     } else {
         forEachOccurrence(text, find, matchCase, place);
     }
     out.append(text.substr(copied));
-    return out;
+    result.counts.push_back(k);
+    return result;
 }
 
 size_t ReplaceEngine::countMatches(std::string_view text, std::string_view expression) {
@@ -223,7 +260,15 @@ size_t ReplaceEngine::countMatches(std::string_view text, std::string_view expre
 std::string ReplaceEngine::replaceList(std::string_view text, const std::vector<std::string>& findLines,
                                        const std::vector<std::string>& replacementLines,
                                        const ReplaceOptions& options) {
-    std::string working(text);
+    ScanGuard guard(text.size());
+    return replaceList(text, findLines, replacementLines, options, guard).text;
+}
+
+ReplaceOutcome ReplaceEngine::replaceList(std::string_view text, const std::vector<std::string>& findLines,
+                                          const std::vector<std::string>& replacementLines,
+                                          const ReplaceOptions& options, ScanGuard& guard) {
+    ReplaceOutcome result;
+    result.text.assign(text);
     ReplaceOptions lineOptions = options;
     lineOptions.fill = false;
     if (!lineOptions.now) lineOptions.now = localDateTimeNow();
@@ -233,9 +278,19 @@ std::string ReplaceEngine::replaceList(std::string_view text, const std::vector<
         const std::string& by = replacementLines.empty()      ? empty
                                 : i < replacementLines.size() ? replacementLines[i]
                                                               : replacementLines.back();
-        working = replaceAll(working, findLines[i], by, lineOptions);
+        // Each line is a whole scan of its own.
+        guard.renew();
+        ReplaceOutcome line = replaceAll(result.text, findLines[i], by, lineOptions, guard);
+        result.counts.push_back(line.counts.empty() ? 0 : line.counts.front());
+        if (!line.finished()) {
+            result.text.assign(text);
+            result.scan = line.scan;
+            result.stopMessage = std::move(line.stopMessage);
+            return result;
+        }
+        result.text = std::move(line.text);
     }
-    return working;
+    return result;
 }
 
 std::string_view replaceTableSeparator() {
@@ -246,24 +301,23 @@ std::string formatReplaceTable(const ReplaceTable& table) {
     return table.findList + std::string(replaceTableSeparator()) + table.replacementList;
 }
 
-ReplaceTable parseReplaceTable(std::string_view text) {
+ParsedReplaceTable parseReplaceTable(std::string_view text) {
+    ParsedReplaceTable table;
     const size_t at = text.find(replaceTableSeparator());
-    if (at == std::string_view::npos) return {std::string(text), {}};
-    return {std::string(text.substr(0, at)), std::string(text.substr(at + replaceTableSeparator().size()))};
+    if (at == std::string_view::npos) {
+        table.findList.assign(text);
+        return table;
+    }
+    table.findList.assign(text.substr(0, at));
+    table.replacementList.assign(text.substr(at + replaceTableSeparator().size()));
+    table.separated = true;
+    return table;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     if (text.empty()) return lines;
-    size_t at = 0;
-    while (true) {
-        size_t end = text.find('\n', at);
-        std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-    }
+    for (std::string_view line : linebreaks::split(text)) lines.emplace_back(line);
     return lines;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/ScanGuard.h"
+
 namespace qm {
 
 struct LocalDateTime {
@@ -32,12 +34,29 @@ struct ReplaceOptions {
 std::string currentTimeText(const LocalDateTime& t);
 std::string currentDateText(const LocalDateTime& t);
 
+// A replacement that may stop before the end of the text. A stopped one
+// never hands out a partly replaced text: `text` is then the text as it was.
+struct ReplaceOutcome {
+    std::string text;
+    // Matches (or occurrences) replaced by each replace-all run, in order:
+    // one for a replace-all, one per non-empty find line for a list.
+    std::vector<size_t> counts;
+    ScanOutcome scan;
+    // For a scan stopped as too complex: "表达式过于复杂，在第 N 行停止".
+    std::string stopMessage;
+    bool finished() const { return scan.finished(); }
+};
+
 class ReplaceEngine {
 public:
     // Every occurrence (plain) or match (regex) of `find` in `text` replaced.
-    // An empty plain find, or an expression that does not compile, replaces nothing.
+    // An empty plain find, or an expression that does not compile, replaces
+    // nothing; an expression whose scan stops early replaces nothing either.
     static std::string replaceAll(std::string_view text, std::string_view find, std::string_view replacement,
                                   const ReplaceOptions& options);
+    // The same under `guard`, saying whether the scan went through.
+    static ReplaceOutcome replaceAll(std::string_view text, std::string_view find, std::string_view replacement,
+                                     const ReplaceOptions& options, ScanGuard& guard);
 
     // The k-th occurrence gets the replacement's character ((k-1) mod n)+1
     // (whole characters); an empty replacement deletes every occurrence. With
@@ -45,6 +64,8 @@ public:
     // "区分大小写" decides the expression's case.
     static std::string fillReplace(std::string_view text, std::string_view find, std::string_view replacement,
                                    bool matchCase, bool regex);
+    static ReplaceOutcome fillReplace(std::string_view text, std::string_view find, std::string_view replacement,
+                                      bool matchCase, bool regex, ScanGuard& guard);
 
     // Matches of the expression (for the window's question above 500).
     static size_t countMatches(std::string_view text, std::string_view expression);
@@ -54,6 +75,11 @@ public:
     // nothing when it is empty; each line works on the previous result.
     static std::string replaceList(std::string_view text, const std::vector<std::string>& findLines,
                                    const std::vector<std::string>& replacementLines, const ReplaceOptions& options);
+    // The same under `guard` (each line's scan gets the guard's budget
+    // afresh); a line whose scan stops leaves the whole text as it was.
+    static ReplaceOutcome replaceList(std::string_view text, const std::vector<std::string>& findLines,
+                                      const std::vector<std::string>& replacementLines, const ReplaceOptions& options,
+                                      ScanGuard& guard);
 };
 
 // ---- replace tables (UserData/常用替换表/<name>.txt, Ansi)
@@ -64,9 +90,13 @@ struct ReplaceTable {
 // CR LF, six backslashes, "1-2", five slashes, CR LF.
 std::string_view replaceTableSeparator();
 std::string formatReplaceTable(const ReplaceTable& table);
-// A text without the separator is a find list with an empty replacement list.
-ReplaceTable parseReplaceTable(std::string_view text);
-// Lines split at CR LF (a lone LF too).
+// A text without the separator is a find list alone (`separated` false):
+// loading it must leave the replacement list the user typed alone.
+struct ParsedReplaceTable : ReplaceTable {
+    bool separated = false;
+};
+ParsedReplaceTable parseReplaceTable(std::string_view text);
+// Lines split at CR LF, LF and a lone CR; the empty text has none.
 std::vector<std::string> splitLines(std::string_view text);
 
 }  // namespace qm

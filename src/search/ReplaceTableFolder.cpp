@@ -84,9 +84,11 @@ void ReplaceTableFolder::choose(std::string_view entry, std::string& findList, s
     tableName.assign(entry);
     std::string bytes;
     if (!readFile(tableFile(folder_, tableName), bytes) || bytes.empty()) return;
-    const ReplaceTable table = parseReplaceTable(ansiToUtf8(bytes));
+    const ParsedReplaceTable table = parseReplaceTable(ansiToUtf8(bytes));
     findList = table.findList;
-    replacementList = table.replacementList;
+    // A table without the separator is a find list alone: the replacement
+    // list the user typed stays.
+    if (table.separated) replacementList = table.replacementList;
 }
 
 }  // namespace qm

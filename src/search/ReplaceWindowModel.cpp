@@ -54,72 +54,99 @@ bool ReplaceWindowModel::search() {
     return found;
 }
 
-std::optional<std::string> ReplaceWindowModel::replaceAsked(std::string_view text, std::string_view findText,
-                                                            std::string_view by, const ReplaceOptions& options) {
-    if (options.regex && !options.fill) {
-        const size_t count = ReplaceEngine::countMatches(text, findText);
-        if (count > kQuestionAbove) {
-            const std::string question = "找到 " + std::to_string(count) +
-                                         " 个目标 ，替换时可能需要一些时间，请耐心等待\r\n如要中止操作，请选择取消";
-            if (prompt_.confirm(utf8ToAnsi(question), ConfirmLayout::OkCancel, ansiLiteral("提示")) !=
-                ConfirmResult::Ok)
-                return std::nullopt;
-        }
-    }
-    return ReplaceEngine::replaceAll(text, findText, by, options);
-}
-
 bool ReplaceWindowModel::start() {
     if (find.empty()) return false;
-    bool changed = false;
-    if (fill_) {
-        oneByOne_ = false;
-        const std::string text(target_.textUtf8());
-        const std::string result = ReplaceEngine::fillReplace(text, find, replacement, matchCase, regex);
-        if (result != text) {
-            target_.setWholeTextUtf8(result);
-            changed = true;
-        }
-    } else if (oneByOne_) {
-        if (target_.hasSelection()) {
-            target_.replaceSelectionUtf8(replacement);
-            changed = true;
-        }
-    } else {
-        const std::string text(target_.textUtf8());
-        ReplaceOptions options;
-        options.regex = regex;
-        options.matchCase = matchCase;
-        if (auto result = replaceAsked(text, find, replacement, options); result && *result != text) {
-            target_.setWholeTextUtf8(*result);
-            changed = true;
-        }
+    if (oneByOne_ && !fill_) {
+        const bool changed = target_.hasSelection();
+        if (changed) target_.replaceSelectionUtf8(replacement);
+        pushHistories();
+        return changed;
     }
-    pushHistories();
-    return changed;
+    const std::optional<Job> job = beginStart();
+    if (!job) return false;
+    ScanGuard guard(job->text->size());
+    return finishJob(*job, runJob(*job, guard));
 }
 
 bool ReplaceWindowModel::startList() {
-    const std::vector<std::string> finds = splitLines(findList);
-    const std::vector<std::string> replacements = splitLines(replacementList);
-    const std::string text(target_.textUtf8());
-    std::string working = text;
-    ReplaceOptions options;
-    options.regex = listRegex;
-    options.matchCase = listMatchCase;
-    options.variables = listVariables;
-    options.now = localDateTimeNow();
-    for (size_t i = 0; i < finds.size(); ++i) {
-        if (finds[i].empty()) continue;
-        const std::string& by = replacements.empty()      ? std::string()
-                                : i < replacements.size() ? replacements[i]
-                                                          : replacements.back();
-        auto result = replaceAsked(working, finds[i], by, options);
-        if (!result) return false;  // cancelled: the document stays as it was
-        working = std::move(*result);
+    const std::optional<Job> job = beginStartList();
+    if (!job) return false;
+    ScanGuard guard(job->text->size());
+    return finishJob(*job, runJob(*job, guard));
+}
+
+std::optional<ReplaceWindowModel::Job> ReplaceWindowModel::beginStart() {
+    if (find.empty() || (oneByOne_ && !fill_)) return std::nullopt;
+    notice_.clear();
+    Job job;
+    job.text = std::make_shared<const std::string>(target_.textUtf8());
+    job.find = find;
+    job.replacement = replacement;
+    job.options.regex = regex;
+    job.options.matchCase = matchCase;
+    if (fill_) {
+        oneByOne_ = false;
+        job.options.fill = true;
     }
-    if (working == text) return false;
-    target_.setWholeTextUtf8(working);
+    pushHistories();
+    return job;
+}
+
+std::optional<ReplaceWindowModel::Job> ReplaceWindowModel::beginStartList() {
+    notice_.clear();
+    Job job;
+    job.list = true;
+    job.findLines = splitLines(findList);
+    job.replacementLines = splitLines(replacementList);
+    job.options.regex = listRegex;
+    job.options.matchCase = listMatchCase;
+    job.options.variables = listVariables;
+    job.options.now = localDateTimeNow();
+    if (std::all_of(job.findLines.begin(), job.findLines.end(), [](const std::string& l) { return l.empty(); }))
+        return std::nullopt;
+    job.text = std::make_shared<const std::string>(target_.textUtf8());
+    return job;
+}
+
+ReplaceOutcome ReplaceWindowModel::runJob(const Job& job, ScanGuard& guard) {
+    if (job.list) return ReplaceEngine::replaceList(*job.text, job.findLines, job.replacementLines, job.options, guard);
+    return ReplaceEngine::replaceAll(*job.text, job.find, job.replacement, job.options, guard);
+}
+
+bool ReplaceWindowModel::finishJob(const Job& job, const ReplaceOutcome& outcome) {
+    static const std::string nothingReplaced = "没有替换任何内容。";
+    switch (outcome.scan.end) {
+        case ScanEnd::Finished:
+            break;
+        case ScanEnd::Cancelled:
+            notice_ = "替换已取消，" + nothingReplaced;
+            return false;
+        case ScanEnd::TooComplex:
+            // Never a partial replace-all: the user is told where it stopped.
+            notice_ = outcome.stopMessage + "，" + nothingReplaced;
+            prompt_.message(utf8ToAnsi(outcome.stopMessage + "\r\n" + nothingReplaced), ansiLiteral("替换"),
+                            MessageIcon::Warning);
+            return false;
+    }
+    if (target_.textUtf8() != *job.text) {
+        notice_ = "替换期间文本已改动，" + nothingReplaced;
+        prompt_.message(utf8ToAnsi(notice_), ansiLiteral("替换"), MessageIcon::Warning);
+        return false;
+    }
+    if (job.options.regex && !job.options.fill) {
+        for (const size_t count : outcome.counts) {
+            if (count <= kQuestionAbove) continue;
+            const std::string question = "找到 " + std::to_string(count) +
+                                         " 个目标 ，替换时可能需要一些时间，请耐心等待\r\n如要中止操作，请选择取消";
+            // Only "取消" (or closing the question) stops: Enter answers with
+            // the default button, which goes on.
+            if (prompt_.confirm(utf8ToAnsi(question), ConfirmLayout::OkCancel, ansiLiteral("提示")) ==
+                ConfirmResult::Cancel)
+                return false;
+        }
+    }
+    if (outcome.text == *job.text) return false;
+    target_.setWholeTextUtf8(outcome.text);
     return true;
 }
 

@@ -5,6 +5,8 @@
 // histories. Texts are UTF-8; Habit.ini and the table files are Ansi.
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,28 @@ public:
     // "开始替换"; true when the document changed.
     bool start();
 
+    // A replace-all of either page in three steps, so that its scan can run
+    // on another thread: what to do on the text as it is now; the scan of
+    // that snapshot; and the end, back here: a scan that stopped is
+    // reported and changes nothing, the question above 500 matches is
+    // asked, and the new text is set only when the document is still the
+    // snapshot (an edit made meanwhile is never overwritten).
+    struct Job {
+        bool list = false;
+        std::shared_ptr<const std::string> text;
+        std::string find, replacement;                         // page "single"
+        std::vector<std::string> findLines, replacementLines;  // page "list"
+        ReplaceOptions options;
+    };
+    // Nothing when there is no scan to run ("把" empty; "逐个" is done at once).
+    std::optional<Job> beginStart();
+    std::optional<Job> beginStartList();
+    static ReplaceOutcome runJob(const Job& job, ScanGuard& guard);
+    bool finishJob(const Job& job, const ReplaceOutcome& outcome);
+    // What the window shows after the last replace-all that changed nothing
+    // though asked to: stopped, cancelled or refused; empty otherwise.
+    const std::string& notice() const { return notice_; }
+
     // ---- page "list"
     std::string findList, replacementList;  // lines joined by CR LF
     bool listMatchCase = false;
@@ -77,9 +101,6 @@ public:
     const std::filesystem::path& tablesFolder() const { return tables_.folder(); }
 
 private:
-    // Replace-all with the question above 500 regex matches; nothing when cancelled.
-    std::optional<std::string> replaceAsked(std::string_view text, std::string_view find, std::string_view replacement,
-                                            const ReplaceOptions& options);
     void pushHistories();
 
     ReplaceTarget& target_;
@@ -88,6 +109,7 @@ private:
     ReplaceTableFolder tables_;
     bool oneByOne_ = false;
     bool fill_ = false;
+    std::string notice_;
 };
 
 }  // namespace qm

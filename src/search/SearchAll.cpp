@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "search/RegexDialect.h"
 
@@ -51,18 +52,30 @@ std::int64_t LineCounter::lineOf(size_t position) {
 }
 
 std::vector<SearchHit> searchAll(std::string_view text, const SearchQuery& query,
-                                 const std::function<bool(size_t)>& keepGoing) {
+                                 const std::function<bool(size_t)>& keepGoing, ScanGuard* guard, ScanOutcome* outcome) {
     std::vector<SearchHit> hits;
+    ScanOutcome stopped;
+    if (outcome) *outcome = stopped;
     if (query.pattern.empty()) return hits;
+    std::optional<ScanGuard> ownGuard;
+    if (!guard) guard = &ownGuard.emplace(text.size());
     LineCounter lines(text);
-    auto add = [&](size_t start, size_t end) {
-        hits.push_back({start, end, lines.lineOf(start)});
-        return hits.size() % kAskEvery != 0 || !keepGoing || keepGoing(hits.size());
+    auto add = [&](size_t start, size_t stop) {
+        hits.push_back({start, stop, lines.lineOf(start)});
+        if (hits.size() % kAskEvery != 0) return true;
+        guard->reached(start);
+        if (guard->cancelled()) {
+            stopped = {ScanEnd::Cancelled, stop};
+            return false;
+        }
+        return !keepGoing || keepGoing(hits.size());
     };
     if (query.regex) {
-        RegexDialect(query.pattern).forEachMatch(text, [&](const RegexSpan& span) {
+        const ScanOutcome scanned = RegexDialect(query.pattern).forEachMatch(text, *guard, [&](const RegexSpan& span) {
             return add(span.offset, span.end());
         });
+        if (stopped.finished()) stopped = scanned;
+        if (outcome) *outcome = stopped;
         return hits;
     }
     std::string upperText;
@@ -95,6 +108,8 @@ std::vector<SearchHit> searchAll(std::string_view text, const SearchQuery& query
         if (!add(hit, hit + needle.size())) break;
         at = tail + 1 + last;
     }
+    guard->reached(text.size());
+    if (outcome) *outcome = stopped;
     return hits;
 }
 
@@ -108,13 +123,16 @@ std::string searchContext(std::string_view text, size_t start, size_t end) {
     to = std::clamp<std::int64_t>(to, from, size);
     std::string out;
     out.reserve(static_cast<size_t>(to - from));
+    // Every line break (CR LF, LF or a lone CR) shows as one space: the
+    // context is one row of the result list, and a cell shows only its
+    // first line.
     for (std::int64_t i = from; i < to; ++i) {
         const char c = text[static_cast<size_t>(i)];
         if (c == '\r' && i + 1 < to && text[static_cast<size_t>(i + 1)] == '\n') {
             out.push_back(' ');
             ++i;
         } else {
-            out.push_back(c);
+            out.push_back(c == '\r' || c == '\n' ? ' ' : c);
         }
     }
     return out;
@@ -151,6 +169,19 @@ std::string SearchResults::columnText(Column column) const {
 
 std::string SearchResults::positionText(size_t row) const {
     return std::to_string(hits_[row].start) + "," + std::to_string(hits_[row].end);
+}
+
+std::string SearchResults::counterText() const {
+    switch (outcome_.end) {
+        case ScanEnd::Finished:
+            break;
+        case ScanEnd::TooComplex:
+            return tooComplexMessage(text_ ? std::string_view(*text_) : std::string_view(), outcome_.offset) +
+                   "，只列出此前的 " + std::to_string(hits_.size()) + " 个结果";
+        case ScanEnd::Cancelled:
+            return "搜索已取消，只列出此前的 " + std::to_string(hits_.size()) + " 个结果";
+    }
+    return resultCounter(hits_.size());
 }
 
 std::string resultCounter(size_t count) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/ScanGuard.h"
+
 namespace qm {
 
 struct SearchHit {
@@ -45,9 +47,11 @@ private:
 };
 
 // Every hit; `keepGoing` is asked now and then (every 4096 hits) and a
-// false answer stops the search with what it has.
+// false answer stops the search with what it has. Under `guard` (else a
+// guard of its own) an expression's scan may stop early; `outcome` says so.
 std::vector<SearchHit> searchAll(std::string_view text, const SearchQuery& query,
-                                 const std::function<bool(size_t hits)>& keepGoing = {});
+                                 const std::function<bool(size_t hits)>& keepGoing = {}, ScanGuard* guard = nullptr,
+                                 ScanOutcome* outcome = nullptr);
 
 // "前后文": the text from start - 16 to end + 22, widened to whole
 // characters and clipped to the text, with each CR LF shown as one space.
@@ -59,8 +63,8 @@ public:
     enum Column { LineColumn, ContextColumn, MatchColumn, StartColumn, EndColumn, ColumnCount };
 
     SearchResults() = default;
-    SearchResults(std::shared_ptr<const std::string> text, std::vector<SearchHit> hits)
-        : text_(std::move(text)), hits_(std::move(hits)) {}
+    SearchResults(std::shared_ptr<const std::string> text, std::vector<SearchHit> hits, ScanOutcome outcome = {})
+        : text_(std::move(text)), hits_(std::move(hits)), outcome_(outcome) {}
 
     size_t size() const { return hits_.size(); }
     const SearchHit& hit(size_t row) const { return hits_[row]; }
@@ -71,9 +75,16 @@ public:
     // "复制 位置": start + "," + end.
     std::string positionText(size_t row) const;
 
+    // Whether the search went through the whole text.
+    const ScanOutcome& outcome() const { return outcome_; }
+    // The counter line: "共找到 " + count + " 个结果" for a whole search;
+    // for one that stopped, where and why, and that the rows are only those before.
+    std::string counterText() const;
+
 private:
     std::shared_ptr<const std::string> text_;
     std::vector<SearchHit> hits_;
+    ScanOutcome outcome_;
 };
 
 // "共找到 " + count + " 个结果".

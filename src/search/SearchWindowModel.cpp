@@ -18,8 +18,8 @@ const std::string& historySection() {
 }  // namespace
 
 SearchWindowModel::SearchWindowModel(SearchTarget& target, const IniFile& habits,
-                                     std::function<int()> largeFileThresholdMiB)
-    : target_(target), habits_(habits), threshold_(std::move(largeFileThresholdMiB)) {}
+                                     std::function<int()> largeFileThresholdKiB)
+    : target_(target), habits_(habits), threshold_(std::move(largeFileThresholdKiB)) {}
 
 void SearchWindowModel::open() {
     pattern_ = target_.selectedTextUtf8();
@@ -31,8 +31,10 @@ void SearchWindowModel::close() {
 }
 
 bool SearchWindowModel::liveSearchAllowed() {
-    const double mib = static_cast<double>(target_.textUtf8().size()) / 1048576.0;
-    return mib < 0.3 * (threshold_ ? threshold_() : 0);
+    // "大尺寸文件标准" is in KB, as everywhere else it is used; the text's
+    // length is compared in the same unit.
+    const double kib = static_cast<double>(target_.textUtf8().size()) / 1024.0;
+    return kib < 0.3 * (threshold_ ? threshold_() : 0);
 }
 
 bool SearchWindowModel::setPattern(std::string_view pattern) {
@@ -64,12 +66,28 @@ bool SearchWindowModel::search() {
 }
 
 SearchResults SearchWindowModel::searchAll(const std::function<bool(size_t)>& keepGoing) {
+    const SearchAllJob job = beginSearchAll();
+    ScanGuard guard(job.text->size());
+    SearchResults results = runSearchAll(job, guard, keepGoing);
+    endSearchAll();
+    return results;
+}
+
+SearchWindowModel::SearchAllJob SearchWindowModel::beginSearchAll() {
     target_.setFindPosition(1);
-    auto text = std::make_shared<const std::string>(target_.textUtf8());
-    std::vector<SearchHit> hits = qm::searchAll(*text, {pattern_, regex_, matchCase_}, keepGoing);
+    return {std::make_shared<const std::string>(target_.textUtf8()), {pattern_, regex_, matchCase_}};
+}
+
+SearchResults SearchWindowModel::runSearchAll(const SearchAllJob& job, ScanGuard& guard,
+                                              const std::function<bool(size_t)>& keepGoing) {
+    ScanOutcome outcome;
+    std::vector<SearchHit> hits = qm::searchAll(*job.text, job.query, keepGoing, &guard, &outcome);
+    return SearchResults(job.text, std::move(hits), outcome);
+}
+
+void SearchWindowModel::endSearchAll() {
     // Stepping to the end would have ended on a miss, which resets the position.
     target_.setFindPosition(1);
-    return SearchResults(std::move(text), std::move(hits));
 }
 
 void SearchWindowModel::selectResult(const SearchResults& results, size_t row) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,8 @@ class SearchWindowModel {
 public:
     static constexpr int kHistorySize = 10;
 
-    // `largeFileThresholdMiB`: the setting "大尺寸文件标准", read when asked.
-    SearchWindowModel(SearchTarget& target, const IniFile& habits, std::function<int()> largeFileThresholdMiB);
+    // `largeFileThresholdKiB`: the setting "大尺寸文件标准" (KB), read when asked.
+    SearchWindowModel(SearchTarget& target, const IniFile& habits, std::function<int()> largeFileThresholdKiB);
 
     // Opening: the pattern from the editor's selection, the find position at 1.
     void open();
@@ -60,6 +61,17 @@ public:
 
     // "搜索全部". `keepGoing` lets the view show progress and stop.
     SearchResults searchAll(const std::function<bool(size_t hits)>& keepGoing = {});
+    // The same in three steps, so that the scan can run on another thread:
+    // the text as it is now (the find position goes to 1), the scan of that
+    // snapshot, and the end (the find position at 1 again).
+    struct SearchAllJob {
+        std::shared_ptr<const std::string> text;
+        SearchQuery query;
+    };
+    SearchAllJob beginSearchAll();
+    static SearchResults runSearchAll(const SearchAllJob& job, ScanGuard& guard,
+                                      const std::function<bool(size_t hits)>& keepGoing = {});
+    void endSearchAll();
     // Selecting a row selects its match in the editor.
     void selectResult(const SearchResults& results, size_t row);
 

@@ -18,6 +18,10 @@ const std::string& contentDetectionKey() {
     return ansiLiteral("按内容识别编码");
 }
 
+const std::string& unixNewDocumentsKey() {
+    return ansiLiteral("新文档用UTF8和LF");
+}
+
 }  // namespace
 
 HabitStore& HabitStore::global() {
@@ -39,6 +43,14 @@ bool setContentDetection(const HabitStore& habits, bool on) {
 
 DetectRule detectRule(const HabitStore& habits) {
     return contentDetection(habits) ? DetectRule::MarkThenContent : DetectRule::MarkOnly;
+}
+
+bool unixNewDocuments(const HabitStore& habits) {
+    return habits.read(habitSection(), unixNewDocumentsKey(), "1") != "0";
+}
+
+bool setUnixNewDocuments(const HabitStore& habits, bool on) {
+    return habits.write(habitSection(), unixNewDocumentsKey(), on ? "1" : "0");
 }
 
 std::string HistoryList::escapeLineBreaks(std::string_view ansi) {

@@ -38,6 +38,12 @@ bool contentDetection(const HabitStore& habits);
 bool setContentDetection(const HabitStore& habits, bool on);
 DetectRule detectRule(const HabitStore& habits);
 
+// "新文档用UTF8和LF" in the same section ("1" unless the user turned it
+// off): a new document is UTF-8 without a mark with LF line breaks, as
+// other Linux programs expect; off, it is ANSI with CR LF, as on Windows.
+bool unixNewDocuments(const HabitStore& habits);
+bool setUnixNewDocuments(const HabitStore& habits, bool on);
+
 // Numbered newest-first lists without duplicates (search and replace
 // histories, reading positions, watched files).
 class HistoryList {

@@ -101,8 +101,11 @@ void SettingsStore::parse(std::string_view ansiText, std::array<bool, kSettingCo
             if (name != keys[i]) continue;
             const SettingDefinition& def = settingDefinitions()[i];
             if (pieces.size() < 2) {
-                // "[key]" alone is an empty text, as serialize() writes it.
-                if (seen && def.kind == SettingKind::Text) (*seen)[i] = true;
+                // "[key]" alone is an empty text, as serialize() writes it;
+                // "[key" without its "]" is a damaged line, which leaves the
+                // key to its default.
+                const bool closed = line.size() > name.size() && line[name.size()] == ']';
+                if (seen && closed && def.kind == SettingKind::Text) (*seen)[i] = true;
                 continue;
             }
             const std::string& raw = pieces[1];

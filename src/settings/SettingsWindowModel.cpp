@@ -34,6 +34,10 @@ const std::string& SettingsWindowModel::contentDetectionCaption() {
     return L("按内容识别编码");
 }
 
+const std::string& SettingsWindowModel::unixNewDocumentsCaption() {
+    return L("新文档用 UTF-8 (无BOM) + LF 换行");
+}
+
 const std::string& SettingsWindowModel::fileFilter() {
     return L("纯文本（*.TXT）|*.TXT|Tovra配方（*.Tovra）|*.Tovra|任意（*.*）|*.*");
 }
@@ -71,6 +75,7 @@ void SettingsWindowModel::open() {
 void SettingsWindowModel::rebuild() {
     form_ = SettingsForm::initial();
     contentDetection_ = qm::contentDetection(habits());
+    unixNewDocuments_ = qm::unixNewDocuments(habits());
     store_.load();
     if (!store_.fileMissing()) {
         showFromStore();
@@ -105,6 +110,7 @@ SettingsOutcome SettingsWindowModel::confirm() {
     }
     commitToFile();
     qm::setContentDetection(habits(), contentDetection_);
+    qm::setUnixNewDocuments(habits(), unixNewDocuments_);
     if (hooks_.resizeTimeTree) hooks_.resizeTimeTree(store_.integer(K::TimeTreeSize));
     if (hooks_.applyAppearance) hooks_.applyAppearance();
     if (hooks_.setExchangeTimerPeriod) hooks_.setExchangeTimerPeriod(store_.flag(K::PluginExchange) ? 50 : 0);

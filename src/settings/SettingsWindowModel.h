@@ -98,6 +98,12 @@ public:
     bool contentDetection() const { return contentDetection_; }
     void setContentDetection(bool on) { contentDetection_ = on; }
 
+    // Beside it, also in Habit.ini: new documents are UTF-8 without a mark
+    // with LF line breaks; unticked, ANSI with CR LF.
+    static const std::string& unixNewDocumentsCaption();
+    bool unixNewDocuments() const { return unixNewDocuments_; }
+    void setUnixNewDocuments(bool on) { unixNewDocuments_ = on; }
+
     // A scheme name chosen in the colour-scheme box: its values go to the sliders.
     void chooseColourScheme(std::string_view ansiName);
     // An entry of the colour-scheme list (index into colourSchemeEntries()):
@@ -155,6 +161,7 @@ private:
     const HabitStore* habits_;
     SettingsForm form_ = SettingsForm::initial();
     bool contentDetection_ = true;
+    bool unixNewDocuments_ = true;
     std::string textSchemeName_;
     // The code-page list was used since the window was opened (rebuilds
     // included), so "返回" reads the document again.

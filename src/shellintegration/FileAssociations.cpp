@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kDefaults = "Default Applications";
 constexpr std::string_view kPreviousKey = "X-Quillmere-Previous-Default";
+constexpr std::string_view kMadeGroupKey = "X-Quillmere-Made-Group";
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -79,8 +80,16 @@ std::string_view FileAssociations::descriptionOf(std::string_view extension) {
 }
 
 std::string FileAssociations::iconOf(std::string_view extension) const {
-    for (std::string_view own : {"qutxt", "TXTlist", "TXTv"})
-        if (equalsLower(extension, own)) return (iconFolder_ / (std::string(own) + ".ico")).string();
+    for (std::string_view own : {"qutxt", "TXTlist", "TXTv"}) {
+        if (!equalsLower(extension, own)) continue;
+        // The file as it is spelt in the folder ("TXTList.ico"); a desktop
+        // entry must never name a picture that is not there.
+        const std::string wanted = std::string(own) + ".ico";
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(iconFolder_, ec))
+            if (equalsLower(entry.path().filename().string(), wanted) && entry.is_regular_file(ec))
+                return entry.path().string();
+    }
     if (equalsLower(extension, "ini")) return "preferences-system";
     return "text-x-generic";
 }
@@ -99,7 +108,8 @@ std::string FileAssociations::mimePackage(std::string_view extension) {
 }
 
 std::string FileAssociations::desktopEntry(std::string_view extension, const fs::path& program,
-                                           std::string_view mimeType, std::string_view previousDefault) const {
+                                           std::string_view mimeType, std::string_view previousDefault,
+                                           bool madeGroup) const {
     std::string name = program.filename().string();
     std::string text = "[Desktop Entry]\nType=Application\n";
     text += "Name=" + desktopStringValue(name.empty() ? "Quillmere" : name) + "\n";
@@ -110,14 +120,19 @@ std::string FileAssociations::desktopEntry(std::string_view extension, const fs:
     text += "MimeType=" + std::string(mimeType) + ";\n";
     text += "NoDisplay=true\nTerminal=false\n";
     text += std::string(kPreviousKey) + "=" + desktopStringValue(previousDefault) + "\n";
+    if (madeGroup) text += std::string(kMadeGroupKey) + "=true\n";
     return text;
 }
 
 std::optional<std::string> FileAssociations::recordedPreviousDefault(std::string_view extension) const {
+    return recorded(extension, kPreviousKey);
+}
+
+std::optional<std::string> FileAssociations::recorded(std::string_view extension, std::string_view key) const {
     std::string text;
     if (!readFile(entryPath(extension), text)) return std::nullopt;
     bool inGroup = false;
-    std::string prefix = std::string(kPreviousKey) + "=";
+    std::string prefix = std::string(key) + "=";
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -161,8 +176,12 @@ bool FileAssociations::associate(std::string_view extension, const fs::path& pro
     // Associating again must not record ourselves as what came before.
     if (previous == ours || previous == ours + ";") previous = recordedPreviousDefault(extension).value_or("");
 
-    if (!writeConfig(entryPath(extension), desktopEntry(extension, program, type, previous))) return false;
-    list.set(kDefaults, type, ours + ";");
+    // The record of a group an association made passes to every later one,
+    // so whichever is removed last takes the group away.
+    bool madeGroup = list.set(kDefaults, type, ours + ";");
+    for (const std::string& other : associationExtensions())
+        madeGroup = madeGroup || recorded(other, kMadeGroupKey) == "true";
+    if (!writeConfig(entryPath(extension), desktopEntry(extension, program, type, previous, madeGroup))) return false;
     if (!writeConfig(mimeAppsPath(), list.text())) return false;
     refreshCaches(packageWritten);
     return true;
@@ -178,7 +197,7 @@ bool FileAssociations::removeAssociation(std::string_view extension) {
     if (!type.empty() && (current == ours || current == ours + ";")) {
         std::string previous = recordedPreviousDefault(extension).value_or("");
         if (previous.empty())
-            list.remove(kDefaults, type);
+            list.remove(kDefaults, type, recorded(extension, kMadeGroupKey) == "true");
         else
             list.set(kDefaults, type, previous);
         if (!writeConfig(mimeAppsPath(), list.text())) return false;

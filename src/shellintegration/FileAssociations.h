@@ -31,7 +31,8 @@ const std::vector<std::string>& associationExtensions();
 class FileAssociations {
 public:
     // `iconFolder`: where the extensions with icons of their own keep them
-    // (UserData/Skins/ICO, "<ext>.ico"). `runner` runs the cache tools.
+    // (UserData/Skins/ICO/ICO, "<ext>.ico" in any case). `runner` runs the
+    // cache tools.
     FileAssociations(XdgLocations where, std::filesystem::path iconFolder, ToolRunner& runner);
 
     // False, changing nothing, when `program` is no existing file; false
@@ -58,12 +59,15 @@ public:
     static std::string entryName(std::string_view extension);  // "quillmere-<x>.desktop"
 
     // The texts written, for tests.
+    // `madeGroup`: the association made the "Default Applications" group,
+    // which its removal then takes away again.
     std::string desktopEntry(std::string_view extension, const std::filesystem::path& program,
-                             std::string_view mimeType, std::string_view previousDefault) const;
+                             std::string_view mimeType, std::string_view previousDefault, bool madeGroup = false) const;
     static std::string mimePackage(std::string_view extension);
 
 private:
     std::optional<std::string> recordedPreviousDefault(std::string_view extension) const;
+    std::optional<std::string> recorded(std::string_view extension, std::string_view key) const;
     void refreshCaches(bool mimeDatabase);
 
     XdgLocations where_;

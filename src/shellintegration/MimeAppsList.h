@@ -15,11 +15,14 @@ public:
 
     // The value of `key` in `group` ("Default Applications"), as written.
     std::optional<std::string> value(std::string_view group, std::string_view key) const;
-    // Replaces the key's line, or adds it at the end of the group (the
-    // group at the end of the file when missing).
-    void set(std::string_view group, std::string_view key, std::string_view value);
-    // Removes the key's line; the group stays.
-    void remove(std::string_view group, std::string_view key);
+    // Replaces the value on the key's line (the spacing around "=" kept), or
+    // adds the line at the end of the group (the group at the end of the
+    // file when missing). True when the group was made for it.
+    bool set(std::string_view group, std::string_view key, std::string_view value);
+    // Removes the key's line; the group stays, unless `madeGroup` says set()
+    // made it and nothing else is in it: then the group goes too, with the
+    // blank line set() put before it.
+    void remove(std::string_view group, std::string_view key, bool madeGroup = false);
 
     std::string text() const;
 
@@ -34,6 +37,7 @@ private:
     Place find(std::string_view group, std::string_view key) const;
 
     std::vector<std::string> lines_;
+    bool finalBreak_ = true;  // a file that ended without a line break keeps ending so
 };
 
 }  // namespace qm

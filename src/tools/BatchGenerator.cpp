@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/LineBreaks.h"
 #include "codec/TextCodec.h"
-#include "editor/LineMerge.h"
 #include "tools/ToolText.h"
 #include "transforms/TextTransforms.h"
 
@@ -94,7 +94,16 @@ std::string_view BatchGenerator::title(bool allowed) {
 }
 
 std::string BatchGenerator::mergeIntoLines(std::string_view document, std::string_view output, bool behind) {
-    return behind ? LineMerge(document, output) : LineMerge(output, document);
+    const linebreaks::Lines shape = linebreaks::linesOf(document);
+    const std::vector<std::string_view> added = linebreaks::linesOf(output).lines;
+    std::vector<std::string> lines(std::max(shape.lines.size(), added.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = i < shape.lines.size() ? shape.lines[i] : std::string_view{};
+        const std::string_view extra = i < added.size() ? added[i] : std::string_view{};
+        lines[i].reserve(line.size() + extra.size());
+        lines[i].append(behind ? line : extra).append(behind ? extra : line);
+    }
+    return linebreaks::joinAs(lines, shape);
 }
 
 }  // namespace qm

@@ -42,7 +42,9 @@ public:
     static std::string_view title(bool liveAllowed);
 
     // "追加": each document line merged with the output line of the same
-    // index, behind it ("每行末") or in front of it ("每行首").
+    // index, behind it ("每行末") or in front of it ("每行首"). Lines end
+    // at CR LF, LF or a lone CR; the result keeps the document's own line
+    // break kind and its final line break at the end.
     static std::string mergeIntoLines(std::string_view document, std::string_view output, bool behind);
 };
 

@@ -34,7 +34,9 @@ DropConverter::Report DropConverter::convert(const std::vector<std::filesystem::
         }
         // The old bytes are copied, not renamed away: the converted file is
         // written over the original, which keeps its permissions and owner.
-        if (options.safeMode && !writeFileAtomic(conversionBackupPath(path), bytes)) {
+        // The copy is as private as the original.
+        if (options.safeMode &&
+            !writeFileAtomic(conversionBackupPath(path), bytes, WriteOptions{.mode = copyPermissions(path)})) {
             report.failures.push_back(path.string() + "：无法写出备份，未转换");
             continue;
         }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "base/FileIO.h"
+#include "base/LineBreaks.h"
 #include "codec/TextCodec.h"
 
 namespace qm {
@@ -193,6 +194,8 @@ struct FileBatchJob::Run {
     const FileBatchOptions& options;
     FileBatchObserver* observer;
     FileBatchOutcome outcome;
+    const std::atomic<bool>* cancel = nullptr;
+    bool interrupted = false;  // cancelled in the middle of a file, which was left as it was
 
     bool merging = false;
     bool mergeStarted = false;
@@ -280,29 +283,43 @@ struct FileBatchJob::Run {
         return text;
     }
 
-    std::string replaced(std::string_view text) const {
+    // One file's replacement is one scan with one budget; "取消" stops it too.
+    ReplaceOutcome replaced(std::string_view text) const {
         ReplaceOptions replace;
         replace.regex = options.regex;
         replace.matchCase = options.matchCase;
         replace.variables = options.variables;
         replace.fill = options.fill;
         replace.now = options.now;
-        if (!options.list) return ReplaceEngine::replaceAll(text, options.find, options.replacement, replace);
-        return ReplaceEngine::replaceList(text, splitLines(options.find), splitLines(options.replacement), replace);
+        ScanGuard guard(text.size(), cancel);
+        if (!options.list) return ReplaceEngine::replaceAll(text, options.find, options.replacement, replace, guard);
+        return ReplaceEngine::replaceList(text, splitLines(options.find), splitLines(options.replacement), replace,
+                                          guard);
     }
 
-    void replace(size_t index, const fs::path& file, const std::string& bytes, LoadedText& text) {
+    // False when the run was cancelled during this file's replacement.
+    bool replace(size_t index, const fs::path& file, const std::string& bytes, LoadedText& text) {
         enter(index, FileBatchStage::Replace);
         if (options.backup) {
             const fs::path backup = backupPath(file);
-            if (!writeFileAtomic(backup, bytes, kDurableWrite)) {
+            WriteOptions write = kDurableWrite;
+            write.mode = copyPermissions(file);  // as private as the file it keeps
+            if (!writeFileAtomic(backup, bytes, write)) {
                 ++outcome.failures;
                 tell("在创建备份文件:" + backup.string() + "\r\n时出错，将跳过这个未备份的文件。", kReplaceTitle);
-                return;
+                return true;
             }
         }
-        std::string result = replaced(text.utf8);
-        if (result == text.utf8) return;  // nothing to write: the file keeps its bytes and its time
+        ReplaceOutcome outcomeOfScan = replaced(text.utf8);
+        if (outcomeOfScan.scan.end == ScanEnd::Cancelled) return false;
+        if (!outcomeOfScan.finished()) {
+            // Half a replacement is never written: the file keeps its bytes.
+            ++outcome.tooComplex;
+            tell(outcomeOfScan.stopMessage + "，文件未改写：\r\n" + file.string(), kReplaceTitle);
+            return true;
+        }
+        std::string result = std::move(outcomeOfScan.text);
+        if (result == text.utf8) return true;  // nothing to write: the file keeps its bytes and its time
         size_t lost = 0;
         const std::optional<std::string> out = encode(result, text.encoding, text.marked, lost);
         if (!out) {
@@ -310,15 +327,16 @@ struct FileBatchJob::Run {
             tell("替换后有 " + std::to_string(lost) + " 个字符无法以原来的编码（" +
                      std::string(encodingLabel(text.encoding)) + "）保存，文件未改写：\r\n" + file.string(),
                  kReplaceTitle);
-            return;
+            return true;
         }
         enter(index, FileBatchStage::Save);
         if (background) {
             // Nothing after this step reads the text: the write may finish later.
             background->write(file, std::move(*out));
-            return;
+            return true;
         }
         if (written(file, writeFileAtomic(file, *out, kBatchWrite))) text.utf8 = std::move(result);
+        return true;
     }
 
     // A replaced file's write has ended; true when it succeeded.
@@ -370,8 +388,11 @@ struct FileBatchJob::Run {
             tell("操作已取消，合并文件未写出：" + options.mergeTarget.string(), kMergeTitle);
             return;
         }
-        if (const WriteResult written =
-                writeFileAtomic(options.mergeTarget, merged, WriteOptions{.followSymlink = false});
+        // As private as the most private of its sources (and of the file it replaces).
+        std::vector<fs::path> privacy = mergedSources;
+        if (fileKind(options.mergeTarget) == FileKind::Regular) privacy.push_back(options.mergeTarget);
+        if (const WriteResult written = writeFileAtomic(
+                options.mergeTarget, merged, WriteOptions{.followSymlink = false, .mode = copyPermissions(privacy)});
             !written) {
             ++outcome.failures;
             tell("写出文件出错：" + options.mergeTarget.string(), kMergeTitle);
@@ -393,22 +414,22 @@ struct FileBatchJob::Run {
     }
 
     // The pieces of a line split: each holds `n` lines with their own
-    // endings (CR LF or LF), the last one the rest. A final line break ends
-    // the last line rather than starting an empty one, so no part is empty.
-    // Nothing when the text has no more than n lines.
+    // endings (CR LF, LF or a lone CR), the last one the rest. A final line
+    // break ends the last line rather than starting an empty one, so no part
+    // is empty. Nothing when the text has no more than n lines.
     static std::vector<std::string_view> lineParts(std::string_view text, std::uint64_t n) {
         std::vector<std::string_view> parts;
         if (n == 0 || text.empty()) return parts;
-        size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-        if (text.back() != '\n') ++lines;
+        std::vector<size_t> ends;  // just past each line break
+        for (size_t at = linebreaks::find(text); at != std::string_view::npos; at = linebreaks::find(text, ends.back()))
+            ends.push_back(at + linebreaks::lengthAt(text, at));
+        const size_t lines = ends.size() + (ends.empty() || ends.back() < text.size() ? 1 : 0);
         if (n >= lines) return parts;
         size_t start = 0;
-        std::uint64_t seen = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '\n' || ++seen < n) continue;
-            parts.push_back(text.substr(start, i + 1 - start));
-            start = i + 1;
-            seen = 0;
+        for (size_t k = n; k <= ends.size(); k += n) {
+            const size_t end = ends[k - 1];
+            parts.push_back(text.substr(start, end - start));
+            start = end;
         }
         if (start < text.size()) parts.push_back(text.substr(start));
         return parts;
@@ -480,6 +501,7 @@ struct FileBatchJob::Run {
             if (bytes) {
                 WriteOptions write = kDurableWrite;
                 write.flush = options.splitDeleteSources;
+                write.mode = copyPermissions(file);
                 written = writeFileAtomic(part, *bytes, write);
                 if (!write.flush) unflushed.insert(file.parent_path());
             }
@@ -508,7 +530,10 @@ struct FileBatchJob::Run {
         }
         std::optional<LoadedText> text = load(file, bytes);
         if (!text) return;
-        if (!options.find.empty()) replace(index, file, bytes, *text);
+        if (!options.find.empty() && !replace(index, file, bytes, *text)) {
+            interrupted = true;
+            return;
+        }
         if (merging) merge(index, file, *text);
         if (options.split) split(index, file, *text);
     }
@@ -523,6 +548,7 @@ struct FileBatchJob::Run {
 
 FileBatchOutcome FileBatchJob::run(FileBatchObserver* observer, const std::atomic<bool>* cancel) {
     Run run{options_, observer, {}};
+    run.cancel = cancel;
     run.outcome.total = files_.size();
     if (!options_.find.empty() && !options_.merge && !options_.split)
         run.background = std::make_unique<BackgroundWrites>(kWriterThreads);
@@ -541,6 +567,10 @@ FileBatchOutcome FileBatchJob::run(FileBatchObserver* observer, const std::atomi
             break;
         }
         run.process(i, files_[i]);
+        if (run.interrupted) {
+            run.outcome.cancelled = true;
+            break;
+        }
         ++run.outcome.done;
         if (observer) observer->fileDone(run.outcome.done, files_.size());
     }

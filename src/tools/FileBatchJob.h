@@ -87,6 +87,7 @@ struct FileBatchOutcome {
     size_t unreadable = 0;  // could not be read: skipped
     size_t notText = 0;     // not text: skipped
     size_t failures = 0;    // writes or deletions that failed
+    size_t tooComplex = 0;  // the expression's scan stopped early: not written
     size_t partsWritten = 0;
     size_t deleted = 0;  // sources deleted after merging or splitting
     bool mergeWritten = false;

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "base/LineBreaks.h"
 #include "editor/ScriptStringHelpers.h"
 #include "tools/ToolText.h"
 
@@ -16,21 +17,27 @@ using tooltext::splitLines;
 using tooltext::toUnicode;
 using tooltext::toUtf8;
 
+// Texts are worked on in their own line break kind (the first they hold),
+// and a final line break stays at the end rather than becoming a line.
 std::string LineCombiner::merge(std::string_view a, std::string_view b, std::string_view separator) {
-    const std::vector<std::string_view> first = splitLines(a);
-    const std::vector<std::string_view> second = splitLines(b);
-    std::vector<std::string> lines(std::max(first.size(), second.size()));
+    const linebreaks::Lines first = linebreaks::linesOf(a, linebreaks::firstOf(b));
+    const linebreaks::Lines second = linebreaks::linesOf(b);
+    std::vector<std::string> lines(std::max(first.lines.size(), second.lines.size()));
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i < first.size() && i < second.size())
-            lines[i] = std::string(first[i]) + std::string(separator) + std::string(second[i]);
+        if (i < first.lines.size() && i < second.lines.size())
+            lines[i] = std::string(first.lines[i]) + std::string(separator) + std::string(second.lines[i]);
         else
-            lines[i] = std::string(i < first.size() ? first[i] : second[i]);
+            lines[i] = std::string(i < first.lines.size() ? first.lines[i] : second.lines[i]);
     }
-    return tooltext::joinLines(lines);
+    // The text that gives the last line decides whether a line break ends it.
+    linebreaks::Lines shape = first;
+    if (second.lines.size() > first.lines.size()) shape.finalBreak = second.finalBreak;
+    return linebreaks::joinAs(lines, shape);
 }
 
 CutResult LineCombiner::cut(std::string_view text, CutRule rule, std::string_view separator, long long count) {
     const std::vector<std::string_view> lines = splitLines(text);
+    const std::string_view lineBreak = linebreaks::firstOf(text);
     CutResult result;
     if (rule == CutRule::Separator) {
         if (separator.empty()) return result;
@@ -41,8 +48,8 @@ CutResult LineCombiner::cut(std::string_view text, CutRule rule, std::string_vie
             result.left.append(lines[i].substr(0, at));
             result.right.append(lines[i].substr(at + separator.size()));
             if (!last) {
-                result.left += "\r\n";
-                result.right += "\r\n";
+                result.left += lineBreak;
+                result.right += lineBreak;
             }
         }
         return result;
@@ -56,13 +63,14 @@ CutResult LineCombiner::cut(std::string_view text, CutRule rule, std::string_vie
         left.push_back(toUtf8(icu::UnicodeString(u, 0, at)));
         right.push_back(toUtf8(icu::UnicodeString(u, at)));
     }
-    result.left = tooltext::joinLines(left);
-    result.right = tooltext::joinLines(right);
+    result.left = tooltext::joinLines(left, lineBreak);
+    result.right = tooltext::joinLines(right, lineBreak);
     return result;
 }
 
 std::string LineCombiner::sortLines(std::string_view text) {
-    const std::vector<std::string_view> lines = splitLines(text);
+    const linebreaks::Lines shape = linebreaks::linesOf(text);
+    const std::vector<std::string_view>& lines = shape.lines;
     const icu::Collator* collator = pinyinCollator();
     std::vector<size_t> order(lines.size());
     std::iota(order.begin(), order.end(), 0);
@@ -98,7 +106,7 @@ std::string LineCombiner::sortLines(std::string_view text) {
     std::vector<std::string_view> sorted;
     sorted.reserve(lines.size());
     for (size_t i : order) sorted.push_back(lines[i]);
-    return tooltext::joinLines(sorted);
+    return linebreaks::joinAs(sorted, shape);
 }
 
 std::string LineCombiner::pivotLine(std::string_view line, const SortOptions& options) {
@@ -126,15 +134,17 @@ std::string LineCombiner::pivotLine(std::string_view line, const SortOptions& op
 
 std::string LineCombiner::sort(std::string_view text, const SortOptions& options) {
     std::string current(text);
+    const std::string_view lineBreak = linebreaks::firstOf(text);
     if (options.reverseLines) {
-        std::vector<std::string_view> lines = splitLines(current);
-        std::reverse(lines.begin(), lines.end());
-        current = tooltext::joinLines(lines);
+        linebreaks::Lines shape = linebreaks::linesOf(current);
+        std::reverse(shape.lines.begin(), shape.lines.end());
+        current = linebreaks::joinAs(shape.lines, shape);
     }
+    // An empty last line (after a final line break) stays empty and last.
     auto perLine = [&](auto change) {
         std::vector<std::string> lines;
         for (std::string_view line : splitLines(current)) lines.push_back(change(line));
-        current = tooltext::joinLines(lines);
+        current = tooltext::joinLines(lines, lineBreak);
     };
     if (options.reverseCharacters) {
         // ICU keeps surrogate pairs together when it reverses.
@@ -155,13 +165,15 @@ std::string LineCombiner::sort(std::string_view text, const SortOptions& options
 
 namespace {
 
-// CR LF inserted after each of the given UTF-16 positions (ascending, within the text).
-std::string breakAt(const icu::UnicodeString& text, const std::vector<int32_t>& positions) {
+// The line break inserted after each of the given UTF-16 positions
+// (ascending, within the text).
+std::string breakAt(const icu::UnicodeString& text, const std::vector<int32_t>& positions, std::string_view lineBreak) {
+    const icu::UnicodeString inserted = toUnicode(lineBreak);
     icu::UnicodeString out;
     int32_t from = 0;
     for (int32_t at : positions) {
         out.append(text, from, at - from);
-        out.append(u"\r\n", 2);
+        out.append(inserted);
         from = at;
     }
     out.append(text, from, text.length() - from);
@@ -180,7 +192,7 @@ std::string LineCombiner::splitByLength(std::string_view text, long long n) {
         if (whole > last) positions.push_back(whole);
         last = whole;
     }
-    return breakAt(u, positions);
+    return breakAt(u, positions, linebreaks::firstOf(text));
 }
 
 long long LineCombiner::pieceLength(long long length, long long m) {
@@ -205,7 +217,7 @@ std::string LineCombiner::splitIntoLines(std::string_view text, long long m) {
         if (whole > last) positions.push_back(whole);
         last = whole;
     }
-    return breakAt(u, positions);
+    return breakAt(u, positions, linebreaks::firstOf(text));
 }
 
 }  // namespace qm

@@ -1,6 +1,8 @@
 #pragma once
-// "文本组合": merge, cut, sort and split text line by line. Texts are UTF-8
-// and lines are split at CR LF; character counts are UTF-16 code units, and
+// "文本组合": merge, cut, sort and split text line by line. Texts are UTF-8;
+// lines are split at CR LF, LF and a lone CR and joined with the text's own
+// kind (its first), and a text's final line break stays at its end (sorting
+// never moves it to the top); character counts are UTF-16 code units, and
 // a cut never separates the halves of a character outside the BMP (a count
 // that would is taken one unit further), so every character survives.
 
@@ -41,7 +43,7 @@ public:
     static std::string merge(std::string_view a, std::string_view b, std::string_view separator);
 
     // "切割". By separator, only lines holding it contribute, the separator
-    // itself is dropped, and a CR LF follows each contributing line but the
+    // itself is dropped, and a line break follows each contributing line but the
     // text's last; by count, every line contributes to both parts.
     static CutResult cut(std::string_view text, CutRule rule, std::string_view separator, long long count);
 
@@ -52,7 +54,7 @@ public:
     static std::string sortLines(std::string_view text);
     static std::string pivotLine(std::string_view line, const SortOptions& options);
 
-    // "拆分" by line length: CR LF after every n characters of the text,
+    // "拆分" by line length: a line break after every n characters of the text,
     // counted from its start, up to and including its end.
     static std::string splitByLength(std::string_view text, long long n);
     // "拆分" into m lines of the piece length below; a text shorter than

@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "base/LineBreaks.h"
 #include "search/RegexDialect.h"
 #include "tools/ToolText.h"
 
@@ -110,7 +111,9 @@ long long SequenceCheck::markedNumber(std::string_view line, std::string_view ma
 }
 
 std::vector<SequenceLine> SequenceCheck::run(std::string_view text, const SequenceOptions& options) {
-    const std::vector<std::string_view> lines = tooltext::splitLines(text);
+    // A final line break ends the last line; it starts no line of its own
+    // (which would only be reported as a line without a number).
+    const std::vector<std::string_view> lines = linebreaks::linesOf(text).lines;
     std::vector<SequenceLine> rows(lines.size());
     std::vector<std::string> cleaned;
     const bool needCleaned = options.rule == SequenceOptions::Rule::Custom && options.ruleB;

@@ -57,7 +57,8 @@ public:
     // them; the count is still exact.
     static constexpr size_t kMaxListedMissing = 100000;
 
-    // The lines of `text` (split at CR LF) with their numbers and chosen sequence numbers.
+    // The lines of `text` (split at CR LF, LF or a lone CR) with their numbers
+    // and chosen sequence numbers.
     static std::vector<SequenceLine> run(std::string_view text, const SequenceOptions& options);
     // Range and missing numbers of the rows (equal numbers count once).
     static SequenceReport report(const std::vector<SequenceLine>& rows);

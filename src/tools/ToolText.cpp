@@ -3,42 +3,19 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/LineBreaks.h"
+
 namespace qm::tooltext {
 
 std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t from = 0;
-    for (;;) {
-        const size_t at = text.find("\r\n", from);
-        if (at == std::string_view::npos) {
-            lines.push_back(text.substr(from));
-            return lines;
-        }
-        lines.push_back(text.substr(from, at - from));
-        from = at + 2;
-    }
+    return linebreaks::split(text);
 }
 
-namespace {
-template <typename Lines>
-std::string join(const Lines& lines) {
-    size_t size = 0;
-    for (const auto& line : lines) size += line.size() + 2;
-    std::string out;
-    out.reserve(size);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += "\r\n";
-        out += lines[i];
-    }
-    return out;
+std::string joinLines(const std::vector<std::string_view>& lines, std::string_view lineBreak) {
+    return linebreaks::join(lines, lineBreak);
 }
-}  // namespace
-
-std::string joinLines(const std::vector<std::string_view>& lines) {
-    return join(lines);
-}
-std::string joinLines(const std::vector<std::string>& lines) {
-    return join(lines);
+std::string joinLines(const std::vector<std::string>& lines, std::string_view lineBreak) {
+    return linebreaks::join(lines, lineBreak);
 }
 
 long long countOccurrences(std::string_view text, std::string_view needle) {

@@ -12,10 +12,11 @@
 
 namespace qm::tooltext {
 
-// Lines at CR LF; the empty text is one empty line.
+// Lines at CR LF, LF and a lone CR; the empty text is one empty line.
 std::vector<std::string_view> splitLines(std::string_view text);
-std::string joinLines(const std::vector<std::string_view>& lines);
-std::string joinLines(const std::vector<std::string>& lines);
+// Joined by `lineBreak` (the text's own kind, linebreaks::firstOf).
+std::string joinLines(const std::vector<std::string_view>& lines, std::string_view lineBreak = "\r\n");
+std::string joinLines(const std::vector<std::string>& lines, std::string_view lineBreak = "\r\n");
 
 // Non-overlapping occurrences, compared exactly; an empty needle counts 0.
 long long countOccurrences(std::string_view text, std::string_view needle);

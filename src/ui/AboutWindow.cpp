@@ -1,7 +1,12 @@
 #include "ui/AboutWindow.h"
 
 #include <Qsci/qsciglobal.h>
+#include <cmark-gfm_version.h>
 #include <gnu/libc-version.h>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#include <sqlite3.h>
 #include <unicode/uversion.h>
 #include <zlib.h>
 
@@ -9,7 +14,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <pugixml.hpp>
 
 #include "base/DataRoot.h"
 #include "platform/QtText.h"
@@ -24,6 +31,43 @@ QString AboutWindow::version() {
     return QStringLiteral(QM_VERSION);
 }
 
+namespace {
+QString pcre2Version() {
+    char version[64] = {};
+    pcre2_config(PCRE2_CONFIG_VERSION, version);
+    return QString::fromLatin1(version);
+}
+
+QString icuVersion() {
+    UVersionInfo info;
+    char text[U_MAX_VERSION_STRING_LENGTH] = {};
+    u_getVersion(info);
+    u_versionToString(info, text);
+    return QString::fromLatin1(text);
+}
+}  // namespace
+
+// Asked of each library at run time where it can tell; minizip, OpenCC,
+// pugixml and QScintilla have no such call, so their build-time versions.
+// cmark-gfm is linked by the Markdown converter beside the program.
+QList<std::pair<QString, QString>> AboutWindow::linkedLibraries() {
+    return {
+        {QStringLiteral("Qt"), QString::fromLatin1(qVersion())},
+        {QStringLiteral("QScintilla"), QStringLiteral(QSCINTILLA_VERSION_STR)},
+        {QStringLiteral("PCRE2"), pcre2Version()},
+        {QStringLiteral("ICU"), icuVersion()},
+        {QStringLiteral("SQLite"), QString::fromLatin1(sqlite3_libversion())},
+        {QStringLiteral("zlib"), QString::fromLatin1(zlibVersion())},
+        {QStringLiteral("minizip"), QStringLiteral(QM_MINIZIP_VERSION)},
+        {QStringLiteral("pugixml"),
+         QStringLiteral("%1.%2").arg(PUGIXML_VERSION / 1000).arg(PUGIXML_VERSION % 1000 / 10)},
+        {QStringLiteral("cmark-gfm"),
+         QStringLiteral(CMARK_GFM_VERSION_STRING) + uiText("（Markdown 转换程序 quillmere-markdown）")},
+        {QStringLiteral("OpenCC"), QStringLiteral(QM_OPENCC_VERSION)},
+        {uiText("GNU C 库（iconv）"), QString::fromLatin1(gnu_get_libc_version())},
+    };
+}
+
 QString AboutWindow::text() {
     QStringList lines;
     lines << uiText("Quillmere 青篁笺 ") + version();
@@ -36,13 +80,11 @@ QString AboutWindow::text() {
     lines << uiText("数据文件夹：") + QString::fromStdString(DataRoot::userData().string());
     lines << QString();
     lines << uiText("使用的程序库：");
-    lines << uiText("  Qt ") + QString::fromLatin1(qVersion()) + uiText("（编译时 ") + QStringLiteral(QT_VERSION_STR) +
-                 uiText("）");
-    lines << uiText("  QScintilla ") + QStringLiteral(QSCINTILLA_VERSION_STR);
-    lines << uiText("  ICU ") + QStringLiteral(U_ICU_VERSION);
-    lines << uiText("  zlib ") + QString::fromLatin1(zlibVersion()) + uiText("，minizip");
-    lines << uiText("  GNU C 库（iconv）") + QString::fromLatin1(gnu_get_libc_version());
-    lines << uiText("  OpenCC");
+    for (const auto& [name, version] : linkedLibraries())
+        lines << QStringLiteral("  ") + name + QLatin1Char(' ') + version;
+    lines << QString();
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    lines << uiText("外部程序（视频转换）：ffmpeg ") + (ffmpeg.isEmpty() ? uiText("未找到") : ffmpeg);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -3,6 +3,8 @@
 // libraries the program is built on, with their versions.
 
 #include <QDialog>
+#include <QList>
+#include <utility>
 
 namespace qm {
 
@@ -18,6 +20,8 @@ public:
     static QString version();
     // The text shown (UTF-8 lines), for tests and the command line.
     static QString text();
+    // Each library the program links, with the version it reports.
+    static QList<std::pair<QString, QString>> linkedLibraries();
 };
 
 }  // namespace qm

@@ -153,7 +153,12 @@ ArchiveBrowser::ArchiveBrowser(ArchiveBrowserPorts ports, QWidget* parent)
     }
 }
 
-ArchiveBrowser::~ArchiveBrowser() = default;
+ArchiveBrowser::~ArchiveBrowser() {
+    // Child windows (backup, properties, simple editor) close while QWidget
+    // tears the browser down; the focus change that follows must not reach
+    // the browser's half-destroyed fields.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void ArchiveBrowser::buildUi() {
     auto* layout = new QVBoxLayout(this);
@@ -411,9 +416,24 @@ void ArchiveBrowser::rebuildTree(bool restoreSelection) {
         addNodes(nullptr, p_.model.tree(), index);
     }
     selectedIndex_ = -1;
+    offerRestoreIfDamaged();
     if (!restoreSelection) return;
     if (QTreeWidgetItem* item = itemOfIndex(expanded)) item->setExpanded(true);
     if (selected >= 0) selectNode(selected);
+}
+
+void ArchiveBrowser::offerRestoreIfDamaged() {
+    const TextArchive::OpenProblem problem = p_.archive.openProblem();
+    const bool broken = problem == TextArchive::OpenProblem::Damaged || problem == TextArchive::OpenProblem::Foreign;
+    if (!broken) {
+        offeredProblem_ = 0;
+        return;
+    }
+    if (offeredProblem_ == static_cast<int>(problem)) return;
+    offeredProblem_ = static_cast<int>(problem);
+    if (p_.prompt.confirm(p_.archive.openProblemText() + A("\r\n现在还原一个备份吗？"), ConfirmLayout::OkCancel,
+                          A("Zerva库无法打开")) == ConfirmResult::Ok)
+        QTimer::singleShot(0, this, [this] { openBackupWindow(); });
 }
 
 void ArchiveBrowser::selectNode(int index) {
@@ -518,7 +538,12 @@ std::vector<int> ArchiveBrowser::selectedIds() const {
 void ArchiveBrowser::openCurrent() {
     const int row = currentRow();
     if (row < 0) return;
-    p_.openRequest = ArchiveOpenRequest::forEntry(p_.archive, rowModel_->rows()[static_cast<size_t>(row)].id);
+    const int id = rowModel_->rows()[static_cast<size_t>(row)].id;
+    p_.openRequest = ArchiveOpenRequest::forEntry(p_.archive, id);
+    if (!p_.openRequest.pending() && p_.archive.entry(id))
+        p_.prompt.message(A("条目的正文文件不是Zerva库文件夹中的普通文件（可能是符号链接），没有打开：\r\n") +
+                              utf8ToAnsi(p_.archive.bodyPath(id).string()),
+                          A("错误"), MessageIcon::Warning);
 }
 
 void ArchiveBrowser::openQuickEditor() {
@@ -661,7 +686,7 @@ void ArchiveBrowser::showPreview(int row) {
     previewId_->setText(QStringLiteral("ID:") + QString::number(r.id));
     preview_->layout()->activate();
     std::string body;
-    readFile(p_.archive.bodyPath(r.id), body);
+    p_.archive.readBody(r.id, body);
     const QSize area(std::max(0, w - 20), 100);
     previewBody_->setText(fromAnsi(ArchivePreviewText::excerpt(body, area.width(), area.height())));
     const QPoint at = list_->viewport()->mapToGlobal(QPoint(50, std::max(0, pointer.y()) + 12));

@@ -112,6 +112,9 @@ public:
     void selectLibrary(int number);
     void openLibraryManager();
     void openBackupWindow();
+    // A damaged or foreign archive file is said at once, with the offer of
+    // restoring a backup.
+    void offerRestoreIfDamaged();
     void openDebugWindow();
     void setOpacityPercent(int percent);
 
@@ -171,6 +174,9 @@ private:
     QLabel* previewId_ = nullptr;
     QPointer<QWidget> debugWindow_;
     int selectedIndex_ = -1;
+    // The archive problem last offered a restore for (asked once, not at
+    // every rebuild).
+    int offeredProblem_ = 0;
     int expandedIndex_ = -1;
     // A folder being named in place: a new node, or a rename of oldName.
     QTreeWidgetItem* editingFolder_ = nullptr;

@@ -528,7 +528,7 @@ ArchiveDebugWindow::ArchiveDebugWindow(TextArchive& archive, UserPrompt& prompt,
 // ---------------------------------------------------------------- 简洁模式
 
 ArchiveQuickEditor::ArchiveQuickEditor(TextArchive& archive, UserPrompt& prompt, int id, QWidget* parent)
-    : QWidget(parent, Qt::Window), prompt_(prompt), body_(archive.bodyPath(id)) {
+    : QWidget(parent, Qt::Window), archive_(archive), prompt_(prompt), id_(id) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(fromAnsi(archive.readField(id, A("文件名"))));
     setAccessibleName(windowTitle());
@@ -536,7 +536,7 @@ ArchiveQuickEditor::ArchiveQuickEditor(TextArchive& archive, UserPrompt& prompt,
     layout->addWidget(new QLabel(QStringLiteral("ID:%1").arg(id), this));
     text_ = named(new QPlainTextEdit(this), QStringLiteral("内容"));
     std::string bytes;
-    readFile(body_, bytes);
+    archive.readBody(id, bytes);
     const std::string shown = ansiToUtf8(bytes);
     text_->setPlainText(QString::fromStdString(shown));
     layout->addWidget(text_, 1);
@@ -566,10 +566,10 @@ bool ArchiveQuickEditor::save() {
     QString text = rawText(*text_->document());
     // The box shows line breaks as LF; the body keeps the ones it had.
     if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    if (!writeFileAtomic(body_, bodyBytes(text.toStdString()))) {
-        prompt_.message(
-            A("写出文件：") + utf8ToAnsi(body_.string()) + A(" 错误 \r\n请保证没有程序在调用它或它已被删除"),
-            A("写入文件错误"), MessageIcon::Critical);
+    if (!archive_.writeBody(id_, bodyBytes(text.toStdString()))) {
+        prompt_.message(A("写出文件：") + utf8ToAnsi(archive_.bodyPath(id_).string()) +
+                            A(" 错误 \r\n请保证没有程序在调用它或它已被删除"),
+                        A("写入文件错误"), MessageIcon::Critical);
         return false;
     }
     emit saved();

@@ -166,8 +166,9 @@ signals:
     void saved();
 
 private:
+    TextArchive& archive_;
     UserPrompt& prompt_;
-    std::filesystem::path body_;
+    int id_;
     bool crlf_ = false;
     QPlainTextEdit* text_;
 };

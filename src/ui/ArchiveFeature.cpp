@@ -46,6 +46,8 @@ public:
         if (body.utf8Instead) c_.document.selectSaveEncoding(TextEncoding::Utf8);
         return std::move(body.bytes);
     }
+    long long entryStamp() const override { return stamp_; }
+    void setEntryStamp(long long stamp) override { stamp_ = stamp; }
     bool writeTo(const std::filesystem::path& file) override {
         return c_.document.writeText(c_.editor.wholeTextUtf8(), file, TextEncoding::Utf8) == SaveOutcome::Written;
     }
@@ -59,6 +61,7 @@ public:
 
 private:
     const FeatureContext& c_;
+    long long stamp_ = 0;
 };
 
 ArchiveFeature::ArchiveFeature() {
@@ -92,6 +95,9 @@ void ArchiveFeature::install(FeatureHost& host) {
         *archive_, c.settings, c.prompt, systemArchiveClock(),
         ArchiveSaveHooks{.letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); }});
     document_ = std::make_unique<DocumentPort>(c);
+    // A restore killed by the last run is finished (or undone) before
+    // anything shows the archive.
+    archive_->recoverAtStart();
     browserModel_ = std::make_unique<ArchiveBrowserModel>(*archive_);
     host.provide(FeatureCommand::Archive, [this] { toggleBrowser(); });
     host.bindBuiltin(1006, [this] { toggleBrowser(); });
@@ -104,14 +110,14 @@ void ArchiveFeature::install(FeatureHost& host) {
 
     ContextMenuHooks& hooks = host.contextMenuHooks();
     hooks.archiveUseAsTitle = [this] {
-        showPanel();
+        showPinnedPanel();
         // Names and tags are the archive's own GBK fields: a selection GBK
         // cannot hold goes in its reversible form.
         panelModel_.useAsName(textToAnsiText(context_->editor.selectedTextUtf8()));
         panel_->load();
     };
     hooks.archiveAddAsTag = [this] {
-        showPanel();
+        showPinnedPanel();
         panelModel_.addAsTag(textToAnsiText(context_->editor.selectedTextUtf8()));
         panel_->load();
     };
@@ -177,17 +183,25 @@ void ArchiveFeature::showPanel() {
     panel_->raise();
 }
 
+void ArchiveFeature::showPinnedPanel() {
+    showPanel();
+    panelPinned_ = true;
+}
+
 void ArchiveFeature::hoverCheck() {
     if (!button_ || !button_->isVisible()) return;
     const QPoint pointer = button_->mapFromGlobal(QCursor::pos());
     const bool inside = button_->rect().contains(pointer);
     button_->setActive(inside);
+    const bool onPanel =
+        panel_ && panel_->isVisible() && panel_->rect().contains(panel_->mapFromGlobal(QCursor::pos()));
+    if (inside || onPanel) panelPinned_ = false;  // seen: the hover rule takes over
     if (inside) {
         if (!panel_ || !panel_->isVisible()) showPanel();
         return;
     }
     // The panel stays while the pointer is on it or one of its fields has the focus.
-    if (panel_ && panel_->isVisible() && !panel_->rect().contains(panel_->mapFromGlobal(QCursor::pos())) &&
+    if (panel_ && panel_->isVisible() && !panelPinned_ && !onPanel &&
         !panel_->isAncestorOf(QApplication::focusWidget()))
         panel_->hide();
 }
@@ -209,6 +223,7 @@ void ArchiveFeature::toggleButton() {
     button_->setVisible(show);
     button_->setEnabled(show);
     if (!show && panel_) panel_->hide();
+    panelPinned_ = false;
     context_->habits.write("ZERVA", buttonShownKey(), show ? "1" : "0");
 }
 

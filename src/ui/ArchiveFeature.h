@@ -55,6 +55,8 @@ public:
     ArchiveBrowserModel& browserModel() { return *browserModel_; }
     // The timer's step (tests call it directly).
     void takeOpenRequest();
+    // The hover timer's step (tests call it directly).
+    void hoverCheck();
     // Puts the button where its offsets say.
     void placeButton();
     int offsetLeft() const { return placement_.offsetLeft; }
@@ -67,7 +69,10 @@ private:
     class DocumentPort;
     void ensureButton();
     void ensurePanel();
-    void hoverCheck();
+    // Shown by the editor menu ("&Q 作为标题", "&W 添加为标签"): the
+    // pointer is elsewhere, so the hover check would hide the panel at
+    // once. It stays until the pointer has been over the button or panel.
+    void showPinnedPanel();
 
     const FeatureContext* context_ = nullptr;
     std::unique_ptr<TextArchive> archive_;
@@ -82,6 +87,7 @@ private:
     QPointer<ArchiveSaveButton> button_;
     std::optional<SkinButton> skinButton_;  // ZervaMINI of the skin shown
     QPointer<ArchiveSavePanel> panel_;
+    bool panelPinned_ = false;
     QTimer openTimer_;   // "监视Zerva时钟"
     QTimer hoverTimer_;  // the button's hover check
 };

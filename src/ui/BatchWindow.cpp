@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "base/LineBreaks.h"
 #include "editor/ClipboardPort.h"
 #include "editor/EditorAccess.h"
 #include "ui/ToolWindowSupport.h"
@@ -96,7 +97,8 @@ void BatchWindow::generate() {
 void BatchWindow::insert() {
     const std::string output = output_->textUtf8();
     if (!merge_->isChecked()) {
-        editor_.replaceSelectionUtf8(output);
+        // The copies' line breaks become the document's own.
+        editor_.replaceSelectionUtf8(linebreaks::convert(output, editor_.lineBreak()));
         return;
     }
     editor_.setTextUtf8(BatchGenerator::mergeIntoLines(editor_.wholeTextUtf8(), output, behind_->isChecked()));

@@ -27,6 +27,31 @@ namespace {
 // The label beside the list: "ANSI ", "UTF-8 ", "Unicode ", "Unicode BE".
 const char* const kEncodingLabels[] = {"ANSI ", "UTF-8 ", "Unicode ", "Unicode BE"};
 
+// A one-line label that shows as much of its text as fits, cut with "…":
+// it asks for room up to a few dozen characters, but never needs any, so
+// a long line neither widens the window nor vanishes.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        QSize hint = QLabel::sizeHint();
+        hint.setWidth(std::min(hint.width(), fontMetrics().averageCharWidth() * 48));
+        return hint;
+    }
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().averageCharWidth() * 2, QLabel::sizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
 }  // namespace
 
 BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsStore& settings, Actions actions,
@@ -56,8 +81,8 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     lineBreaks_->addItems({uiText("Windows (\\r\\n)"), uiText("Unix (\\n)"), uiText("Mac (\\r)")});
     lineBreakLabel_ = new QLabel(lineBreaks_->currentText(), this);
     connect(lineBreaks_, &QComboBox::activated, this, [this](int index) {
-        editor_.convertLineBreaks(static_cast<LineBreakKind>(index));
-        lineBreakLabel_->setText(lineBreaks_->currentText());
+        document_.convertLineBreaks(static_cast<LineBreakKind>(index));
+        refresh();
     });
 
     path_ = new QLineEdit(this);
@@ -90,7 +115,8 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     whitespace_ = new QCheckBox(uiText("显示不可见字符"), this);
     connect(whitespace_, &QCheckBox::toggled, this, [this](bool on) { editor_.setShowWhitespace(on); });
     statistics_ = new QCheckBox(uiText("统计"), this);
-    statisticsLine_ = new QLabel(this);
+    statisticsLine_ = new ElidedLabel(this);
+    statisticsLine_->setObjectName(QStringLiteral("statisticsLine"));
     connect(statistics_, &QCheckBox::toggled, this, [this](bool on) {
         statisticsLine_->setVisible(on);
         if (on) {
@@ -103,8 +129,7 @@ BottomBar::BottomBar(DocumentSession& document, EditorAccess& editor, SettingsSt
     statisticsLine_->setVisible(false);
     // The line grows with the numbers; it takes the room the bar has and
     // never makes the window wider (the full line is its tooltip).
-    statisticsLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    statisticsLine_->setMinimumWidth(0);
+    statisticsLine_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(&statisticsTimer_, &QTimer::timeout, this, &BottomBar::refreshStatistics);
 
     lineJump_ = new QLineEdit(this);
@@ -245,8 +270,12 @@ void BottomBar::refresh() {
     path_->setText(document_.path().empty() ? QString() : QString::fromStdString(document_.path().string()));
     rename_->setEnabled(document_.pathActionsEnabled());
     compress_->setEnabled(document_.pathActionsEnabled());
-    lineBreaks_->setCurrentIndex(static_cast<int>(editor_.lineBreakKind()));
-    lineBreakLabel_->setText(lineBreaks_->currentText());
+    // The list shows what Enter inserts; a file with several kinds says so.
+    lineBreaks_->setCurrentIndex(static_cast<int>(document_.lineBreakKind()));
+    lineBreakLabel_->setText(document_.lineBreaksMixed() ? uiText("混合") : lineBreaks_->currentText());
+    lineBreakLabel_->setToolTip(document_.lineBreaksMixed()
+                                    ? uiText("此文件混有多种换行符；新行使用第一种：") + lineBreaks_->currentText()
+                                    : QString());
 }
 
 void BottomBar::saveClicked() {

@@ -32,7 +32,12 @@ Control* named(Control* control, const QString& caption) {
 
 void paintSwatch(QPushButton* button, int colour) {
     button->setProperty("colourRef", colour);
-    button->setStyleSheet(QString("background-color: %1;").arg(colourFromRef(colour).name()));
+    // The number on the swatch in black or white, whichever reads on it
+    // (black on a black foreground colour could not be read).
+    const QColor shown = colourFromRef(colour);
+    const int lightness = (shown.red() * 299 + shown.green() * 587 + shown.blue() * 114) / 1000;
+    button->setStyleSheet(
+        QString("background-color: %1; color: %2;").arg(shown.name(), lightness < 128 ? "#ffffff" : "#000000"));
     button->setText(QString::number(colour));
 }
 

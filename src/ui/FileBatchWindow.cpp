@@ -267,7 +267,9 @@ void FileBatchWindow::build() {
     progress_ = named(new QProgressBar(this), QStringLiteral("进度"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    counter_ = named(new QLabel(this), QStringLiteral("计数"));
+    // A label's accessible name is its text: screen readers read "3/10".
+    counter_ = new QLabel(this);
+    counter_->setObjectName(QStringLiteral("计数"));
     bottom->addWidget(append_);
     bottom->addWidget(progress_, 1);
     bottom->addWidget(counter_);
@@ -474,6 +476,8 @@ void FileBatchWindow::dropEvent(QDropEvent* event) {
     std::vector<std::filesystem::path> paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.emplace_back(u8(url.toLocalFile()));
+    // A drag with no local file must not empty the list.
+    if (paths.empty()) return;
     dropPaths(paths);
     event->acceptProposedAction();
 }

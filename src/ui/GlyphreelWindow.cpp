@@ -22,7 +22,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -38,8 +40,10 @@
 #include "codec/TextCodec.h"
 #include "editor/EditorAccess.h"
 #include "extensions/ProgramLauncher.h"
+#include "platform/MediaBackEnd.h"
 #include "platform/QtText.h"
 #include "ui/GlyphreelImages.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 
@@ -105,6 +109,13 @@ GlyphreelWindow::GlyphreelWindow(GlyphreelPorts ports, QWidget* parent)
     refreshRecent();
     refreshInformation();
     refreshSizeText();
+    fitToScreen();
+}
+
+void GlyphreelWindow::fitToScreen() {
+    const QSize wanted = content_->sizeHint() + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
+    resize(wanted.expandedTo(isVisible() ? QSize(width(), 0) : QSize()));
+    placeInsideScreen(*this);
 }
 
 GlyphreelWindow::~GlyphreelWindow() {
@@ -113,7 +124,18 @@ GlyphreelWindow::~GlyphreelWindow() {
 }
 
 void GlyphreelWindow::build() {
-    auto* layout = new QVBoxLayout(this);
+    // The controls scroll when the screen is lower than they are (the
+    // options and conversion rows on a 1024 x 600 netbook).
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_ = new QWidget;
+    scroll->setWidget(content_);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content_);
 
     // The sequence and its information.
     auto* top = new QHBoxLayout;
@@ -776,6 +798,16 @@ void GlyphreelWindow::startMusic() {
     // A missing or unplayable file plays nothing, and says nothing.
     if (!fs::is_regular_file(file, ec)) return;
     if (!music_player_) {
+        // Without a working sound back end the animation plays silently;
+        // the user is told why once in the program's run.
+        if (const std::string& problem = mediaBackEndProblem(); !problem.empty()) {
+            static bool told = false;
+            if (!told) {
+                told = true;
+                ports_.prompt.message(utf8ToAnsi(problem), ansiLiteral("播放音乐"), MessageIcon::Warning);
+            }
+            return;
+        }
         music_player_ = new QMediaPlayer(this);
         audio_ = new QAudioOutput(this);
         music_player_->setAudioOutput(audio_);
@@ -792,6 +824,7 @@ void GlyphreelWindow::slideOptions() {
         slideTimer_->stop();
         options_->setText(q(position == OptionsSlide::kOpen ? "选项∧" : "选项∨"));
         options_->setAccessibleName(options_->text());
+        if (position == OptionsSlide::kOpen) fitToScreen();
     }
 }
 

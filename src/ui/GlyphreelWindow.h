@@ -169,6 +169,8 @@ private:
     QPushButton* export_;
     QProgressBar* progress_;
     QWidget* optionsPanel_;
+    QWidget* content_ = nullptr;  // everything, in a scroll area so the window fits a 600-pixel screen
+    void fitToScreen();
     QLabel* videoNote_;
 
     QLineEdit* image_;

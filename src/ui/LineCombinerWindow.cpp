@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "base/LineBreaks.h"
 #include "editor/ClipboardPort.h"
 #include "editor/EditorAccess.h"
 #include "tools/ToolText.h"
@@ -329,10 +330,13 @@ void LineCombinerWindow::exportPage(Page which) {
 }
 
 void LineCombinerWindow::deliver(Page which, const std::string& result) {
+    // The lines go into the document with its own line breaks (text typed
+    // into the window's boxes may have others).
+    const std::string lines = linebreaks::convert(result, editor_.lineBreak());
     if (overwrite_[which]->isChecked())
-        editor_.setTextUtf8(result);
+        editor_.setTextUtf8(lines);
     else
-        editor_.replaceSelectionUtf8(result);
+        editor_.replaceSelectionUtf8(lines);
     if (toClipboard_[which]->isChecked()) clipboard_.setText(result);
     emit pageDone(which);
 }

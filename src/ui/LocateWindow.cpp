@@ -1,5 +1,6 @@
 #include "ui/LocateWindow.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +83,8 @@ LocateWindow::LocateWindow(LocateTarget& target, WizardOpener openWizard, QWidge
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this, page, list](QListWidgetItem* item) { jump(page, list->row(item)); });
         if (page == LocatePage::Chapters) {
-            total_ = named(new QLabel(widget), QStringLiteral("总数"));
+            // A label's accessible name is its text ("总数:3").
+            total_ = new QLabel(widget);
             column->addWidget(total_);
         }
         auto* buttons = new QGridLayout;
@@ -107,6 +109,17 @@ LocateWindow::LocateWindow(LocateTarget& target, WizardOpener openWizard, QWidge
         column->addLayout(buttons);
         pages_->addTab(widget, caption);
     }
+    auto* noticeRow = new QHBoxLayout;
+    notice_ = new QLabel(this);
+    notice_->setWordWrap(true);
+    cancel_ = button(QStringLiteral("取消"), this);
+    cancel_->hide();
+    noticeRow->addWidget(notice_, 1);
+    noticeRow->addWidget(cancel_);
+    layout->addLayout(noticeRow);
+    connect(cancel_, &QPushButton::clicked, &scan_, &BackgroundScan::cancel);
+    connect(&scan_, &BackgroundScan::progress, this,
+            [this](int percent) { notice_->setText(QStringLiteral("正在查找…… %1%").arg(percent)); });
     showList(LocatePage::Chapters);
     resize(260, 420);
 }
@@ -119,9 +132,37 @@ void LocateWindow::present() {
 }
 
 void LocateWindow::refresh(LocatePage page) {
-    if (page == LocatePage::Custom) model_.list(page).expression = expression_->text().toStdString();
-    model_.refresh(page);
-    showList(page);
+    if (scan_.running()) return;
+    LocateList& list = model_.list(page);
+    if (page == LocatePage::Custom) list.expression = expression_->text().toStdString();
+    const std::string pattern = list.pattern();
+    if (pattern.empty()) return;  // the custom page keeps its list while its box is empty
+    auto text = std::make_shared<const std::string>(model_.target().textUtf8());
+    auto entries = std::make_shared<std::vector<LocateEntry>>();
+    auto outcome = std::make_shared<ScanOutcome>();
+    notice_->clear();
+    cancel_->show();
+    scan_.start(
+        text->size(),
+        [page, pattern, text, entries, outcome](ScanGuard& guard) {
+            *entries = LocateList::scan(page, pattern, *text, guard, *outcome);
+        },
+        [this, page, text, entries, outcome] {
+            cancel_->hide();
+            model_.list(page).setEntries(std::move(*entries));
+            model_.setNotice(LocateModel::refreshNotice(*outcome, *text, model_.list(page).entries().size()));
+            showList(page);
+            showNotice();
+        });
+}
+
+void LocateWindow::showNotice() {
+    notice_->setText(q(model_.notice()));
+}
+
+void LocateWindow::closeEvent(QCloseEvent* event) {
+    scan_.cancel();
+    QWidget::closeEvent(event);
 }
 
 void LocateWindow::showList(LocatePage page) {
@@ -137,7 +178,9 @@ void LocateWindow::showList(LocatePage page) {
 }
 
 void LocateWindow::jump(LocatePage page, int row) {
-    if (row >= 0) model_.jump(page, static_cast<size_t>(row));
+    if (row < 0) return;
+    model_.jump(page, static_cast<size_t>(row));
+    showNotice();
 }
 
 void LocateWindow::addMarker() {
@@ -145,12 +188,16 @@ void LocateWindow::addMarker() {
 }
 
 void LocateWindow::deleteMarker() {
+    if (scan_.running()) return;  // the list is about to change
     if (model_.deleteMarker(list(LocatePage::Markers)->currentRow())) showList(LocatePage::Markers);
+    showNotice();
 }
 
 void LocateWindow::deleteAllMarkers() {
+    if (scan_.running()) return;
     model_.deleteAllMarkers();
     showList(LocatePage::Markers);
+    showNotice();
 }
 
 void LocateWindow::showHelp(LocatePage page) {

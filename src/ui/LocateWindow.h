@@ -9,10 +9,12 @@
 #include <functional>
 
 #include "search/LocateList.h"
+#include "ui/BackgroundScan.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 
 namespace qm {
@@ -42,7 +44,14 @@ public:
     QLineEdit* expressionBox() const { return expression_; }
     QLabel* totalLabel() const { return total_; }
     LocateHelpWindow* helpWindow() const { return help_; }
+    // The line under the pages: a running refresh's progress, a refresh
+    // that stopped early, or a refused jump or delete.
+    QLabel* noticeLine() const { return notice_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    // Refreshes scan here, off the window's thread.
+    BackgroundScan& scan() { return scan_; }
 
+    // "刷新": the page's list is rebuilt when its scan ends.
     void refresh(LocatePage page);
     void jump(LocatePage page, int row);
     void addMarker();
@@ -50,8 +59,12 @@ public:
     void deleteAllMarkers();
     void showHelp(LocatePage page);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void showList(LocatePage page);
+    void showNotice();
 
     LocateModel model_;
     QTabWidget* pages_ = nullptr;
@@ -59,6 +72,9 @@ private:
     QLabel* total_ = nullptr;
     QLineEdit* expression_ = nullptr;
     LocateHelpWindow* help_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    BackgroundScan scan_;
 };
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@
 #include "ui/EncodingChoiceWindow.h"
 #include "ui/ExtensionLibraryWindow.h"
 #include "ui/Feature.h"
+#include "ui/FileDrops.h"
 #include "ui/LargeFileMethodWindow.h"
 #include "ui/LeftMenuColumn.h"
 #include "ui/LiveBackupTimer.h"
@@ -57,6 +59,7 @@
 #include "ui/ToolBarStrip.h"
 #include "ui/TopBar.h"
 #include "ui/TransparencyMenu.h"
+#include "ui/UnpackProgress.h"
 #include "ui/UpdateNotice.h"
 
 namespace qm {
@@ -100,6 +103,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
                       tellFeatures([](Feature& f) { f.documentSaved(); });
                   },
               .letEventsRun = [](int ms) { QApplication::processEvents(QEventLoop::AllEvents, ms); },
+              .unpackInBackground = [this](const auto& work) { unpackWithProgress(this, work); },
               .moveToTrash =
                   [](const std::filesystem::path& p) { return QFile::moveToTrash(QString::fromStdString(p.string())); },
               .chooseEncoding = [this] { return chooseSaveEncoding(); },
@@ -203,6 +207,8 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     readGeometry();
     applyTransparency();
     refreshTitle();
+    // Keys typed as soon as the window shows go to the text.
+    widget_->setFocus(Qt::OtherFocusReason);
 }
 
 MainWindow::~MainWindow() {
@@ -304,6 +310,7 @@ void MainWindow::buildMenus() {
     tools->addMenu(transparencyMenu_);
     mainMenu_->addSeparator();
     mainMenu_->addAction(uiText("知识库"), this, [this] { runCommand(FeatureCommand::Knowledge); });
+    mainMenu_->addAction(uiText("Markdown 预览"), this, [this] { runCommand(FeatureCommand::MarkdownPreview); });
     mainMenu_->addAction(uiText("关于"), this, [this] { AboutWindow::present(this); });
 }
 
@@ -555,7 +562,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == topBar_ || watched == toolBar_) &&
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!drop->mimeData()->hasUrls() || !drop->mimeData()->urls().front().isLocalFile()) return false;
+        // Another program's drag may carry an empty list or only web
+        // addresses: nothing here to open, so it is left to others.
+        const std::vector<std::filesystem::path> files = droppedPaths(drop->mimeData());
+        if (files.empty()) return false;
         drop->acceptProposedAction();
         if (event->type() != QEvent::Drop) return true;
         // A button whose feature takes dropped files gets all of them.
@@ -563,14 +573,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             const std::optional<FeatureCommand> command = toolBar_->commandAt(drop->position().toPoint());
             if (auto taker = command ? featureDrops_.find(*command) : featureDrops_.end();
                 taker != featureDrops_.end()) {
-                std::vector<std::filesystem::path> files;
-                for (const QUrl& url : drop->mimeData()->urls())
-                    if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
                 taker->second(files);
                 return true;
             }
         }
-        document_.open(drop->mimeData()->urls().front().toLocalFile().toStdString(), 0, OpenOrigin::User);
+        document_.open(files.front(), 0, OpenOrigin::User);
         return true;
     }
     if (watched == widget_->viewport()) {
@@ -583,9 +590,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::Drop) {
             auto* drop = static_cast<QDropEvent*>(event);
             if (drop->mimeData()->hasUrls()) {
-                std::vector<std::filesystem::path> files;
-                for (const QUrl& url : drop->mimeData()->urls())
-                    if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+                const std::vector<std::filesystem::path> files = droppedPaths(drop->mimeData());
                 drop->acceptProposedAction();
                 if (!files.empty()) dropFiles(files);
                 return true;
@@ -610,9 +615,13 @@ void MainWindow::showQuickFunctions() {
 
 std::optional<TextEncoding> MainWindow::chooseSaveEncoding() {
     const QStringList labels{uiText("0.ANSI"), uiText("1.UTF-8"), uiText("2.Unicode"), uiText("3.Unicode BE")};
+    // The encoding that just could not hold the text is no answer: UTF-8
+    // holds every character, so it comes first (after a UTF-8 save, ANSI).
+    const TextEncoding failed = document_.saveEncoding();
+    const TextEncoding likely = failed == TextEncoding::Utf8 ? TextEncoding::Ansi : TextEncoding::Utf8;
     bool ok = false;
     const QString chosen = QInputDialog::getItem(this, uiText("选择其他编码"), uiText("保存为："), labels,
-                                                 static_cast<int>(document_.saveEncoding()), false, &ok);
+                                                 static_cast<int>(likely), false, &ok);
     if (!ok) return std::nullopt;
     return static_cast<TextEncoding>(labels.indexOf(chosen));
 }
@@ -651,6 +660,11 @@ void MainWindow::refreshTitle() {
 }
 
 bool MainWindow::event(QEvent* event) {
+    // Back from a tool window (or a first activation that found nothing to
+    // focus): the editor takes the keys, not a bar's button.
+    if (event->type() == QEvent::WindowActivate &&
+        (!focusWidget() || !focusWidget()->isVisible() || qobject_cast<QAbstractButton*>(focusWidget())))
+        widget_->setFocus(Qt::ActiveWindowFocusReason);
     if (event->type() == QEvent::Show && !shownOnce_) {
         shownOnce_ = true;
         if (!firstActivationFile_.empty()) {

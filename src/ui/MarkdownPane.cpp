@@ -78,7 +78,7 @@ std::string_view lineBreakOf(const EditorWidget& widget) {
 }  // namespace
 
 MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWidget* parent)
-    : QWidget(parent), ports_(ports), folder_(folder), view_(createPageView(this)), timer_(new QTimer(this)) {
+    : QWidget(parent), ports_(ports), folder_(folder), timer_(new QTimer(this)) {
     setAccessibleName(uiText("Markdown 预览"));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(2, 2, 2, 2);
@@ -104,18 +104,16 @@ MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWid
     });
     row->addWidget(options);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(row);
-    layout->addWidget(view_->widget(), 1);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addLayout(row);
 
-    view_->showFile(folder_.previewFile());
     timer_->setInterval(kRefreshMs);
     connect(timer_, &QTimer::timeout, this, &MarkdownPane::tick);
     connect(&watcher_, &QFutureWatcher<bool>::finished, this, [this] {
         const bool ok = watcher_.result();
-        if (ok) view_->reload();
+        if (ok && view_) view_->reload();
         emit rendered(ok);
         if (gate_.finished()) startRender();
     });
@@ -128,11 +126,21 @@ MarkdownPane::~MarkdownPane() {
     watcher_.waitForFinished();
 }
 
+PageView& MarkdownPane::view() {
+    if (!view_) {
+        view_ = createPageView(this);
+        layout_->addWidget(view_->widget(), 1);
+        view_->showFile(folder_.previewFile());
+    }
+    return *view_;
+}
+
 void MarkdownPane::toggle() {
     setPaneVisible(isHidden());
 }
 
 void MarkdownPane::setPaneVisible(bool on) {
+    if (on) view();
     setVisible(on);
     if (on) {
         render();

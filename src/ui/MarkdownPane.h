@@ -17,6 +17,7 @@
 class QAction;
 class QMenu;
 class QTimer;
+class QVBoxLayout;
 
 namespace qm {
 
@@ -57,7 +58,10 @@ public:
     QMenu* buildMenu(QWidget* parent);
     void chooseStyle(const std::string& nameUtf8);
 
-    PageView& view() { return *view_; }
+    // The browser view, made when first needed: the web engine it starts
+    // costs memory and start-up time no one who never opens the pane pays.
+    PageView& view();
+    bool hasView() const { return view_ != nullptr; }
     bool rendering() const { return gate_.running(); }
     // Renders started so far (tests count them).
     int renderCount() const { return renders_; }
@@ -72,6 +76,7 @@ private:
     MarkdownPanePorts ports_;
     MarkdownFolder& folder_;
     std::unique_ptr<PageView> view_;
+    QVBoxLayout* layout_;
     QTimer* timer_;
     MarkdownRefresh refresh_;
     RenderGate gate_;

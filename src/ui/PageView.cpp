@@ -1,5 +1,6 @@
 #include "ui/PageView.h"
 
+#include <QDesktopServices>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -13,6 +14,13 @@ public:
         view_->setFocusPolicy(Qt::NoFocus);
         view_->setOpenLinks(false);
         view_->setAccessibleName(QString::fromUtf8("Markdown 预览"));
+        QObject::connect(view_, &QTextBrowser::anchorClicked, view_, [this](const QUrl& url) {
+            // A jump to a heading of the page stays in the page.
+            if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment())
+                view_->scrollToAnchor(url.fragment());
+            else
+                openLinkOutside(url);
+        });
     }
     QWidget* widget() override { return view_; }
     void showFile(const std::filesystem::path& file) override {
@@ -30,6 +38,13 @@ PageViewFactory& factory() {
 }
 
 }  // namespace
+
+bool openLinkOutside(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
 
 void setPageViewFactory(PageViewFactory make) {
     factory() = std::move(make);

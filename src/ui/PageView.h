@@ -4,6 +4,7 @@
 // the web view's factory at start; everything else (tests of the main
 // window, tools) gets a plain rich-text view that shows the same file.
 
+#include <QUrl>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,13 @@ public:
 };
 
 using PageViewFactory = std::function<std::unique_ptr<PageView>(QWidget* parent)>;
+
+// A link clicked in the page goes to the desktop's browser or mail program
+// (QDesktopServices, which asks xdg-open), never into the pane: the pane
+// shows the user's own page only. Web and mail links are handed over; a
+// link of any other kind (a local file, which xdg-open could run as a
+// program) is not followed at all. True when the link was handed over.
+bool openLinkOutside(const QUrl& url);
 
 // The factory used from now on; an empty one goes back to the plain view.
 void setPageViewFactory(PageViewFactory factory);

@@ -5,8 +5,12 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/BackgroundScan.h"
+
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace qm {
 
@@ -24,14 +28,26 @@ public:
     void present();
     QComboBox* expressionBox() const { return expression_; }
     QString resultText() const;
+    // "开始分析": the result box fills when the scan ends.
     void analyse();
     void copy();
+    // A running analysis's progress, or why the last one listed only part.
+    QLabel* noticeLine() const { return notice_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    BackgroundScan& scan() { return scan_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     EditorAccess& editor_;
     ClipboardPort& clipboard_;
     QComboBox* expression_ = nullptr;
     QPlainTextEdit* result_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    BackgroundScan scan_;
 };
 
 }  // namespace qm

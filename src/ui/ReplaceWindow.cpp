@@ -1,6 +1,7 @@
 #include "ui/ReplaceWindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -115,7 +116,8 @@ ReplaceWindow::ReplaceWindow(ReplaceTarget& target, const IniFile& habits, UserP
     tables_->setEditable(true);
     tables_->setInsertPolicy(QComboBox::NoInsert);
     auto* swap = captioned(new QPushButton(QStringLiteral("互换"), list), QStringLiteral("互换"));
-    auto* startList = captioned(new QPushButton(QStringLiteral("开始替换"), list), QStringLiteral("开始替换"));
+    auto* startList = startList_ =
+        captioned(new QPushButton(QStringLiteral("开始替换"), list), QStringLiteral("开始替换"));
     listGrid->addWidget(listMatchCase_, 3, 0);
     listGrid->addWidget(listRegex_, 3, 1);
     listGrid->addWidget(listWizard_, 3, 2);
@@ -125,6 +127,18 @@ ReplaceWindow::ReplaceWindow(ReplaceTarget& target, const IniFile& habits, UserP
     listGrid->addWidget(swap, 4, 3);
     listGrid->addWidget(startList, 5, 3);
     pages_->addTab(list, QStringLiteral("列表替换"));
+
+    auto* statusRow = new QHBoxLayout;
+    status_ = new QLabel(this);
+    status_->setWordWrap(true);
+    cancel_ = captioned(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("取消"));
+    cancel_->hide();
+    statusRow->addWidget(status_, 1);
+    statusRow->addWidget(cancel_);
+    layout->addLayout(statusRow);
+    connect(cancel_, &QPushButton::clicked, &scan_, &BackgroundScan::cancel);
+    connect(&scan_, &BackgroundScan::progress, this,
+            [this](int percent) { status_->setText(QStringLiteral("正在替换…… %1%").arg(percent)); });
 
     // ---- behaviour
     auto regexToggle = [](QCheckBox* box, QPushButton* wizard) {
@@ -231,14 +245,51 @@ void ReplaceWindow::search() {
 }
 
 void ReplaceWindow::start() {
+    if (scan_.running()) return;
     takeFields();
-    model_.start();
+    status_->clear();
+    if (model_.oneByOne() && !model_.fill()) {
+        model_.start();
+        showFields();
+        return;
+    }
+    runJob(model_.beginStart());
     showFields();
 }
 
 void ReplaceWindow::startList() {
+    if (scan_.running()) return;
     takeFields();
-    model_.startList();
+    status_->clear();
+    runJob(model_.beginStartList());
+}
+
+void ReplaceWindow::runJob(std::optional<ReplaceWindowModel::Job> job) {
+    if (!job) return;
+    for (QPushButton* b : {start_, startList_}) b->setEnabled(false);
+    cancel_->show();
+    abandoned_ = false;
+    auto outcome = std::make_shared<ReplaceOutcome>();
+    auto shared = std::make_shared<const ReplaceWindowModel::Job>(std::move(*job));
+    scan_.start(
+        shared->text->size(),
+        [shared, outcome](ScanGuard& guard) { *outcome = ReplaceWindowModel::runJob(*shared, guard); },
+        [this, shared, outcome] {
+            cancel_->hide();
+            status_->clear();
+            for (QPushButton* b : {start_, startList_}) b->setEnabled(true);
+            // Closed meanwhile: the user walked away from this replace-all.
+            if (abandoned_) return;
+            model_.finishJob(*shared, *outcome);
+            status_->setText(q(model_.notice()));
+        });
+}
+
+void ReplaceWindow::closeEvent(QCloseEvent* event) {
+    // A replace-all still running is abandoned: nothing is changed.
+    if (scan_.running()) abandoned_ = true;
+    scan_.cancel();
+    QWidget::closeEvent(event);
 }
 
 void ReplaceWindow::showHistory(QToolButton* button, bool findBox) {

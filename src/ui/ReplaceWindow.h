@@ -8,9 +8,11 @@
 #include <functional>
 
 #include "search/ReplaceWindowModel.h"
+#include "ui/BackgroundScan.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,13 +37,23 @@ public:
     QPlainTextEdit* replacementListBox() const { return replacementList_; }
     QComboBox* tableBox() const { return tables_; }
     QCheckBox* regexBox() const { return regex_; }
+    // The line under the pages: progress of a running replace-all, or why
+    // the last one changed nothing.
+    QLabel* statusLine() const { return status_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    // Replace-all scans run here, off the window's thread.
+    BackgroundScan& scan() { return scan_; }
 
     void start();
     void startList();
     void search();
     void chooseTable(const QString& entry);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void runJob(std::optional<ReplaceWindowModel::Job> job);
     void takeFields();
     void showFields();
     void rebuildTables();
@@ -67,6 +79,11 @@ private:
     QPushButton* listWizard_ = nullptr;
     QCheckBox* variables_ = nullptr;
     QComboBox* tables_ = nullptr;
+    QPushButton* startList_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    BackgroundScan scan_;
+    bool abandoned_ = false;  // closed while its replace-all ran
 };
 
 }  // namespace qm

@@ -1,6 +1,5 @@
 #include "ui/SearchWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -61,10 +60,10 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
 
 // ---- SearchWindow
 
-SearchWindow::SearchWindow(SearchTarget& target, const IniFile& habits, std::function<int()> largeFileThresholdMiB,
+SearchWindow::SearchWindow(SearchTarget& target, const IniFile& habits, std::function<int()> largeFileThresholdKiB,
                            ClipboardPort& clipboard,
                            std::function<void(std::function<void(const QString&)>)> openWizard, QWidget* parent)
-    : QWidget(parent, Qt::Tool), model_(target, habits, std::move(largeFileThresholdMiB)), clipboard_(clipboard) {
+    : QWidget(parent, Qt::Tool), model_(target, habits, std::move(largeFileThresholdKiB)), clipboard_(clipboard) {
     setWindowTitle(QStringLiteral("搜索文本"));
     setWindowOpacity(220.0 / 255.0);
     auto* layout = new QVBoxLayout(this);
@@ -109,10 +108,21 @@ SearchWindow::SearchWindow(SearchTarget& target, const IniFile& habits, std::fun
     results_->setColumnWidth(SearchResults::ContextColumn, 260);
     results_->hide();
     layout->addWidget(results_, 1);
-    counter_ = captioned(new QLabel(this), QStringLiteral("结果数"));
-    layout->addWidget(counter_);
+    auto* counterRow = new QHBoxLayout;
+    // A label's accessible name is its text: screen readers read the count.
+    counter_ = new QLabel(this);
+    cancel_ = captioned(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("取消"));
+    cancel_->hide();
+    counterRow->addWidget(counter_, 1);
+    counterRow->addWidget(cancel_);
+    layout->addLayout(counterRow);
 
-    connect(pattern_, &QLineEdit::textEdited, this, &SearchWindow::patternEdited);
+    connect(pattern_, &QLineEdit::textChanged, this, &SearchWindow::patternChanged);
+    connect(cancel_, &QPushButton::clicked, &scan_, &BackgroundScan::cancel);
+    connect(&scan_, &BackgroundScan::progress, this, [this](int percent) {
+        counter_->setText(
+            QStringLiteral("正在搜索…… %1%，已找到 %2 个结果").arg(percent).arg(hitsSoFar_ ? hitsSoFar_->load() : 0));
+    });
     connect(pattern_, &QLineEdit::returnPressed, this, &SearchWindow::search);
     connect(matchCase_, &QCheckBox::toggled, this, [this](bool on) { model_.setMatchCase(on); });
     connect(regex_, &QCheckBox::toggled, this, [this](bool on) {
@@ -153,7 +163,11 @@ SearchWindow::SearchWindow(SearchTarget& target, const IniFile& habits, std::fun
 
 void SearchWindow::present() {
     model_.open();
-    pattern_->setText(q(model_.pattern()));
+    {
+        // The selection becomes the pattern without a live find.
+        const QSignalBlocker quiet(pattern_);
+        pattern_->setText(q(model_.pattern()));
+    }
     pattern_->selectAll();
     regex_->setChecked(model_.regex());
     wizard_->setEnabled(model_.wizardEnabled());
@@ -163,7 +177,7 @@ void SearchWindow::present() {
     pattern_->setFocus();
 }
 
-void SearchWindow::patternEdited(const QString& text) {
+void SearchWindow::patternChanged(const QString& text) {
     if (model_.setPattern(text.toStdString())) {
         // The live find gave the editor the focus; typing goes on in the box.
         activateWindow();
@@ -173,7 +187,6 @@ void SearchWindow::patternEdited(const QString& text) {
 
 void SearchWindow::insertPattern(const QString& expression) {
     pattern_->insert(expression);
-    patternEdited(pattern_->text());
 }
 
 void SearchWindow::search() {
@@ -181,9 +194,7 @@ void SearchWindow::search() {
 }
 
 void SearchWindow::searchAll() {
-    if (running_) return;
-    running_ = true;
-    searchAll_->setEnabled(false);
+    if (scan_.running()) return;
     if (!grown_) {
         grown_ = true;
         results_->show();
@@ -191,17 +202,27 @@ void SearchWindow::searchAll() {
     }
     resultsModel_.setResults({});
     counter_->setText(q(resultCounter(0)));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    SearchResults found = model_.searchAll([this](size_t hits) {
-        counter_->setText(q(resultCounter(hits)));
-        QApplication::processEvents();
-        return isVisible();
-    });
-    QApplication::restoreOverrideCursor();
-    resultsModel_.setResults(std::move(found));
-    counter_->setText(q(resultCounter(resultsModel_.results().size())));
-    searchAll_->setEnabled(true);
-    running_ = false;
+    searchAll_->setEnabled(false);
+    cancel_->show();
+    const SearchWindowModel::SearchAllJob job = model_.beginSearchAll();
+    auto found = std::make_shared<SearchResults>();
+    hitsSoFar_ = std::make_shared<std::atomic<size_t>>(0);
+    scan_.start(
+        job.text->size(),
+        [job, found, hits = hitsSoFar_](ScanGuard& guard) {
+            *found = SearchWindowModel::runSearchAll(job, guard, [hits](size_t count) {
+                hits->store(count);
+                return true;
+            });
+        },
+        [this, found] {
+            model_.endSearchAll();
+            resultsModel_.setResults(std::move(*found));
+            // A search that stopped says where and why; its rows are not the whole count.
+            counter_->setText(q(resultsModel_.results().counterText()));
+            cancel_->hide();
+            searchAll_->setEnabled(true);
+        });
 }
 
 void SearchWindow::copyColumn(int column) {
@@ -220,15 +241,19 @@ void SearchWindow::showHistoryMenu() {
     const std::vector<std::string> entries = model_.history();
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].empty()) continue;
-        menu.addAction(q(SearchWindowModel::historyCaption(entries[i])), this, [this, i] {
-            model_.chooseHistory(i);
-            pattern_->setText(q(model_.pattern()));
+        menu.addAction(q(SearchWindowModel::historyCaption(entries[i])), this, [this, entry = q(entries[i])] {
+            // Choosing an entry is a change of the pattern, even to the same text.
+            if (pattern_->text() == entry)
+                patternChanged(entry);
+            else
+                pattern_->setText(entry);
         });
     }
     menu.exec(history_->mapToGlobal(QPoint(0, history_->height())));
 }
 
 void SearchWindow::closeEvent(QCloseEvent* event) {
+    scan_.cancel();
     model_.close();
     QWidget::closeEvent(event);
     emit closed();

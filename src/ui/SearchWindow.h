@@ -5,9 +5,12 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "search/SearchWindowModel.h"
+#include "ui/BackgroundScan.h"
 
 class QCheckBox;
 class QLabel;
@@ -40,7 +43,7 @@ class SearchWindow : public QWidget {
     Q_OBJECT
 public:
     // `openWizard` opens the wizard with a function that writes into the pattern box.
-    SearchWindow(SearchTarget& target, const IniFile& habits, std::function<int()> largeFileThresholdMiB,
+    SearchWindow(SearchTarget& target, const IniFile& habits, std::function<int()> largeFileThresholdKiB,
                  ClipboardPort& clipboard, std::function<void(std::function<void(const QString&)>)> openWizard,
                  QWidget* parent = nullptr);
 
@@ -49,10 +52,16 @@ public:
     SearchWindowModel& model() { return model_; }
     QLineEdit* patternBox() const { return pattern_; }
     QLabel* counter() const { return counter_; }
+    QPushButton* searchAllButton() const { return searchAll_; }
+    // "取消": shown while "搜索全部" runs.
+    QPushButton* cancelButton() const { return cancel_; }
+    // "搜索全部" runs here, off the window's thread.
+    BackgroundScan& scan() { return scan_; }
     QTableView* resultList() const { return results_; }
     SearchResultsModel& resultsModel() { return resultsModel_; }
 
     void search();
+    // "搜索全部": starts the scan; the list and the counter fill when it ends.
     void searchAll();
     void copyColumn(int column);
     // The history button's menu, built from Habit.ini each time.
@@ -67,7 +76,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void patternEdited(const QString& text);
+    // Every change of the pattern box, typed or not (history, wizard, a
+    // screen reader or an on-screen keyboard setting the text).
+    void patternChanged(const QString& text);
     void copyCell(SearchResults::Column column);
 
     SearchWindowModel model_;
@@ -78,11 +89,13 @@ private:
     QCheckBox* regex_ = nullptr;
     QPushButton* wizard_ = nullptr;
     QPushButton* searchAll_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QTableView* results_ = nullptr;
     QLabel* counter_ = nullptr;
     SearchResultsModel resultsModel_;
     bool grown_ = false;
-    bool running_ = false;
+    BackgroundScan scan_;
+    std::shared_ptr<std::atomic<size_t>> hitsSoFar_;
 };
 
 }  // namespace qm

@@ -164,6 +164,16 @@ QWidget* SettingsWindow::encodingPage() {
     });
     bind([this, box] { box->setChecked(model_.contentDetection()); });
     static_cast<QFormLayout*>(widget->layout())->insertRow(1, box);
+    auto* newDocs = new QCheckBox(fromAnsi(SettingsWindowModel::unixNewDocumentsCaption()));
+    newDocs->setAccessibleName(newDocs->text());
+    newDocs->setObjectName(newDocs->text());
+    newDocs->setToolTip(
+        uiText("其他 Linux 程序按 UTF-8 和 LF 读取文本；不勾选时新文档为 ANSI + CR LF（Windows 的习惯）"));
+    connect(newDocs, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling()) model_.setUnixNewDocuments(on);
+    });
+    bind([this, newDocs] { newDocs->setChecked(model_.unixNewDocuments()); });
+    static_cast<QFormLayout*>(widget->layout())->insertRow(2, newDocs);
     return widget;
 }
 

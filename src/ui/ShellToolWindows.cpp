@@ -12,6 +12,7 @@
 #include "base/DataRoot.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtText.h"
+#include "ui/ToolWindowPlacement.h"
 
 namespace qm {
 namespace {
@@ -32,7 +33,7 @@ QString fromUtf8(std::string_view text) {
 
 ShellIntegration::ShellIntegration()
     : where(XdgLocations::fromEnvironment()),
-      associations(where, DataRoot::userPath("Skins\\ICO"), runner),
+      associations(where, DataRoot::userPath("Skins/ICO/ICO"), runner),
       // The types the association tool has added since count at once.
       menus(where, DataRoot::runDirectory() / "quillmere",
             [this](std::string_view extension) { return associations.mimeTypeOf(extension); }) {}
@@ -101,6 +102,8 @@ void ContextMenuToolWindow::showAdvanced(bool on) {
     advancedColumn_->setVisible(on);
     adjustSize();
     resize(std::max(model_.width(), sizeHint().width()), height());
+    // Wider with 高级: moved back inside a small screen.
+    placeInsideScreen(*this);
 }
 
 FileAssociationWindow::FileAssociationWindow(ShellIntegration& shell, UserPrompt& prompt, FileDialogPort& files,

@@ -7,7 +7,9 @@ class QWidget;
 namespace qm {
 
 // Shrinks the window to the available screen area and moves it inside; a
-// tool window not yet shown is centred on its main window first.
+// tool window not yet shown goes where the user last closed one of its
+// title, else beside its main window (right, else left, else over the
+// main window's right part).
 void placeInsideScreen(QWidget& window);
 
 }  // namespace qm

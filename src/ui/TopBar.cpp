@@ -29,6 +29,7 @@ TopBar::TopBar(ChromeCommands commands, Actions actions, QMenu* mainMenu, QWidge
         {"时间前进", actions.timeForward, FeatureCommand::Search, "Alt+Right"},
         {"Zerva", {}, FeatureCommand::Archive, ""},
         {"知识库", {}, FeatureCommand::Knowledge, ""},
+        {"Markdown", {}, FeatureCommand::MarkdownPreview, ""},
         {"关于", actions.about, FeatureCommand::Search, ""},
     };
     auto* row = new QHBoxLayout(this);

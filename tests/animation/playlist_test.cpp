@@ -148,7 +148,8 @@ TEST_F(PackagedForms, TxtvWithoutRootPlaylistOrWithAnEscapingEntryGivesNothing) 
     fs::create_directories(dir / "work");
     std::string error;
     EXPECT_FALSE(openPackagedAnimation(dir / "evil.TXTv", dir / "work", &error));
-    EXPECT_FALSE(error.empty());
+    // Told in Chinese, naming the refused entry.
+    EXPECT_EQ(error, "无法载入 TXTv 动画文件 evil.TXTv：其中的条目 ../escaped.txt 指向目标文件夹以外，已拒绝解压。");
     EXPECT_FALSE(fs::exists(dir / "escaped.txt"));
     EXPECT_FALSE(fs::exists(dir / "work" / "0.TXTlist"));
 }

@@ -680,6 +680,21 @@ TEST_F(CommandInterpreterTest, ProtectedAndSpecialFilesAreRefusedAtOnce) {
     EXPECT_EQ(contentOf(unquoted), encoded(kText, TextEncoding::Ansi));
 }
 
+// A file far past the memory (a sparse one of 10 TiB): every verb that
+// holds a file whole refuses it with 404 and a reason before reading it,
+// where it used to end the run in std::bad_alloc; the file stays as it was.
+TEST_F(CommandInterpreterTest, FilesLargerThanMemoryAreRefusedBeforeTheyAreRead) {
+    const fs::path huge = fileWith("a", "huge.txt");
+    if (::truncate(huge.c_str(), off_t{10} << 40) != 0) GTEST_SKIP() << "no 10 TiB sparse file here";
+    for (const char* command : {"dbom:{}", "bmu8:{}", "tosi:{}", "empt:{}", "ba64:{}", "gtob:{}", "copy:{}"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run(command, huge), 404);
+        EXPECT_NE(interpreter.lastProblem().find("太大"), std::string::npos) << interpreter.lastProblem();
+        EXPECT_NE(interpreter.lastProblem().find("TiB"), std::string::npos) << "the size is named";
+        EXPECT_EQ(fs::file_size(huge), std::uintmax_t{10} << 40);
+    }
+}
+
 TEST(CommandTextTest, CountsUtf16CodeUnits) {
     EXPECT_EQ(dropUtf16Units("12.a.txt", 3), "a.txt");
     EXPECT_EQ(dropUtf16Units("a中b", 2), "b");

@@ -308,6 +308,29 @@ TEST_F(CommandLineTest, ProtectedQuotedAndSpecialFilesWithoutADisplay) {
     EXPECT_EQ(contentOf(linux), qm::test::encoded(utf8, qm::TextEncoding::Utf16Le));
 }
 
+// A file larger than memory (a 10 TiB sparse file): the whole-file verbs
+// refuse it with 404 and exit status 1, and the window does not open it,
+// where each used to abort in std::bad_alloc (exit status 134).
+TEST_F(CommandLineTest, FilesLargerThanMemoryAreRefusedNotAborted) {
+    const auto noDisplay =
+        environment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUILLMERE_HOME", "XAUTHORITY"},
+                    {"QUILLMERE_HOME=" + dir.path().string()});
+    const fs::path huge = dir / "huge.txt";
+    ASSERT_TRUE(qm::writeFileAtomic(huge, "a").ok);
+    if (::truncate(huge.c_str(), off_t{10} << 40) != 0) GTEST_SKIP() << "no 10 TiB sparse file here";
+    for (const char* verb : {"dbom", "bmu8", "tosi", "empt"}) {
+        SCOPED_TRACE(verb);
+        const Finished r = runToEnd(
+            {"sh", "-c", "exec \"$0\" \"$@\" 2>&1", QM_QUILLMERE_EXE, std::string(verb) + ":" + huge.string() + "/end"},
+            noDisplay);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("404"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("太大"), std::string::npos) << r.output;
+        EXPECT_EQ(fs::file_size(huge), std::uintmax_t{10} << 40);
+    }
+    EXPECT_EQ(quillmere("neopen:" + huge.string() + "/end"), 1);
+}
+
 TEST_F(CommandLineTest, OpenWithEndLoadsTheDocumentAndEnds) {
     EXPECT_EQ(quillmere("open:" + fixture("gbk.txt").string() + "/end"), 0);
     // Quiet: the missing file is not complained about (no window waits), and the failure shows in the status.

@@ -2,6 +2,7 @@
 // damaged disk leaves them: nothing of the user's text is lost or replayed.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -76,6 +77,24 @@ TEST_F(DocumentSafetyProcessTest, SavingAZipDocumentKeepsItsOtherEntries) {
     EXPECT_EQ(test::readZip(archive),
               (std::vector<ZipEntry>{
                   {"notes/a.txt", "edited"}, {"b.txt", "second"}, {"notes/c.txt", "third"}, {"more/", ""}}));
+}
+
+// A private ZIP document reached through a link, holding two entries of
+// one name: the real editor shows the first, saves into the first, and the
+// archive keeps its mode and stays behind its link.
+TEST_F(DocumentSafetyProcessTest, APrivateZipWithARepeatedNameSavesIntoTheEntryShown) {
+    using test::ZipEntry;
+    const fs::path archive = home / "日记.zip";
+    test::writeZip(archive, {{"a.txt", "first"}, {"a.txt", "second"}});
+    ASSERT_EQ(::chmod(archive.c_str(), 0600), 0);
+    fs::create_symlink(archive, home / "link.zip");
+    startEditor({(home / "link.zip").string()});
+    ASSERT_TRUE(eventually([&] { return client("get_txt").second == "first"; }));
+    ASSERT_EQ(client("put_txt", "edited").first, 0);
+    ASSERT_EQ(client("Ex_save").first, 0);
+    EXPECT_EQ(test::readZip(archive), (std::vector<ZipEntry>{{"a.txt", "edited"}, {"a.txt", "second"}}));
+    EXPECT_TRUE(fs::is_symlink(home / "link.zip"));
+    EXPECT_EQ(fs::status(archive).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

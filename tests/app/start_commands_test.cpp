@@ -160,11 +160,17 @@ TEST(StartPlanTest, DisplayNeededUpToTheCommandThatEnds) {
     }
 }
 
-TEST(StartPlanTest, FirstActivationFileIsAnAbsoluteFirstArgument) {
+TEST(StartPlanTest, FirstActivationFileIsAFirstArgumentThatIsNoCommand) {
+    const fs::path here = fs::current_path();
     EXPECT_EQ(firstActivationFile({"/tmp/a.txt"}), fs::path("/tmp/a.txt"));
     EXPECT_EQ(firstActivationFile({"/tmp/x/../a:b.txt", "copy:q"}), fs::path("/tmp/a:b.txt"));
     EXPECT_EQ(firstActivationFile({"code:1./tmp/a.txt/end"}), std::nullopt);
-    EXPECT_EQ(firstActivationFile({"relative.txt"}), std::nullopt);
+    // A relative name is taken from the folder the program was started in.
+    EXPECT_EQ(firstActivationFile({"relative.txt"}), here / "relative.txt");
+    EXPECT_EQ(firstActivationFile({"sub/../笔记.txt", "open:x"}), here / "笔记.txt");
+    EXPECT_EQ(firstActivationFile({"copy:relative.txt"}), std::nullopt);
+    EXPECT_EQ(firstActivationFile({"exit"}), std::nullopt);
+    EXPECT_EQ(firstActivationFile({"ne"}), std::nullopt);
     EXPECT_EQ(firstActivationFile({"", "/tmp/a.txt"}), std::nullopt);
     EXPECT_EQ(firstActivationFile({}), std::nullopt);
 }

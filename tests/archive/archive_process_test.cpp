@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+#include "archive/ArchiveBackup.h"
+#include "archive/ArchiveRecovery.h"
 #include "archive/TextArchive.h"
 #include "base/FileIO.h"
 #include "support/ArchiveRig.h"
@@ -134,6 +136,61 @@ TEST(ArchiveProcesses, TwoCopiesAddingAtOnceNeverCollide) {
     std::string root;
     ASSERT_TRUE(readFile(rig.folder() / "root.dat", root));
     EXPECT_EQ(root, std::to_string(2 * kEach));
+}
+
+// A restore killed at each of its steps: the next start finds the archive
+// whole, the backup's when the swap had begun and the old one before, with
+// nothing left beside the folder.
+TEST(ArchiveProcesses, ARestoreKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
+    ArchiveRig source;
+    for (const char* name : {"backup-a", "backup-b"}) source.add(name, "", bodyFor(name));
+    const fs::path zip = source.dir / "backup.zip";
+    ASSERT_TRUE(ArchiveBackup(*source.archive, source.dir.path(), source.prompt).backup(zip));
+
+    struct Case {
+        const char* step;  // "" for a kill while extracting
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", {"mine"}},
+        {"marker", {"backup-a", "backup-b"}},
+        {"aside", {"backup-a", "backup-b"}},
+        {"swapped", {"backup-a", "backup-b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ArchiveRig rig;
+        rig.add("mine", "", bodyFor("mine"));
+        rig.archive->close();
+        const pid_t child = spawn([&] {
+            std::unique_ptr<TextArchive> archive = rig.fresh();
+            ArchiveBackup restore(*archive, rig.dir.path(), rig.prompt);
+            const std::string step = c.step;
+            restore.setFaultHook([&](std::string_view at) {
+                if (at == step) ::raise(SIGKILL);
+            });
+            // Killed once the first entry is out when no step is named.
+            restore.runRestore(zip, [&](long long done, long long) {
+                if (step.empty() && done >= 1) ::raise(SIGKILL);
+                return true;
+            });
+            return 0;
+        });
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const RestorePaths p(rig.folder());
+        if (std::string(c.step) == "aside") {
+            EXPECT_FALSE(fs::exists(rig.folder())) << "killed between the renames";
+        }
+
+        std::unique_ptr<TextArchive> restarted = rig.fresh();
+        std::vector<std::string> names;
+        for (const ArchiveRow& row : restarted->allRows()) names.push_back(row.name);
+        EXPECT_EQ(names, c.names);
+        std::set<int> ids;
+        expectConsistent(*restarted, rig.folder(), ids);
+        for (const fs::path& left : {p.fresh, p.old, p.marker}) EXPECT_FALSE(fs::exists(left)) << left;
+    }
 }
 
 }  // namespace

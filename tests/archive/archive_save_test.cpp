@@ -34,6 +34,9 @@ struct FakeDocument : ArchiveDocumentPort {
     std::string name() const override { return docName; }
     int entryId() const override { return id; }
     void setEntryId(int value) override { id = value; }
+    long long stamp = 0;
+    long long entryStamp() const override { return stamp; }
+    void setEntryStamp(long long value) override { stamp = value; }
     std::string newEntryBody() override { return text; }
     bool writeTo(const fs::path& file) override {
         written.push_back(file);

@@ -3,6 +3,7 @@
 // hook on a real save.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,6 +136,32 @@ TEST_F(CopyStoreTest, ZipCopiesReplaceThePlainCopy) {
     ZipResult unpacked = ZipArchive::extractAll(zip, out.path());
     ASSERT_TRUE(unpacked.ok) << unpacked.error;
     EXPECT_EQ(contentOf(out.path() / "副本_x.txt"), "zipped text");
+}
+
+TEST_F(CopyStoreTest, ACopyIsNeverReadableByMoreThanItsFile) {
+    const fs::path diary = saved("diary.txt", "private");
+    ::chmod(diary.c_str(), 0600);
+    // A copy left readable by all from before is narrowed too.
+    ASSERT_TRUE(writeFileAtomic(copies.path() / "副本_diary.txt", "old copy"));
+    ::chmod((copies.path() / "副本_diary.txt").c_str(), 0644);
+    struct Case {
+        const char* what;
+        bool separate;
+        bool zip;
+    } cases[] = {
+        {"one copy per file", false, false}, {"copies with the time", true, false}, {"ZIP copies", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.setFlag(SettingKey::SeparateCopies, c.separate);
+        settings.setFlag(SettingKey::ZipCopies, c.zip);
+        const std::optional<fs::path> copy = store.afterSave(diary, false);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(c.zip, copy->extension() == ".zip");
+        struct stat st {};
+        ASSERT_EQ(::stat(copy->c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    for (const std::string& name : namesIn(copies.path())) EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
 TEST_F(CopyStoreTest, ADocumentFromAnArchiveIsCopiedButNotCompressedAgain) {

@@ -3,6 +3,7 @@
 // when a change is written.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -26,6 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+unsigned permissionsOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
+}
+
 class LiveBackupTest : public ::testing::Test, protected test::SessionRig {
 protected:
     LiveBackupTest() {
@@ -47,6 +53,7 @@ TEST_F(LiveBackupTest, WritesTheUtf8TextBehindAMarkOnlyWhileEnabled) {
     EXPECT_EQ(backup.file(), DataRoot::userData() / "Live_backup_实时备份.txt");
     ASSERT_TRUE(backup.write("青篁\r\n笺😀"));
     EXPECT_EQ(backupBytes(), "\xEF\xBB\xBF青篁\r\n笺😀") << "the widget's bytes, characters outside GBK included";
+    EXPECT_EQ(permissionsOf(backup.file()), 0600u) << "the user's text is the user's alone";
 
     settings.setFlag(SettingKey::LiveBackup, false);
     EXPECT_FALSE(backup.write("other"));
@@ -62,26 +69,53 @@ TEST_F(LiveBackupTest, RestoreRemovesAMarkOfAnyKindAndKeepsTheBytes) {
         editor.replaceTextWithoutBookkeeping({}, UndoMode::Reset);
         ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(), mark + text));
         const int snapshots = timeTree.position();
-        session.markUnsaved();
+        session.markSaved();
 
         ASSERT_TRUE(LiveBackup::restoreAtStart(editor, session, settings));
         EXPECT_EQ(editorText(), text);
-        EXPECT_TRUE(session.saved());
+        EXPECT_FALSE(session.saved()) << "the rescued text is saved nowhere else";
         EXPECT_NE(timeTree.position(), snapshots) << "the bookkeeping recorded a snapshot";
         EXPECT_TRUE(timeTree.slot(timeTree.position()).text.equals(text));
         EXPECT_FALSE(editor.canUndo()) << "nothing before the restored text to undo to";
     }
 }
 
-TEST_F(LiveBackupTest, RestoreInSavePointModeSetsTheSavePoint) {
-    settings.setFlag(SettingKey::SavePointMode, true);
-    ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(),
-                                "\xEF\xBB\xBF"
-                                "abc"));
-    ASSERT_TRUE(LiveBackup::restoreAtStart(editor, session, settings));
-    EXPECT_EQ(editorText(), "abc");
-    EXPECT_FALSE(editor.isModified());
-    EXPECT_TRUE(session.saved());
+TEST_F(LiveBackupTest, ARestoredTextStaysUnsavedUntilSavedOrDiscardedInBothModes) {
+    for (const bool savePointMode : {false, true}) {
+        SCOPED_TRACE(savePointMode ? "save-point mode" : "snapshot mode");
+        settings.setFlag(SettingKey::SavePointMode, savePointMode);
+        editor.replaceTextWithoutBookkeeping({}, UndoMode::Reset);
+        ASSERT_TRUE(session.newDocument());
+        ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(), "\xEF\xBB\xBF救回的文字"));
+        ASSERT_TRUE(LiveBackup::restoreAtStart(editor, session, settings));
+        EXPECT_FALSE(session.saved());
+        EXPECT_EQ(session.icon(), DocumentIcon::Modified);
+
+        // Typing on (and so moving the save point) leaves it unsaved.
+        editor.setCaretPos(editor.textLength());
+        editor.replaceSelectionUtf8("!");
+        EXPECT_FALSE(session.saved());
+
+        // 新建 asks; cancelled, the text stays.
+        prompt.answerConfirm(ConfirmResult::Cancel);
+        EXPECT_FALSE(session.newDocument());
+        ASSERT_FALSE(prompt.asked().empty());
+        EXPECT_EQ(prompt.asked().back().title, ansiLiteral("新建确认"));
+        EXPECT_EQ(editorText(), "救回的文字!");
+
+        // Saved, it is an ordinary saved document.
+        dialogs.answer(home / (savePointMode ? "b.txt" : "a.txt"));
+        ASSERT_TRUE(session.save());
+        EXPECT_TRUE(session.saved());
+
+        // Discarding with "否" is the user's choice.
+        ASSERT_TRUE(writeFileAtomic(LiveBackup::defaultPath(), "\xEF\xBB\xBF再次救回"));
+        ASSERT_TRUE(session.newDocument());
+        ASSERT_TRUE(LiveBackup::restoreAtStart(editor, session, settings));
+        prompt.answerConfirm(ConfirmResult::No);
+        EXPECT_TRUE(session.newDocument());
+        EXPECT_EQ(editorText(), "");
+    }
 }
 
 TEST_F(LiveBackupTest, NothingIsRestoredWhenOffTheEditorHasTextOrTheBackupIsEmptyOrMissing) {
@@ -129,6 +163,7 @@ TEST(LiveBackupKeep, TheRestoredTextIsKeptAsADatedFileNeverOverAnother) {
     const auto first = LiveBackup::keepDatedCopy(backup, dir.path(), now);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->filename(), "实时备份_恢复_20261214-003000.txt");
+    EXPECT_EQ(permissionsOf(*first), 0600u);
     EXPECT_EQ(test::contentOf(*first), "\xEF\xBB\xBF恢复的文字");
     const auto second = LiveBackup::keepDatedCopy(backup, dir.path(), now);
     ASSERT_TRUE(second);
@@ -162,6 +197,7 @@ TEST(LiveBackupWriter, TheNewestContentWinsAndNothingHandedOverIsLost) {
               "\xEF\xBB\xBF"
               "at the end")
         << "the writer's end waits for what was handed over";
+    EXPECT_EQ(permissionsOf(file), 0600u);
 }
 
 TEST(LiveBackupSchedule, ChangesCloseTogetherShareOneWriteThatFallsDueWhenQuietOrAtTheLatest) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/FileIO.h"
+#include "base/SystemErrorText.h"
 #include "support/TempDir.h"
 
 namespace qm {
@@ -223,6 +224,61 @@ TEST(FileIO, NonRegularFilesAreNamedAndNeverRead) {
     ASSERT_TRUE(writeFileAtomic(file, "x"));
     EXPECT_EQ(fileKind(file), FileKind::Regular);
     EXPECT_EQ(notRegularFileMessage(file), "");
+}
+
+TEST(FileIO, ACopyGetsItsSourcesPermissionsNeverWider) {
+    test::TempDir dir;
+    const fs::path diary = dir / "diary.txt";
+    ASSERT_TRUE(writeFileAtomic(diary, "private"));
+    ::chmod(diary.c_str(), 0600);
+    const fs::path shared = dir / "shared.txt";
+    ASSERT_TRUE(writeFileAtomic(shared, "shared"));
+    ::chmod(shared.c_str(), 0644);
+    EXPECT_EQ(copyPermissions(diary), 0600u);
+    EXPECT_EQ(copyPermissions(std::vector<fs::path>{diary, shared}), 0600u)
+        << "a merge is as private as its most private part";
+    EXPECT_EQ(copyPermissions(dir / "missing"), 0600u);
+
+    // An earlier copy that was readable by all is narrowed by the next one.
+    const fs::path copy = dir / "copy.txt";
+    ASSERT_TRUE(writeFileAtomic(copy, "old copy"));
+    ::chmod(copy.c_str(), 0644);
+    ASSERT_TRUE(writeFileAtomic(copy, "private", WriteOptions{.mode = copyPermissions(diary)}));
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(writeFileAtomic(dir / "new.txt", "x", WriteOptions{.mode = 0600}));
+    ASSERT_EQ(::stat((dir / "new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(FileIO, AWriteTellsTheStampOfWhatItWrote) {
+    test::TempDir dir;
+    const fs::path file = dir / "a.txt";
+    EXPECT_FALSE(diskStamp(file));
+    const WriteResult first = writeFileAtomic(file, "one");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(diskStamp(file), first.stamp);
+    EXPECT_EQ(first.stamp.size, 3);
+    const WriteResult second = writeFileAtomic(file, "two");
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.stamp, first.stamp) << "a new file each time";
+    EXPECT_EQ(diskStamp(file), second.stamp);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The system's reasons as the user reads them.
+TEST(SystemErrorText, CommonReasonsAreChineseOthersKeepTheirNumber) {
+    const std::pair<int, const char*> cases[] = {
+        {EACCES, "没有权限"}, {EROFS, "文件系统是只读的"}, {ENOENT, "文件或文件夹不存在"}, {ENOSPC, "磁盘空间不足"}};
+    for (const auto& [errnum, text] : cases) EXPECT_EQ(systemErrorText(errnum), text) << errnum;
+    EXPECT_EQ(systemErrorText(std::make_error_code(std::errc::read_only_file_system)), "文件系统是只读的");
+    EXPECT_EQ(systemErrorText(ENOTSOCK).rfind("系统错误 " + std::to_string(ENOTSOCK), 0), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "base/FileIO.h"
@@ -148,6 +150,32 @@ TEST(ZipArchive, ReplacingAnEntryKeepsTheOthersInTheirPlaces) {
     ASSERT_TRUE(ZipArchive::replaceEntry(dir / "a.zip", dir / "b.zip", "说明.txt", "x").ok);
     EXPECT_EQ(test::readZip(dir / "b.zip")[2], (ZipEntry{gbkName, "x"}));
     EXPECT_EQ(test::readZip(dir / "a.zip")[2], (ZipEntry{gbkName, "gbk named"})) << "the source stays";
+}
+
+// A private archive stays private when an entry is saved into it: its
+// mode and owner stay, a link at its path is followed, and no named
+// temporary file is left beside it.
+TEST(ZipArchive, RewrittenArchivesKeepModeOwnerAndLinks) {
+    test::TempDir dir;
+    test::writeZip(dir / "diary.zip", {{"diary.txt", "secret"}, {"b.txt", "B"}});
+    ASSERT_EQ(::chmod((dir / "diary.zip").c_str(), 0600), 0);
+    const uid_t other = ::geteuid() + 4242;
+    const bool givenAway = ::chown((dir / "diary.zip").c_str(), other, ::getegid()) == 0;
+    fs::create_symlink("diary.zip", dir / "link.zip");
+
+    ASSERT_TRUE(ZipArchive::replaceEntry(dir / "link.zip", dir / "link.zip", "diary.txt", "edited").ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.zip")) << "the link stays a link";
+    EXPECT_EQ(test::readZip(dir / "diary.zip"), (std::vector<ZipEntry>{{"diary.txt", "edited"}, {"b.txt", "B"}}));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "diary.zip").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (givenAway) {
+        EXPECT_EQ(st.st_uid, other);
+    }
+    ASSERT_TRUE(ZipArchive::compressFiles({dir / "link.zip"}, dir / "diary.zip").ok);
+    ASSERT_EQ(::stat((dir / "diary.zip").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "packing over an archive keeps its mode too";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "no temporary left";
 }
 
 TEST(ZipArchive, ReplacingAMissingEntryAddsItAtTheEnd) {

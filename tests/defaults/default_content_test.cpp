@@ -279,6 +279,14 @@ TEST_F(DefaultContent, WindowColourSchemeHoldsZeros) {
     EXPECT_EQ(bytesOf(userData("Skins/色彩方案1.color")), "0,0,0");
 }
 
+// The pictures the file associations name for the program's own types.
+TEST_F(DefaultContent, EveryOwnFileTypeHasItsIcon) {
+    for (const char* name : {"TXTv.ico", "TXTList.ico", "qutxt.ico"}) {
+        const std::string icon = bytesOf(userData(std::string("Skins/ICO/ICO/") + name));
+        EXPECT_EQ(icon.substr(0, 4), std::string("\0\0\1\0", 4)) << name << ": an ICO file";
+    }
+}
+
 // The sixteen keys of a text colour scheme and the settings they mirror.
 enum class Form { Colour, Integer, Text, Bold };
 struct SchemeKey {

@@ -64,6 +64,8 @@ TEST(FirstRun, UnpacksTheWholeDefaultFolder) {
     EXPECT_FALSE(fs::is_empty(root / "UserData" / "Wiki")) << "the knowledge base ships texts of its own";
     EXPECT_TRUE(fs::is_empty(root / "UserData" / "PlugIns" / "文本计算器"));
     EXPECT_FALSE(fs::exists(root / "UserData" / "Temp"));
+    EXPECT_EQ(fs::status(root / "UserData").permissions() & fs::perms::all, fs::perms::owner_all)
+        << "the folder of the user's texts is the user's alone";
 }
 
 TEST(FirstRun, TheArchiveHoldsUtf8NamesAndNoPlaceholders) {
@@ -85,8 +87,12 @@ TEST(FirstRun, ASecondRunChangesNothing) {
     ASSERT_TRUE(writeFileAtomic(userData / "SetMe.txt", "edited").ok);
     fs::remove(userData / "Habit.ini");
 
+    fs::permissions(userData, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     FirstRunResult again = runFirstRunSetup(root.path());
     EXPECT_FALSE(again.firstRun);
+    EXPECT_EQ(fs::status(userData).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec)
+        << "a folder the program did not create keeps what its owner chose";
     EXPECT_FALSE(again.complete);
     EXPECT_EQ(bytesOf(userData / "SetMe.txt"), "edited");
     EXPECT_FALSE(fs::exists(userData / "Habit.ini")) << "a missing member is not put back";

@@ -4,8 +4,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <thread>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -55,7 +59,19 @@ std::string utf16Bytes(std::u16string_view units, bool bigEndian) {
 class DocumentSessionTest : public ::testing::Test, protected test::SessionRig {
 protected:
     DocumentSessionTest()
-        : SessionRig(DocumentHooks{.moveToTrash =
+        : SessionRig(DocumentHooks{.unpackInBackground =
+                                       [this](const auto& work) {
+                                           // As the window does it: on a thread of its own.
+                                           std::thread worker([&] {
+                                               work([&](std::uint64_t done, std::uint64_t total) {
+                                                   unpackProgress.emplace_back(done, total);
+                                                   unpackedOffThread = std::this_thread::get_id() != windowThread;
+                                                   return !cancelUnpacking;
+                                               });
+                                           });
+                                           worker.join();
+                                       },
+                                   .moveToTrash =
                                        [this](const fs::path& p) {
                                            trashed.push_back(p);
                                            return fs::remove(p);
@@ -72,6 +88,10 @@ protected:
     test::TempDir dir;
     std::vector<fs::path> trashed;
     std::optional<TextEncoding> chosenEncoding;  // the answer of "选择其他编码"
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unpackProgress;  // done, total
+    bool unpackedOffThread = false;
+    bool cancelUnpacking = false;  // the answer of the progress window's 取消
 };
 
 TEST_F(DocumentSessionTest, OpeningSetsNameEncodingAndTextAndMarksSaved) {
@@ -699,6 +719,104 @@ TEST_F(DocumentSessionTest, EveryFixtureSavesBackByteForByteOrAsksFirst) {
     }
 }
 
+// The same fixtures opened as chunks of 8 bytes of UTF-16 (a boundary
+// every few characters): the chunks hold the file's own text, so an
+// unedited save gives the same bytes back, and bad bytes are told and asked
+// about as for a whole document.
+TEST_F(DocumentSessionTest, EveryFixtureSavesBackByteForByteFromChunks) {
+    ChunkSet chunks{editor, timeTree, settings};
+    ChunkedLargeFiles largeFiles{chunks};
+    session.setLargeFileHandler(&largeFiles);
+    settings.setInteger(SettingKey::LargeFileThreshold, 0);
+    chunks.setMethodChooser([](LargeFileMethodModel& model) {
+        model.setOption(LargeFileMethod::Chunks);
+        model.setSizeText("0.008");
+        ASSERT_TRUE(model.open());
+    });
+    for (const fixtures::RoundTrip& c : fixtures::kRoundTrips) {
+        SCOPED_TRACE(c.file);
+        const std::string original = contentOf(fs::path(QM_TEST_DATA_DIR) / "roundtrip" / c.file);
+        const fs::path path = write(c.file, original);
+        ASSERT_TRUE(session.open(path, c.overridePlusOne, OpenOrigin::User));
+        ASSERT_TRUE(chunks.active());
+        EXPECT_EQ(session.encoding(), c.encoding);
+        EXPECT_EQ(session.warning().badBytes, c.badBytes);
+        const size_t questions = prompt.asked().size();
+        const bool written = session.save();
+        EXPECT_EQ(contentOf(path), original);
+        if (c.badBytes > 0 && !c.looksBinary) {
+            EXPECT_FALSE(written);
+            ASSERT_EQ(prompt.asked().size(), questions + 1);
+            EXPECT_EQ(lastQuestion().title, gbk("保存会改变文本"));
+        } else {
+            EXPECT_EQ(written, !c.looksBinary);
+            EXPECT_EQ(prompt.asked().size(), questions);
+        }
+    }
+}
+
+// A large file of characters GBK lacks, opened as chunks: saved unedited it
+// is the same file in every encoding; an edit in chunk 2 lands where it was
+// made; saved as ANSI, the save asks before "?" would take their places.
+TEST_F(DocumentSessionTest, ChunkedFilesKeepCharactersGbkLacks) {
+    ChunkSet chunks{editor, timeTree, settings};
+    ChunkedLargeFiles largeFiles{chunks};
+    session.setLargeFileHandler(&largeFiles);
+    settings.setInteger(SettingKey::LargeFileThreshold, 1);  // 1000 bytes
+    chunks.setMethodChooser([](LargeFileMethodModel& model) {
+        model.setOption(LargeFileMethod::Chunks);
+        model.setSizeText("1");
+        ASSERT_TRUE(model.open());
+    });
+    std::string text;
+    while (text.size() < 6000) text += "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    const auto encoded = [](std::string_view utf8, TextEncoding encoding) {
+        return TextCodec::convert(utf8, TextEncoding::Utf8, encoding, 936, 936, CodecPolicy{}).bytes;
+    };
+    struct Case {
+        const char* name;
+        TextEncoding encoding;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"UTF-8", TextEncoding::Utf8, false},
+        {"UTF-8 with mark", TextEncoding::Utf8, true},
+        {"UTF-16LE", TextEncoding::Utf16Le, true},
+        {"UTF-16BE", TextEncoding::Utf16Be, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = encoded(text, c.encoding);
+        if (!c.mark) bytes.erase(0, byteOrderMark(c.encoding).size());
+        const fs::path file = write("large.txt", bytes);
+        ASSERT_TRUE(session.open(file, static_cast<int>(c.encoding) + 1, OpenOrigin::User));
+        ASSERT_TRUE(chunks.active());
+        ASSERT_GE(chunks.count(), 4);
+        const size_t questions = prompt.asked().size();
+        ASSERT_TRUE(session.save());
+        EXPECT_TRUE(contentOf(file) == bytes) << "the unedited file comes back byte for byte";
+
+        ASSERT_TRUE(chunks.switchTo(2));
+        widget.placeCaret(0);
+        widget.replaceSelectionUtf8("😀한");
+        ASSERT_TRUE(chunks.switchTo(3));
+        ASSERT_TRUE(session.save());
+        const size_t first = chunks.chunks()[0].size();
+        std::string edited = encoded(text.substr(0, first) + "😀한" + text.substr(first), c.encoding);
+        if (!c.mark) edited.erase(0, byteOrderMark(c.encoding).size());
+        EXPECT_TRUE(contentOf(file) == edited);
+        EXPECT_EQ(prompt.asked().size(), questions) << "nothing was lost, nothing asked";
+    }
+
+    // Into ANSI the characters GBK lacks cannot go: asked first, and a
+    // cancel leaves the file alone.
+    const std::string before = contentOf(fs::path(dir.path() / "large.txt"));
+    session.selectSaveEncoding(TextEncoding::Ansi);
+    EXPECT_FALSE(session.save());
+    EXPECT_EQ(lastQuestion().title, gbk("保存会改变文本"));
+    EXPECT_TRUE(contentOf(fs::path(dir.path() / "large.txt")) == before);
+}
+
 // Each bad byte is one replacement character and decoding goes on after it.
 TEST_F(DocumentSessionTest, BadBytesAreReplacedOneByOneAndTheSaveAsks) {
     const fs::path path = write("bad.txt", std::string("\xEF\xBB\xBF"
@@ -784,11 +902,56 @@ TEST_F(DocumentSessionTest, TheMarkFollowsTheFileAndTheSettingOnlyForNewChoices)
     ASSERT_TRUE(session.save());
     EXPECT_EQ(contentOf(bare), "y");
 
+    // With new documents in ANSI + CR LF, the setting gives the mark an
+    // encoding picked later gets.
+    HabitStore habits(dir / "Habit.ini");
+    ASSERT_TRUE(setUnixNewDocuments(habits, false));
+    session.setHabits(&habits);
     ASSERT_TRUE(session.newDocument());
     EXPECT_TRUE(session.byteOrderMark());
     settings.setFlag(SettingKey::SaveWithoutBom, true);
     ASSERT_TRUE(session.newDocument());
     EXPECT_FALSE(session.byteOrderMark());
+}
+
+// A new document is UTF-8 without a mark with LF line breaks, as other
+// Linux programs read text; with the switch off it is ANSI with CR LF.
+// Either way Enter inserts the document's kind and the file gets it.
+TEST_F(DocumentSessionTest, NewDocumentsFollowTheNewDocumentHabit) {
+    HabitStore habits(dir / "Habit.ini");
+    session.setHabits(&habits);
+    struct Case {
+        bool unixStyle;
+        TextEncoding encoding;
+        LineBreakKind kind;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {true, TextEncoding::Utf8, LineBreakKind::Unix, "中\n"},
+        {false, TextEncoding::Ansi, LineBreakKind::Windows, gbk("中") + "\r\n"},
+        {true, TextEncoding::Utf8, LineBreakKind::Unix, "中\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unixStyle);
+        settings.setFlag(SettingKey::SaveWithoutBom, false);
+        ASSERT_TRUE(setUnixNewDocuments(habits, c.unixStyle));
+        ASSERT_TRUE(session.newDocument());
+        EXPECT_EQ(session.encoding(), c.encoding);
+        EXPECT_EQ(session.saveEncoding(), c.encoding);
+        EXPECT_EQ(session.lineBreakKind(), c.kind);
+        EXPECT_FALSE(session.lineBreaksMixed());
+        if (c.unixStyle) {
+            EXPECT_FALSE(session.byteOrderMark()) << "a mark would break #! scripts";
+        }
+        widget.replaceSelectionUtf8("中");
+        widget.SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+        const fs::path file = dir / ("new" + std::to_string(++n) + ".txt");
+        dialogs.answer(file);
+        ASSERT_TRUE(session.saveAs());
+        EXPECT_EQ(contentOf(file), c.saved);
+    }
+    EXPECT_EQ(habits.read(gbk("QUILLMERE"), gbk("新文档用UTF8和LF")), "1");
 }
 
 TEST_F(DocumentSessionTest, PathsThatAreNotRegularFilesAreNamedNotCalledMissing) {
@@ -816,8 +979,10 @@ TEST_F(DocumentSessionTest, SavesFiredInsideTheMethodWindowAreRefused) {
         bool loadChunks(const fs::path&, TextEncoding) override { return true; }
         void reset() override {}
         bool active() const override { return false; }
-        std::string joinedAnsi() override { return {}; }
-        bool writeJoinedAnsi(const std::function<bool(std::string_view)>&) override { return true; }
+        std::size_t badBytes() const override { return 0; }
+        linebreaks::Survey lineBreaks() const override { return {}; }
+        std::string joinedUtf8() override { return {}; }
+        bool writeJoinedUtf8(const std::function<bool(std::string_view)>&) override { return true; }
     } handler;
     session.setLargeFileHandler(&handler);
     settings.setInteger(SettingKey::LargeFileThreshold, 0);
@@ -888,6 +1053,148 @@ TEST_F(DocumentSessionTest, ArchivesThatWouldExpandTooFarAreRefused) {
     EXPECT_TRUE(session.path().empty());
 }
 
+// Two entries of one name: the first is shown and the first is saved into,
+// so the edit is there when the archive is opened again.
+TEST_F(DocumentSessionTest, AnArchiveWithARepeatedNameSavesIntoTheEntryShown) {
+    using test::ZipEntry;
+    test::writeZip(dir / "dup.zip", {{"a.txt", "first"}, {"a.txt", "second"}});
+    ASSERT_TRUE(session.open(dir / "dup.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "first");
+    editor.selectAll();
+    editor.replaceSelection("edited");
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(test::readZip(dir / "dup.zip"), (std::vector<ZipEntry>{{"a.txt", "edited"}, {"a.txt", "second"}}));
+    ASSERT_TRUE(session.open(dir / "dup.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(editorText(), "edited");
+}
+
+// Saving a compressed document is the same atomic write as a plain one:
+// a private archive stays 0600 with its owner, and a link is followed.
+TEST_F(DocumentSessionTest, SavingAnArchiveKeepsItsModeOwnerAndLink) {
+    using test::ZipEntry;
+    test::writeZip(dir / "diary.qutxt", {{"diary.txt", "secret"}});
+    ASSERT_EQ(::chmod((dir / "diary.qutxt").c_str(), 0600), 0);
+    const uid_t other = ::geteuid() + 4242;
+    const bool givenAway = ::chown((dir / "diary.qutxt").c_str(), other, ::getegid()) == 0;
+    fs::create_symlink("diary.qutxt", dir / "link.qutxt");
+    ASSERT_TRUE(session.open(dir / "link.qutxt", 0, OpenOrigin::User));
+    editor.selectAll();
+    editor.replaceSelection("still secret");
+    ASSERT_TRUE(session.save());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.qutxt"));
+    EXPECT_EQ(test::readZip(dir / "diary.qutxt"), (std::vector<ZipEntry>{{"diary.txt", "still secret"}}));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "diary.qutxt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (givenAway) {
+        EXPECT_EQ(st.st_uid, other);
+    }
+}
+
+// Crafted archives are refused with a message that says why, and leave no
+// work folder behind.
+TEST_F(DocumentSessionTest, CraftedArchivesAreRefusedWithTheirReason) {
+    struct Case {
+        const char* what;
+        std::vector<test::ZipEntry> entries;
+        const char* message;
+    };
+    std::vector<test::ZipEntry> many;
+    for (int i = 0; i <= 10000; ++i) many.push_back({std::to_string(i), ""});
+    const std::vector<Case> cases = {
+        {"a name of 5,000 bytes", {{std::string(5000, 'n'), "x"}}, "文件名过长"},
+        {"10,001 empty entries", many, "条目过多"},
+    };
+    const fs::path base = DocumentSession::workFolderBase();
+    fs::create_directories(base);
+    const std::vector<std::string> before = entriesIn(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeZip(dir / "crafted.zip", c.entries);
+        EXPECT_FALSE(session.open(dir / "crafted.zip", 0, OpenOrigin::User));
+        EXPECT_NE(lastQuestion().text.find(gbk(c.message)), std::string::npos) << ansiToUtf8(lastQuestion().text);
+        EXPECT_TRUE(session.path().empty());
+        fs::remove(dir / "crafted.zip");
+    }
+    std::vector<std::string> after = entriesIn(base);
+    std::erase_if(after, [](const std::string& name) { return name.ends_with(".lock"); });
+    std::erase_if(after, [&](const std::string& name) { return std::ranges::count(before, name) > 0; });
+    EXPECT_TRUE(after.empty()) << "work folder left: " << after.front();
+}
+
+// Unpacking runs off the window thread and reports each entry; 取消 ends
+// it without a message, and the document that was open stays.
+TEST_F(DocumentSessionTest, UnpackingRunsOffTheWindowThreadAndCanBeCancelled) {
+    test::writeZip(dir / "three.zip", {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
+    ASSERT_TRUE(session.open(dir / "three.zip", 0, OpenOrigin::User));
+    EXPECT_TRUE(unpackedOffThread);
+    using Step = std::pair<std::uint64_t, std::uint64_t>;
+    EXPECT_EQ(unpackProgress, (std::vector<Step>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+    const size_t questions = prompt.asked().size();
+    cancelUnpacking = true;
+    test::writeZip(dir / "other.zip", {{"x.txt", "X"}});
+    EXPECT_FALSE(session.open(dir / "other.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(prompt.asked().size(), questions) << "a cancel is no failure to report";
+    EXPECT_EQ(session.path(), dir / "three.zip");
+    EXPECT_EQ(editorText(), "A");
+}
+
+// A file far larger than the memory (a sparse one) is refused with a
+// message before a byte of it is read, instead of ending the program.
+TEST_F(DocumentSessionTest, FilesLargerThanMemoryAreRefusedWithAMessage) {
+    const fs::path huge = dir / "huge.txt";
+    ASSERT_TRUE(writeFileAtomic(huge, "a"));
+    if (::truncate(huge.c_str(), off_t{10} << 40) != 0) GTEST_SKIP() << "no 10 TiB sparse file here";
+    ASSERT_GT(fs::file_size(huge), DocumentSession::largestOpenableFile());
+    EXPECT_FALSE(session.open(huge, 0, OpenOrigin::User));
+    EXPECT_NE(lastQuestion().text.find(gbk("文件太大")), std::string::npos) << ansiToUtf8(lastQuestion().text);
+    EXPECT_TRUE(session.path().empty());
+}
+
+// The unpacked archives live where no other user can take the name first:
+// the session's runtime folder, or a folder made with mkdtemp. A folder
+// planted under the old fixed name in the shared temp folder changes nothing.
+TEST_F(DocumentSessionTest, WorkFoldersAreWhereNoOtherUserCanTakeThem) {
+    const char* runtimeBefore = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtimeBefore ? runtimeBefore : "";
+    const char* tmpBefore = std::getenv("TMPDIR");
+    const std::string savedTmp = tmpBefore ? tmpBefore : "";
+    const fs::path temp = dir / "tmp", runtime = dir / "run";
+    ASSERT_EQ(::mkdir(temp.c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    test::writeZip(dir / "a.zip", {{"a.txt", "A"}});
+
+    // Another user's folder (or a link) under every name the old code used.
+    fs::create_directory(temp / ("Quillmere_ZIP_TEMP_1020_" + std::to_string(::geteuid())));
+    fs::create_directory_symlink(dir.path(), temp / ("Quillmere_ZIP_TEMP_" + std::to_string(::geteuid()) + "_planted"));
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_TRUE(session.open(dir / "a.zip", 0, OpenOrigin::User));
+    EXPECT_EQ(DocumentSession::workFolderBase(), runtime / "Quillmere_ZIP_TEMP");
+    EXPECT_EQ(session.extractedFile().parent_path().parent_path(), runtime / "Quillmere_ZIP_TEMP");
+
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(session.open(dir / "a.zip", 0, OpenOrigin::User));
+    const fs::path made = session.extractedFile().parent_path().parent_path();
+    EXPECT_EQ(made.parent_path(), temp);
+    EXPECT_TRUE(made.filename().string().starts_with("Quillmere_ZIP_TEMP_" + std::to_string(::geteuid()) + "_"));
+    EXPECT_FALSE(fs::is_symlink(made));
+    struct stat st {};
+    ASSERT_EQ(::lstat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The start-up clean-up keeps what this run holds and leaves the planted link alone.
+    DocumentSession::removeStaleWorkFolders();
+    EXPECT_TRUE(fs::exists(session.extractedFile()));
+    EXPECT_TRUE(fs::exists(dir / "a.zip"));
+
+    if (runtimeBefore) ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    if (tmpBefore)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
 // Work folders of earlier runs go at start; one that a running copy holds
 // (its lock file locked) stays, and so does anything that is not ours.
 TEST_F(DocumentSessionTest, StaleWorkFoldersAreRemovedAndHeldOnesKept) {
@@ -930,6 +1237,77 @@ TEST_F(DocumentSessionTest, ReadOnlyFilesAreNotReplaced) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(session.saved());
+}
+
+// Two windows on one file: the second save would silently throw away what
+// the first wrote, so a save asks whenever the file is not as this
+// document read or wrote it (another inode, size or modification time).
+TEST_F(DocumentSessionTest, ASaveAsksBeforeOverwritingAFileChangedOnDisk) {
+    const auto otherWindow = [](const fs::path& p) { ASSERT_TRUE(writeFileAtomic(p, "other window")); };
+    const auto inPlace = [](const fs::path& p) {
+        const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "+more", 5), 5);
+        ::close(fd);
+    };
+    const auto touched = [](const fs::path& p) {
+        const timespec earlier[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), earlier, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        ConfirmResult answer;
+        bool saved;
+        const char* fileAfter;  // nullptr: as the other writer left it
+        const char* editorAfter;
+    } cases[] = {
+        {"replaced, overwrite", otherWindow, ConfirmResult::Yes, true, "this window", "this window"},
+        {"replaced, reload", otherWindow, ConfirmResult::No, false, nullptr, "other window"},
+        {"replaced, cancel", otherWindow, ConfirmResult::Cancel, false, nullptr, "this window"},
+        {"written in place, cancel", inPlace, ConfirmResult::Cancel, false, nullptr, "this window"},
+        {"only its time changed, overwrite", touched, ConfirmResult::Yes, true, "this window", "this window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.markSaved();
+        const fs::path file = write("shared.txt", "as opened");
+        ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+        editor.setTextUtf8("first edit");
+        const size_t questions = prompt.asked().size();
+        ASSERT_TRUE(session.save());
+        EXPECT_EQ(prompt.asked().size(), questions) << "nothing changed outside: no question";
+
+        editor.setTextUtf8("this window");
+        c.change(file);
+        const std::string outside = contentOf(file);
+        prompt.answerConfirm(c.answer);
+        EXPECT_EQ(session.save(), c.saved);
+        ASSERT_EQ(prompt.asked().size(), questions + 1);
+        EXPECT_EQ(lastQuestion().title, gbk("文件已被修改"));
+        EXPECT_EQ(lastQuestion().layout, ConfirmLayout::YesNoCancel);
+        EXPECT_NE(lastQuestion().text.find(DocumentSession::ansiFromPath(file)), std::string::npos);
+        EXPECT_EQ(contentOf(file), c.fileAfter ? std::string(c.fileAfter) : outside);
+        EXPECT_EQ(editorText(), c.editorAfter);
+
+        // Once overwritten or reloaded, the document knows the file again.
+        if (c.answer != ConfirmResult::Cancel) {
+            editor.setTextUtf8("later edit");
+            EXPECT_TRUE(session.save());
+            EXPECT_EQ(prompt.asked().size(), questions + 1);
+            EXPECT_EQ(contentOf(file), "later edit");
+        }
+    }
+}
+
+TEST_F(DocumentSessionTest, AFileDeletedOnDiskIsSimplyWrittenAgain) {
+    const fs::path file = write("gone.txt", "as opened");
+    ASSERT_TRUE(session.open(file, 0, OpenOrigin::User));
+    fs::remove(file);
+    editor.setTextUtf8("kept text");
+    EXPECT_TRUE(session.save());
+    EXPECT_TRUE(prompt.asked().empty());
+    EXPECT_EQ(contentOf(file), "kept text");
 }
 
 }  // namespace

@@ -137,6 +137,16 @@ TEST_F(EncodingPreviewListTest, ConvertAll) {
     }
 }
 
+TEST_F(EncodingPreviewListTest, TheBackupOfAPrivateFileIsPrivate) {
+    namespace fs = std::filesystem;
+    const auto diary = put("diary.txt", kGbk);
+    fs::permissions(diary, fs::perms::owner_read | fs::perms::owner_write);
+    fill({diary});
+    EXPECT_EQ(list.convertAll(TextEncoding::Utf8, false, prompt).converted, 1u);
+    EXPECT_EQ(contentOf(dir / "diary_备份_.txt"), kGbk);
+    EXPECT_EQ(fs::status(dir / "diary_备份_.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(EncodingPreviewListTest, AFailedBackupSkipsTheFileAndTheOthersGoOn) {
     const auto a = put("a.txt", kGbk);
     const auto b = put("b.txt", kGbk);

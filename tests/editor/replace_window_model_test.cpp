@@ -95,6 +95,51 @@ TEST_F(ReplaceWindowModelTest, MoreThanFiveHundredMatchesAskFirst) {
     prompt.answerConfirm(ConfirmResult::Ok);
     EXPECT_TRUE(model.start());
     EXPECT_EQ(text(), std::string(501, 'y'));
+    // Enter on the question answers with the default button (5): it goes on.
+    load(std::string(501, 'x'));
+    prompt.answerConfirm(ConfirmResult::Yes);
+    EXPECT_TRUE(model.start());
+    EXPECT_EQ(text(), std::string(501, 'y'));
+    EXPECT_EQ(prompt.asked().size(), 3u);
+}
+
+// An expression too complex for a line of the text: the window says where
+// the scan stopped and replaces nothing (not the x1 before it either).
+TEST_F(ReplaceWindowModelTest, StoppedScanReplacesNothingAndSaysWhere) {
+    const std::string original = "x1\n" + std::string(30, 'a') + "b\nx2\n";
+    load(original);
+    model.find = "x\\d|(a+)+$";
+    model.replacement = "Y";
+    model.regex = true;
+    EXPECT_FALSE(model.start());
+    EXPECT_EQ(text(), original);
+    EXPECT_EQ(observer.changes, 0);
+    ASSERT_EQ(prompt.asked().size(), 1u);
+    EXPECT_EQ(ansiToUtf8(prompt.asked()[0].text), "表达式过于复杂，在第 2 行停止\r\n没有替换任何内容。");
+    EXPECT_EQ(model.notice(), "表达式过于复杂，在第 2 行停止，没有替换任何内容。");
+
+    model.findList = "1\r\n(a+)+$";
+    model.replacementList = "9\r\nY";
+    model.listRegex = true;
+    EXPECT_FALSE(model.startList());
+    EXPECT_EQ(text(), original);
+    EXPECT_EQ(prompt.asked().size(), 2u);
+}
+
+// The scan runs on a snapshot; an edit made before its end is never overwritten.
+TEST_F(ReplaceWindowModelTest, TextChangedDuringTheScanIsKept) {
+    load("aaa");
+    model.find = "a";
+    model.replacement = "b";
+    const auto job = model.beginStart();
+    ASSERT_TRUE(job);
+    ScanGuard guard(job->text->size());
+    const ReplaceOutcome outcome = ReplaceWindowModel::runJob(*job, guard);
+    EXPECT_EQ(outcome.text, "bbb");
+    load("aaa typed meanwhile");
+    EXPECT_FALSE(model.finishJob(*job, outcome));
+    EXPECT_EQ(text(), "aaa typed meanwhile");
+    EXPECT_EQ(model.notice(), "替换期间文本已改动，没有替换任何内容。");
 }
 
 TEST_F(ReplaceWindowModelTest, OneByOneReplacesTheSelectionAfterSearch) {
@@ -144,11 +189,11 @@ TEST_F(ReplaceWindowModelTest, ListPageAndTables) {
     model.swapLists();
     EXPECT_EQ(model.findList, "x\r\ny");
 
-    // A file without the separator is a find list with no replacements.
+    // A file without the separator is a find list alone: the replacement list typed stays.
     ASSERT_TRUE(writeFileAtomic(dir / "常用替换表" / "loose.TXT", "q\r\nr"));
     model.chooseTable("loose");
     EXPECT_EQ(model.findList, "q\r\nr");
-    EXPECT_EQ(model.replacementList, "");
+    EXPECT_EQ(model.replacementList, "a\r\nb\r\n\r\nc");
 
     model.tableName.clear();
     model.chooseTable("[保存当前]");

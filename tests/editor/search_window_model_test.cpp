@@ -29,8 +29,8 @@ protected:
     ScintillaWidget widget;
     EditorAccess access{widget, settings};
     EditorSearchTarget target{access, settings};
-    int thresholdMiB = 0;  // live search off unless a test turns it on
-    SearchWindowModel model{target, habits, [this] { return thresholdMiB; }};
+    int thresholdKiB = 0;  // "大尺寸文件标准"; live search off unless a test turns it on
+    SearchWindowModel model{target, habits, [this] { return thresholdKiB; }};
 };
 
 using Range = std::pair<EditorPos, EditorPos>;
@@ -114,13 +114,23 @@ TEST_F(SearchWindowModelTest, OpenTakesTheSelection) {
 
 TEST_F(SearchWindowModelTest, LiveSearchOnlyBelowTheSizeRule) {
     load("xx abc");
-    thresholdMiB = 1;  // 0.3 MiB allowed: this text is far below
+    thresholdKiB = 1;  // 0.3 KB allowed: this text is below
     EXPECT_TRUE(model.setPattern("abc"));
     EXPECT_EQ(selected(), (Range{3, 6}));
     widget.selectRange(0, 0);
-    thresholdMiB = 0;
+    thresholdKiB = 0;
     EXPECT_FALSE(model.setPattern("ab"));
     EXPECT_EQ(selected(), (Range{0, 0}));
+    // The setting is in KB: with the default 2048, 0.3 of it is 614 KB, and
+    // a text of 700 KB is above (compared in MiB, 0.68 would pass as "below 614").
+    thresholdKiB = 2048;
+    load(std::string(700 * 1024, 'x') + "abc");
+    widget.selectRange(0, 0);
+    EXPECT_FALSE(model.setPattern("abc"));
+    EXPECT_EQ(selected(), (Range{0, 0}));
+    load(std::string(600 * 1024, 'x') + "abc");
+    EXPECT_TRUE(model.setPattern("abc"));
+    EXPECT_EQ(selected(), (Range{600 * 1024, 600 * 1024 + 3}));
 }
 
 TEST_F(SearchWindowModelTest, SearchAllListsHitsAndResetsThePosition) {

@@ -17,8 +17,9 @@ deb=$(ls "$work"/out/*.deb)
 fail() { echo "FAIL: $*"; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins libopencc-data; do
-  [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+runtime=$(sed 's/#.*//; /^[[:space:]]*$/d; s/[[:space:]]//g' "$(dirname "$0")/../../packaging/runtime-depends.txt")
+for needed in libqt6widgets6 gstreamer1.0-plugins-good $runtime; do
+  [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 
 dpkg-deb -x "$deb" "$work/root"

@@ -1,8 +1,9 @@
 // Virtual chunks over the real QScintilla widget (offscreen): the chunks
-// equal what cutting the whole UTF-16LE text would give, in every encoding
-// and across the pieces the file is converted in; switching stores edits
-// and takes no time-tree snapshot; the method question; the chunk window's
-// navigation.
+// equal what cutting the whole UTF-16LE text would give (never inside a
+// surrogate pair or a CR LF), in every encoding and across the pieces the
+// file is decoded in, and hold every character the file holds; switching
+// stores edits and takes no time-tree snapshot; the method question; the
+// chunk window's navigation.
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,43 @@ std::string utf16(std::string_view ansi, int codePage = 936) {
     return std::string(TextCodec::stripBom(convert(ansi, TextEncoding::Ansi, TextEncoding::Utf16Le, codePage).bytes));
 }
 
-// The chunks as the whole-text algorithm makes them: the file to Ansi, all of
-// it to UTF-16LE, cut every chunkSize bytes, each cut back to Ansi.
-std::vector<std::string> wholeTextChunks(std::string_view bytes, TextEncoding encoding, size_t chunkSize) {
-    const std::string ansi =
-        encoding == TextEncoding::Ansi ? std::string(bytes) : convert(bytes, encoding, TextEncoding::Ansi).bytes;
-    const std::string d = utf16(ansi);
-    const size_t count = 1 + (d.size() < chunkSize ? 1 : d.size() / chunkSize);
-    std::vector<std::string> chunks;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t start = std::min(d.size(), i * chunkSize);
-        chunks.push_back(
-            convert(std::string_view(d).substr(start, chunkSize), TextEncoding::Utf16Le, TextEncoding::Ansi).bytes);
+// UTF-16 code units of a chunk (chunks hold the editor's UTF-8).
+std::u16string unitsOf(std::string_view utf8) {
+    const std::string le = TextCodec::encode(utf8, TextEncoding::Utf16Le, 936, EncodingStrategy::Strict).bytes;
+    std::u16string units;
+    for (size_t i = 0; i + 1 < le.size(); i += 2)
+        units += static_cast<char16_t>(static_cast<unsigned char>(le[i]) | static_cast<unsigned char>(le[i + 1]) << 8);
+    return units;
+}
+
+std::string utf8Of(std::u16string_view units) {
+    std::string le;
+    for (char16_t u : units) {
+        le += static_cast<char>(u & 0xFF);
+        le += static_cast<char>(u >> 8);
     }
+    return TextCodec::decode(le, TextEncoding::Utf16Le, 936, TextCodec::LeadingMark::Keep).utf8;
+}
+
+// The chunks as the whole-text rule makes them: the decoded text as UTF-16,
+// cut every chunkSize bytes, a cut inside a surrogate pair or a CR LF moved
+// one unit back, the rest (maybe empty) last, and one more empty chunk for a
+// text shorter than one chunk.
+std::vector<std::string> wholeTextChunks(std::string_view utf8, size_t chunkSize) {
+    const std::u16string d = unitsOf(utf8);
+    const size_t units = chunkSize / 2;
+    std::vector<std::string> chunks;
+    size_t start = 0;
+    while (d.size() - start >= units) {
+        size_t cut = start + units;
+        if (cut < d.size() &&
+            ((d[cut - 1] >= 0xD800 && d[cut - 1] <= 0xDBFF) || (d[cut - 1] == u'\r' && d[cut] == u'\n')))
+            cut += cut - 1 > start ? -1 : 1;  // a chunk too small for the pair takes all of it
+        chunks.push_back(utf8Of(std::u16string_view(d).substr(start, cut - start)));
+        start = cut;
+    }
+    chunks.push_back(utf8Of(std::u16string_view(d).substr(start)));
+    if (d.size() < units) chunks.emplace_back();
     return chunks;
 }
 
@@ -89,7 +114,11 @@ protected:
     }
 
     std::string editorText() const { return std::string(widget.textUtf8()); }
-    std::string editorAnsi() { return utf8ToAnsi(editor.wholeTextUtf8()); }
+    // An edit at the start of the editor's text, as typing would make it.
+    void insertAtStart(std::string_view utf8) {
+        widget.placeCaret(0);
+        widget.replaceSelectionUtf8(utf8);
+    }
 
     // A text whose UTF-16LE form has exactly `bytes` bytes: "中a" pairs, so
     // the Ansi and UTF-16 lengths differ and chunk cuts fall between pairs.
@@ -131,8 +160,9 @@ TEST_F(ChunkSetTest, ChunkCountsAndBoundariesFollowTheUtf16Length) {
         chunks.load(text, TextEncoding::Ansi);
         ASSERT_EQ(chunks.count(), static_cast<int>(c.chunkUtf16Bytes.size())) << c.utf16Bytes;
         for (size_t i = 0; i < c.chunkUtf16Bytes.size(); ++i)
-            EXPECT_EQ(utf16(chunks.chunks()[i]).size(), c.chunkUtf16Bytes[i]) << c.utf16Bytes << " chunk " << i + 1;
-        EXPECT_TRUE(sameText(chunks.joined(), text)) << c.utf16Bytes;
+            EXPECT_EQ(unitsOf(chunks.chunks()[i]).size() * 2, c.chunkUtf16Bytes[i])
+                << c.utf16Bytes << " chunk " << i + 1;
+        EXPECT_TRUE(sameText(chunks.joined(), ansiToUtf8(text))) << c.utf16Bytes;
         EXPECT_TRUE(chunks.active());
         EXPECT_EQ(chunks.current(), 0);
     }
@@ -155,8 +185,8 @@ TEST_F(ChunkSetTest, PiecewiseLoadGivesTheWholeTextChunksInEveryEncoding) {
             {"UTF-16LE", convert(ansi, TextEncoding::Ansi, TextEncoding::Utf16Le).bytes, TextEncoding::Utf16Le},
             {"UTF-16BE", convert(ansi, TextEncoding::Ansi, TextEncoding::Utf16Be).bytes, TextEncoding::Utf16Be},
         };
+        const std::vector<std::string> expected = wholeTextChunks(utf8.substr(3), 128'000);
         for (const Case& c : cases) {
-            const std::vector<std::string> expected = wholeTextChunks(c.bytes, c.encoding, 128'000);
             // From memory, and from a file read piece by piece.
             const std::filesystem::path file = dir.path() / "chunks.txt";
             ASSERT_TRUE(writeFileAtomic(file, c.bytes));
@@ -169,7 +199,8 @@ TEST_F(ChunkSetTest, PiecewiseLoadGivesTheWholeTextChunksInEveryEncoding) {
                 ASSERT_EQ(chunks.chunks().size(), expected.size());
                 for (size_t i = 0; i < expected.size(); ++i)
                     EXPECT_TRUE(sameText(chunks.chunks()[i], expected[i])) << "chunk " << i + 1;
-                EXPECT_TRUE(sameText(chunks.joined(), ansi));
+                EXPECT_TRUE(sameText(chunks.joined(), utf8.substr(3)));
+                EXPECT_EQ(chunks.badBytes(), 0u);
             }
         }
     }
@@ -191,8 +222,7 @@ TEST_F(ChunkSetTest, FileLoadAndChunkedWritingReportProgress) {
     EXPECT_EQ(reports.back(), std::make_pair(std::uint64_t{ansi.size()}, std::uint64_t{ansi.size()}));
 
     ASSERT_TRUE(chunks.switchTo(2));
-    editor.setCaretPos(0);
-    editor.replaceSelectionUtf8("插入");
+    insertAtStart("插入");
     reports.clear();
     std::string written;
     std::size_t pieces = 0;
@@ -202,7 +232,7 @@ TEST_F(ChunkSetTest, FileLoadAndChunkedWritingReportProgress) {
         return true;
     }));
     EXPECT_EQ(pieces, chunks.chunks().size());
-    const std::string expected = chunks.chunks()[0] + gbk("插入") + ansi.substr(chunks.chunks()[0].size());
+    const std::string expected = chunks.chunks()[0] + "插入" + ansiToUtf8(ansi).substr(chunks.chunks()[0].size());
     EXPECT_TRUE(sameText(written, expected));
     EXPECT_TRUE(sameText(chunks.joined(), expected));
     ASSERT_EQ(reports.size(), chunks.chunks().size());
@@ -226,7 +256,7 @@ TEST_F(ChunkSetTest, LoadEmptiesTheEditorWithoutBookkeepingAndReplacesEarlierChu
     EXPECT_TRUE(recorder.pausedAtChange.empty());
     EXPECT_EQ(chunks.count(), 2);
     EXPECT_EQ(chunks.current(), 0);
-    EXPECT_EQ(chunks.chunks()[0], gbk("新的小文件"));
+    EXPECT_EQ(chunks.chunks()[0], "新的小文件");
 }
 
 // ---- switching and joining
@@ -235,19 +265,19 @@ TEST_F(ChunkSetTest, AnEditSurvivesSwitchingAwayAndBackAndIsJoined) {
     const std::string text = textOfUtf16Bytes(300'000);
     chunks.load(text, TextEncoding::Ansi);
     ASSERT_TRUE(chunks.switchTo(2));
-    EXPECT_TRUE(sameText(editorAnsi(), chunks.chunks()[1]));
+    EXPECT_TRUE(sameText(editorText(), chunks.chunks()[1]));
     EXPECT_EQ(chunks.current(), 2);
 
-    widget.placeCaret(0);
-    editor.replaceSelectionUtf8("【第二块已改】");
+    insertAtStart("【第二块已改】");
     ASSERT_TRUE(chunks.switchTo(3));
-    EXPECT_TRUE(sameText(editorAnsi(), chunks.chunks()[2]));
+    EXPECT_TRUE(sameText(editorText(), chunks.chunks()[2]));
     EXPECT_FALSE(widget.canUndoEdit()) << "undo must not bring another chunk's text into this one";
     ASSERT_TRUE(chunks.switchTo(2));
     EXPECT_TRUE(editorText().starts_with("【第二块已改】中a"));
 
-    // Chunk 1 is 64 000 code units: 32 000 "中a" pairs of 3 Ansi bytes.
-    const std::string expected = text.substr(0, 32'000 * 3) + gbk("【第二块已改】") + text.substr(32'000 * 3);
+    // Chunk 1 is 64 000 code units: 32 000 "中a" pairs of 4 UTF-8 bytes.
+    const std::string whole = ansiToUtf8(text);
+    const std::string expected = whole.substr(0, 32'000 * 4) + "【第二块已改】" + whole.substr(32'000 * 4);
     EXPECT_TRUE(sameText(chunks.joined(), expected));
     EXPECT_TRUE(chunks.active()) << "saving keeps the chunks";
 }
@@ -256,10 +286,10 @@ TEST_F(ChunkSetTest, JoinedStoresTheEditorTextIntoTheCurrentChunk) {
     chunks.load(textOfUtf16Bytes(300'000), TextEncoding::Ansi);
     chunks.switchTo(3);
     editor.selectAll();
-    editor.replaceSelectionUtf8("末块全部重写");
+    widget.replaceSelectionUtf8("末块全部重写");
     const std::string joined = chunks.joined();
-    EXPECT_TRUE(joined.ends_with(gbk("中a") + gbk("末块全部重写")));
-    EXPECT_EQ(chunks.chunks()[2], gbk("末块全部重写"));
+    EXPECT_TRUE(joined.ends_with("中a末块全部重写"));
+    EXPECT_EQ(chunks.chunks()[2], "末块全部重写");
 }
 
 TEST_F(ChunkSetTest, SwitchingPausesTheTimeTreeForItsDurationAndMarksTheDocumentUnsaved) {
@@ -301,22 +331,74 @@ TEST_F(ChunkSetTest, ResetReleasesEverythingButTheChunkSize) {
     EXPECT_EQ(chunks.joined(), "");
 }
 
-// Chunks hold text in the code page they were built with; switching and
-// joining must read them with that same code page, or Korean (or any
-// non-936) text is garbled in the editor and corrupted on saving.
-TEST_F(ChunkSetTest, ChunksKeepTheConfiguredCodePageThroughSwitchesAndJoins) {
+// An Ansi file is read in the code page "[ANSI代码页]" names: Korean text
+// in code page 949 shows as Korean, not as GBK readings of its bytes.
+TEST_F(ChunkSetTest, AnsiChunksAreReadInTheConfiguredCodePage) {
     settings.setInteger(SettingKey::AnsiCodePage, 949);
     const std::string korean = "한국어 텍스트 분할 편집\r\n";
     std::string utf8;
     while (utf8.size() < 100'000) utf8 += korean;
+    const std::string euckr = convert(utf8, TextEncoding::Utf8, TextEncoding::Ansi, 949).bytes;
     ASSERT_TRUE(chunks.setChunkSize(20'000));
-    chunks.load(utf8, TextEncoding::Utf8);
+    chunks.load(euckr, TextEncoding::Ansi);
     ASSERT_GT(chunks.count(), 3);
     chunks.switchTo(2);
     ASSERT_FALSE(editorText().empty());
-    EXPECT_NE(utf8.find(editorText()), std::string::npos) << "the chunk shows Korean, not GBK readings of its bytes";
+    EXPECT_NE(utf8.find(editorText()), std::string::npos);
     chunks.switchTo(3);
-    EXPECT_TRUE(sameText(chunks.joined(), convert(utf8, TextEncoding::Utf8, TextEncoding::Ansi, 949).bytes));
+    EXPECT_TRUE(sameText(chunks.joined(), utf8));
+    EXPECT_EQ(chunks.badBytes(), 0u);
+}
+
+// The chunks hold the file's own characters: those GBK lacks (emoji and
+// 𠀀 outside the BMP, Hangul, é, U+00A0, U+2028) and every kind of line
+// break come through loading, switching and joining, for chunk sizes
+// small enough to put a boundary at every place of the text. A boundary
+// never splits a surrogate pair or a CR LF.
+TEST_F(ChunkSetTest, ChunksKeepEveryCharacterAndNeverSplitAPairOrACrLf) {
+    const std::string sample = "a😀한𠀀é\u00a0\u2028中\r\nx\ry\n";
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += sample;
+    struct Source {
+        const char* name;
+        TextEncoding encoding;
+        std::string bytes;
+    };
+    const std::vector<Source> sources = {
+        {"UTF-8", TextEncoding::Utf8, text},
+        {"UTF-8 with mark", TextEncoding::Utf8, "\xEF\xBB\xBF" + text},
+        {"UTF-16LE", TextEncoding::Utf16Le, convert(text, TextEncoding::Utf8, TextEncoding::Utf16Le).bytes},
+        {"UTF-16BE", TextEncoding::Utf16Be, convert(text, TextEncoding::Utf8, TextEncoding::Utf16Be).bytes},
+    };
+    for (const Source& source : sources) {
+        for (size_t chunkSize = 2; chunkSize <= 40; chunkSize += 2) {
+            SCOPED_TRACE(::testing::Message() << source.name << " chunk size " << chunkSize);
+            ASSERT_TRUE(chunks.setChunkSize(chunkSize));
+            chunks.load(source.bytes, source.encoding);
+            EXPECT_EQ(chunks.chunks(), wholeTextChunks(text, chunkSize));
+            EXPECT_EQ(chunks.badBytes(), 0u);
+            for (int i = 1; i <= chunks.count(); ++i) {
+                const std::string& chunk = chunks.chunks()[static_cast<size_t>(i - 1)];
+                if (i < chunks.count()) {
+                    EXPECT_FALSE(chunk.ends_with('\r') && chunks.chunks()[static_cast<size_t>(i)].starts_with('\n'))
+                        << "chunk " << i;
+                }
+                ASSERT_TRUE(chunks.switchTo(i));
+                EXPECT_EQ(editorText(), chunk);
+            }
+            EXPECT_EQ(chunks.joined(), text);
+        }
+    }
+}
+
+// A file's bad bytes are counted at loading as the document counts them:
+// one U+FFFD each, the text around them intact.
+TEST_F(ChunkSetTest, BadBytesAreCountedAndReplacedOneForOne) {
+    chunks.load("\xD6\xD0\xFF\xD6\xD0", TextEncoding::Ansi);
+    EXPECT_EQ(chunks.badBytes(), 1u);
+    EXPECT_EQ(chunks.joined(), "中\xEF\xBF\xBD中");
+    chunks.load("ok", TextEncoding::Utf8);
+    EXPECT_EQ(chunks.badBytes(), 0u) << "counted per load";
 }
 
 // ---- the chunk size
@@ -331,8 +413,8 @@ TEST_F(ChunkSetTest, UnusableChunkSizesAreRefusedAndOddOnesMadeEven) {
     // chunk holds whole characters and the text comes back intact.
     const std::string text = gbk("甲乙丙丁戊己庚辛壬癸") + "xyz";
     chunks.load(text, TextEncoding::Ansi);
-    EXPECT_EQ(chunks.chunks()[0], gbk("甲乙丙"));
-    EXPECT_EQ(chunks.joined(), text);
+    EXPECT_EQ(chunks.chunks()[0], "甲乙丙");
+    EXPECT_EQ(chunks.joined(), ansiToUtf8(text));
 }
 
 // ---- the method question
@@ -422,7 +504,7 @@ TEST_F(ChunkSetTest, TheHandlerShowsChunkOneAfterLoading) {
     ChunkedLargeFiles headless(chunks);
     headless.loadChunks(textOfUtf16Bytes(300'000), TextEncoding::Ansi);
     EXPECT_EQ(chunks.current(), 1);
-    EXPECT_TRUE(sameText(editorAnsi(), chunks.chunks()[0]));
+    EXPECT_TRUE(sameText(editorText(), chunks.chunks()[0]));
     EXPECT_TRUE(headless.active());
     headless.reset();
     EXPECT_FALSE(chunks.active());
@@ -436,7 +518,7 @@ TEST_F(ChunkSetTest, ChunkWindowNavigationStopsAtBothEnds) {
     window.opened();
     EXPECT_EQ(window.selected(), 1);
     EXPECT_EQ(chunks.current(), 1);
-    EXPECT_TRUE(sameText(editorAnsi(), chunks.chunks()[0]));
+    EXPECT_TRUE(sameText(editorText(), chunks.chunks()[0]));
 
     const int marks = unsavedMarks;
     window.previous();  // on the first entry
@@ -469,8 +551,7 @@ TEST_F(ChunkSetTest, ReopeningTheChunkWindowKeepsTheChunkInTheEditor) {
     chunks.load(textOfUtf16Bytes(300'000), TextEncoding::Ansi);
     window.opened();
     window.activate(3);
-    widget.placeCaret(0);
-    editor.replaceSelectionUtf8("edited ");
+    insertAtStart("edited ");
     const int marks = unsavedMarks;
 
     ChunkWindowModel reopened(chunks);

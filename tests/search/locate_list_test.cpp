@@ -233,6 +233,61 @@ TEST(LocateModel, DeleteAllLeavesMarkersThatMovedSinceTheRefresh) {
     EXPECT_EQ(model.list(LocatePage::Markers).entries().size(), 2u);
 }
 
+// A list older than the text (typed "X" at the start after "刷新"): a delete
+// or a jump at the listed place would select whatever lies there now, half
+// of 中 and the marker without its ">" (a saved file then holds broken
+// UTF-8). Both are refused with a notice and change nothing; after a
+// refresh the same entry works.
+TEST(LocateModel, StaleEntriesAreRefusedNeverCut) {
+    struct Case {
+        const char* what;
+        LocatePage page;
+        const char* expression;  // custom page only
+        const char* text;
+        size_t index;
+        bool deleteIt;
+        const char* selectedAfterRefresh;  // by the jump; "" for a caret
+    };
+    const Case cases[] = {
+        {"delete a marker", LocatePage::Markers, "", "中<<:名>文\n", 0, true, ""},
+        {"jump to a marker", LocatePage::Markers, "", "中<<:名>文\n", 0, false, "名"},
+        {"jump to a chapter", LocatePage::Chapters, "", "中第三章\n", 0, false, "第三章"},
+        {"jump to a numbered item", LocatePage::Numbers, "", "中12. 文", 0, false, "12"},
+        {"jump to a paragraph", LocatePage::Paragraphs, "", "中\n\n文", 1, false, ""},
+        {"jump to a custom match", LocatePage::Custom, "文+", "中文文", 0, false, "文文"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedEditor editor;
+        editor.text = c.text;
+        LocateModel model(editor);
+        model.list(c.page).expression = c.expression;
+        model.refresh(c.page);
+        ASSERT_GT(model.list(c.page).entries().size(), c.index);
+        editor.text = "X" + editor.text;
+        editor.select(1, 1);
+        const std::string before = editor.text;
+        const bool done =
+            c.deleteIt ? model.deleteMarker(static_cast<long long>(c.index)) : model.jump(c.page, c.index);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(editor.text, before);
+        EXPECT_EQ(editor.changes, 0);
+        EXPECT_EQ(editor.anchor, 1);
+        EXPECT_EQ(editor.caret, 1);
+        EXPECT_EQ(model.notice(), LocateModel::staleNotice());
+
+        model.refresh(c.page);
+        if (c.deleteIt) {
+            EXPECT_TRUE(model.deleteMarker(static_cast<long long>(c.index)));
+            EXPECT_EQ(editor.text, "X中文\n");
+        } else {
+            EXPECT_TRUE(model.jump(c.page, c.index));
+            EXPECT_EQ(editor.selected(), c.selectedAfterRefresh);
+        }
+        EXPECT_TRUE(model.notice().empty());
+    }
+}
+
 TEST(LocateModel, JumpSelectsInTheEditor) {
     RecordedEditor editor;
     editor.text = "第一章\n第二章";

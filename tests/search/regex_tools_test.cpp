@@ -88,6 +88,36 @@ TEST(RegexWizard, UserFileIsAnsiAndRewrittenWhole) {
     EXPECT_EQ(after[3].expression, "😀한+");
 }
 
+// "保存" appends a row whose name and expression are both the built
+// expression, whatever the file held: none (a fresh UserData), rows, a
+// trailing line break, or a name whose expression line is missing.
+TEST(RegexWizard, SavedRowsEachYieldTheirOwnExpression) {
+    struct Case {
+        const char* what;
+        const char* before;  // nullptr: no file
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, {{"(ab){2}", "(ab){2}"}, {"(cd)+", "(cd)+"}}},
+        {"empty file", "", {{"(ab){2}", "(ab){2}"}, {"(cd)+", "(cd)+"}}},
+        {"a row", "甲\r\n1", {{"甲", "1"}, {"(ab){2}", "(ab){2}"}, {"(cd)+", "(cd)+"}}},
+        {"a row and a line break", "甲\r\n1\r\n", {{"甲", "1"}, {"(ab){2}", "(ab){2}"}, {"(cd)+", "(cd)+"}}},
+        {"a row, a name alone", "甲\r\n1\r\n乙", {{"甲", "1"}, {"乙", ""}, {"(ab){2}", "(ab){2}"}, {"(cd)+", "(cd)+"}}},
+        {"one line break", "\r\n", {{"(ab){2}", "(ab){2}"}, {"(cd)+", "(cd)+"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        UserExpressions user(dir / "ReUser.txt");
+        if (c.before) ASSERT_TRUE(writeFileAtomic(dir / "ReUser.txt", utf8ToAnsi(c.before)));
+        ASSERT_TRUE(user.appendBuilt("(ab){2}"));
+        ASSERT_TRUE(user.appendBuilt("(cd)+"));
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const WizardRow& row : user.load()) rows.emplace_back(row.name, row.expression);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST(RegexWizard, PartBuilder) {
     EXPECT_EQ(quantified("ab", "2"), "(ab){2}");
     EXPECT_EQ(quantified("ab", "1"), "(ab){1}");

@@ -95,10 +95,13 @@ TEST(ReplaceTable, SeparatorAndFilesWithoutOne) {
     const ReplaceTable back = parseReplaceTable(formatReplaceTable(table));
     EXPECT_EQ(back.findList, "a\r\nb");
     EXPECT_EQ(back.replacementList, "x\r\ny");
-    const ReplaceTable loose = parseReplaceTable("a\r\nb");
+    const ParsedReplaceTable loose = parseReplaceTable("a\r\nb");
     EXPECT_EQ(loose.findList, "a\r\nb");
     EXPECT_EQ(loose.replacementList, "");
+    EXPECT_FALSE(loose.separated);
+    EXPECT_TRUE(parseReplaceTable(formatReplaceTable({"a", ""})).separated);
     EXPECT_EQ(splitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(splitLines("a\rb\r\n"), (std::vector<std::string>{"a", "b", ""})) << "a lone CR ends a line too";
     EXPECT_TRUE(splitLines("").empty());
 }
 

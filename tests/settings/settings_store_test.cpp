@@ -165,6 +165,11 @@ TEST(SettingsStore, DamagedFilesGetTheDefaultsOfWhatTheyLack) {
     const std::string whole = SettingsStore::withDefaults().serialize();
     std::string noisy = whole;
     for (size_t i = 0; i < noisy.size(); i += 7) noisy[i] = static_cast<char>(noisy[i] ^ 0x5A);
+    // A text key's line that lost its closing "]" (and its value with it).
+    std::string unclosed = whole;
+    const std::string fontLine = A("[字体类型]微软雅黑");
+    ASSERT_NE(unclosed.find(fontLine), std::string::npos);
+    unclosed.replace(unclosed.find(fontLine), fontLine.size(), A("[字体类型"));
     struct Case {
         const char* what;
         std::string bytes;
@@ -175,6 +180,7 @@ TEST(SettingsStore, DamagedFilesGetTheDefaultsOfWhatTheyLack) {
         {"cut short", whole.substr(0, whole.size() / 3), true},
         {"noise", noisy, true},
         {"random bytes", std::string("\x01\xFF\x80 ]]][[\r\n\x00\x7F", 12), true},
+        {"a text key without its closing bracket", unclosed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -142,30 +142,49 @@ TEST_F(SettingsWindowModelTest, ConfirmWritesSchemeAndSettingsThenTellsTheProgra
     EXPECT_EQ(calls.back(), "timer 0") << "the exchange stops";
 }
 
-TEST_F(SettingsWindowModelTest, ContentDetectionSwitchLivesInHabitsAndFollowsConfirm) {
-    writeCustomSetMe();
-    HabitStore habits(home.path() / "Habit.ini");
-    SettingsWindowModel model(store, prompt, files, hooks, &habits);
-    model.open();
-    EXPECT_TRUE(model.contentDetection()) << "on unless turned off";
+// The two switches kept in Habit.ini beside the encoding settings: on
+// unless turned off, kept only by "确认", never lines of SetMe.txt.
+TEST_F(SettingsWindowModelTest, HabitSwitchesLiveInHabitsAndFollowConfirm) {
+    struct Switch {
+        const char* key;
+        bool (SettingsWindowModel::*shown)() const;
+        void (SettingsWindowModel::*set)(bool);
+        bool (*stored)(const HabitStore&);
+    };
+    const Switch switches[] = {
+        {"按内容识别编码", &SettingsWindowModel::contentDetection, &SettingsWindowModel::setContentDetection,
+         &contentDetection},
+        {"新文档用UTF8和LF", &SettingsWindowModel::unixNewDocuments, &SettingsWindowModel::setUnixNewDocuments,
+         &unixNewDocuments},
+    };
     EXPECT_EQ(SettingsWindowModel::contentDetectionCaption(), A("按内容识别编码"));
+    EXPECT_EQ(SettingsWindowModel::unixNewDocumentsCaption(), A("新文档用 UTF-8 (无BOM) + LF 换行"));
+    writeCustomSetMe();
+    for (size_t i = 0; i < std::size(switches); ++i) {
+        const Switch& sw = switches[i];
+        SCOPED_TRACE(sw.key);
+        HabitStore habits(home.path() / ("habits" + std::to_string(i) + ".ini"));
+        SettingsWindowModel model(store, prompt, files, hooks, &habits);
+        model.open();
+        EXPECT_TRUE((model.*sw.shown)()) << "on unless turned off";
 
-    model.setContentDetection(false);
-    model.back();  // "返回" keeps nothing
-    EXPECT_TRUE(contentDetection(habits));
+        (model.*sw.set)(false);
+        model.back();  // "返回" keeps nothing
+        EXPECT_TRUE(sw.stored(habits));
 
-    model.open();
-    model.form().setText(K::ColourSchemeName, A("方案"));
-    model.setContentDetection(false);
-    EXPECT_EQ(model.confirm(), SettingsOutcome::Close);
-    EXPECT_FALSE(contentDetection(habits));
-    EXPECT_EQ(detectRule(habits), DetectRule::MarkOnly);
-    EXPECT_EQ(habits.read(A("QUILLMERE"), A("按内容识别编码")), "0");
-    // SetMe.txt keeps its layout: the switch is not one of its lines.
-    EXPECT_EQ(fileBytes(setMe()).find(A("按内容识别编码")), std::string::npos);
+        model.open();
+        model.form().setText(K::ColourSchemeName, A("方案"));
+        (model.*sw.set)(false);
+        EXPECT_EQ(model.confirm(), SettingsOutcome::Close);
+        EXPECT_FALSE(sw.stored(habits));
+        EXPECT_EQ(habits.read(A("QUILLMERE"), A(sw.key)), "0");
+        // SetMe.txt keeps its layout: the switch is not one of its lines.
+        EXPECT_EQ(fileBytes(setMe()).find(A(sw.key)), std::string::npos);
 
-    model.open();
-    EXPECT_FALSE(model.contentDetection());
+        model.open();
+        EXPECT_FALSE((model.*sw.shown)());
+    }
+    EXPECT_EQ(detectRule(HabitStore(home.path() / "habits0.ini")), DetectRule::MarkOnly);
 }
 
 TEST_F(SettingsWindowModelTest, DocumentCodePageNeverChangesTheProgramsOwnFiles) {

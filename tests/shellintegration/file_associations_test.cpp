@@ -5,6 +5,7 @@
 
 #include "codec/TextCodec.h"
 #include "shellintegration/FileAssociations.h"
+#include "shellintegration/MimeAppsList.h"
 #include "shellintegration/ShellRig.h"
 #include "shellintegration/ShellTools.h"
 #include "support/FileContent.h"
@@ -71,12 +72,38 @@ TEST_F(FileAssociationsTest, AssociateThenRemoveRestoresThePreviousDefault) {
     EXPECT_FALSE(fs::exists(associations.entryPath("txt")));
 }
 
+// Associating and removing again leaves every other byte of the user's
+// file as it was: blank lines between groups, comments, spacing, order.
+TEST_F(FileAssociationsTest, RemovalLeavesTheRestOfMimeappsListByteForByte) {
+    const char* const files[] = {
+        "[Default Applications]\nimage/png=eog.desktop;\n\n[Added Associations]\ntext/x-log=vim.desktop;\n",
+        "[Added Associations]\ntext/x-log=vim.desktop;\n\n[Default Applications]\nimage/png=eog.desktop;\n\n",
+        "[Added Associations]\ntext/x-log=vim.desktop;\n",
+        "[Added Associations]\ntext/x-log=vim.desktop;\n\n",
+        "# kept\n\n[Default Applications]\n\n[Removed Associations]\nimage/png=x.desktop;\n",
+        "[Default Applications]\ntext/x-log = other.desktop;\n\n[Added Associations]\nimage/png=eog.desktop;\n",
+        "[Default Applications]\r\nimage/png=eog.desktop;\r\n\r\n[Added Associations]\r\n",
+        "[Default Applications]\nimage/png=eog.desktop;",
+    };
+    for (const char* before : files) {
+        SCOPED_TRACE(before);
+        ASSERT_TRUE(writeFileAtomic(associations.mimeAppsPath(), before));
+        ASSERT_TRUE(associations.associate("log", program));
+        ASSERT_TRUE(associations.associate("log", program));  // twice, as users do
+        EXPECT_EQ(MimeAppsList(contentOf(associations.mimeAppsPath())).value("Default Applications", "text/x-log"),
+                  "quillmere-log.desktop;");
+        ASSERT_TRUE(associations.removeAssociation("log"));
+        EXPECT_EQ(contentOf(associations.mimeAppsPath()), before);
+    }
+}
+
 TEST_F(FileAssociationsTest, WithoutPreviousDefaultRemovalDropsTheKey) {
     ASSERT_TRUE(associations.associate("ini", program));
     EXPECT_EQ(mimeDefault(associations, "text/x-ini"), "quillmere-ini.desktop;");
     ASSERT_TRUE(associations.removeAssociation("ini"));
     EXPECT_EQ(mimeDefault(associations, "text/x-ini"), "");
-    EXPECT_EQ(contentOf(associations.mimeAppsPath()), "[Default Applications]\n");
+    // The group the association made goes with it.
+    EXPECT_EQ(contentOf(associations.mimeAppsPath()), "");
 }
 
 TEST_F(FileAssociationsTest, RemovalLeavesAnotherProgramsDefault) {
@@ -91,7 +118,15 @@ TEST_F(FileAssociationsTest, IconsFollowTheWindowsChoices) {
     EXPECT_EQ(associations.iconOf("ini"), "preferences-system");
     EXPECT_EQ(associations.iconOf("txt"), "text-x-generic");
     EXPECT_EQ(associations.iconOf("log"), "text-x-generic");
-    EXPECT_EQ(associations.iconOf("TXTv"), (rig.dir / "UserData" / "Skins" / "ICO" / "TXTv.ico").string());
+    // No picture in the folder: a theme icon rather than a path to nothing.
+    EXPECT_EQ(associations.iconOf("TXTv"), "text-x-generic");
+    const fs::path icons = rig.dir / "UserData" / "Skins" / "ICO";
+    fs::create_directories(icons);
+    for (const char* name : {"TXTv.ico", "TXTList.ico", "qutxt.ico"}) ASSERT_TRUE(writeFileAtomic(icons / name, "ico"));
+    // The file as it is spelt there, whatever the extension's case.
+    EXPECT_EQ(associations.iconOf("TXTv"), (icons / "TXTv.ico").string());
+    EXPECT_EQ(associations.iconOf("TXTlist"), (icons / "TXTList.ico").string());
+    EXPECT_EQ(associations.iconOf("qutxt"), (icons / "qutxt.ico").string());
     for (const char* extension : {"ini", "txt", "TXTv"}) {
         ASSERT_TRUE(associations.associate(extension, program));
         EXPECT_NE(contentOf(associations.entryPath(extension)).find("Icon=" + associations.iconOf(extension) + "\n"),
@@ -160,7 +195,8 @@ TEST_F(FileAssociationsTest, ToolSkipsUntickedAndStopsForAMissingProgram) {
     EXPECT_FALSE(fs::exists(associations.entryPath("log")));
 
     tool.removeAssociations();
-    EXPECT_EQ(contentOf(associations.mimeAppsPath()), "[Default Applications]\n");
+    // The group the association made goes with it.
+    EXPECT_EQ(contentOf(associations.mimeAppsPath()), "");
     EXPECT_TRUE(prompt.asked().empty());
 }
 

@@ -46,8 +46,10 @@ inline std::vector<ZipEntry> readZip(const std::filesystem::path& zipPath) {
     if (!zip) return entries;
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         unz_file_info64 info{};
-        char name[4096];
-        EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+        // Names are read with their stored length: they may run to 65,535 bytes.
+        EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+        std::string name(info.size_filename, '\0');
+        EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0), UNZ_OK);
         ZipEntry entry{name, {}};
         EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
         char buffer[1 << 14];

@@ -89,6 +89,18 @@ TEST(DropConverter, SafeModeKeepsTheOldBytesBeside) {
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     EXPECT_EQ(counters, std::vector<std::string>{"1/1"});
     EXPECT_EQ(report.summary(), "转换 1 文件，全部完成！");
+    EXPECT_EQ(fs::status(dir / "b_备份_.txt").permissions(), fs::status(file).permissions())
+        << "the old bytes are as private as the file";
+}
+
+TEST(DropConverter, TheBackupOfAPrivateFileIsPrivate) {
+    test::TempDir dir;
+    const fs::path diary = dir / "diary.txt";
+    ASSERT_TRUE(writeFileAtomic(diary, kGbk));
+    fs::permissions(diary, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(DropConverter().convert({diary}, options(TextEncoding::Utf8, true)).succeeded, 1u);
+    EXPECT_EQ(contentOf(dir / "diary_备份_.txt"), kGbk);
+    EXPECT_EQ(fs::status(dir / "diary_备份_.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(DropConverter, FailuresAreCountedAndTheOthersConverted) {

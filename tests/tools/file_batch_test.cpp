@@ -260,6 +260,27 @@ TEST(FileBatchReplace, AReplacementTheFileEncodingCannotHoldLeavesTheFile) {
     EXPECT_NE(outcome.messages[0].text.find(file.string()), std::string::npos);
 }
 
+// An expression too complex for a line of one file: that file keeps its
+// bytes (not the part replaced before the stop), the message says where it
+// stopped, and the other files are replaced.
+TEST(FileBatchReplace, AScanThatStopsLeavesItsFileAndSaysWhere) {
+    test::TempDir dir;
+    const std::string hostile = "x1\n" + std::string(30, 'a') + "b\nx2\n";
+    const fs::path stopped = fileWith(dir, "stopped.txt", hostile);
+    const fs::path plain = fileWith(dir, "plain.txt", "x3\n");
+    FileBatchOptions options;
+    options.find = "x\\d|(a+)+$";
+    options.replacement = "Y";
+    options.regex = true;
+    const FileBatchOutcome outcome = FileBatchJob(options, {stopped, plain}).run();
+    EXPECT_EQ(contentOf(stopped), hostile);
+    EXPECT_EQ(contentOf(plain), "Y\n");
+    EXPECT_EQ(outcome.tooComplex, 1u);
+    EXPECT_EQ(outcome.replaced, 1u);
+    EXPECT_EQ(messageTexts(outcome),
+              (std::vector<std::string>{"表达式过于复杂，在第 2 行停止，文件未改写：\r\n" + stopped.string()}));
+}
+
 TEST(FileBatchReplace, FilesThatAreNotTextAreSkippedWithAMessage) {
     const struct {
         const char* name;
@@ -423,15 +444,31 @@ TEST(FileBatchSplit, ByLines) {
     }
 }
 
-TEST(FileBatchSplit, LinesEndingInLfAloneAreLinesToo) {
-    test::TempDir dir;
-    const fs::path file = fileWith(dir, "u.txt", "a\nb\nc\n");
-    FileBatchOptions options;
-    options.split = true;
-    options.splitValue = 2;
-    FileBatchJob(options, {file}).run();
-    EXPECT_EQ(contentOf(dir / "u.txt_[1]_.txt"), "a\nb\n");
-    EXPECT_EQ(contentOf(dir / "u.txt_[2]_.txt"), "c\n");
+// LF, a lone CR and a mix end lines as CR LF does, each part keeping the
+// line breaks it had.
+TEST(FileBatchSplit, LinesEndingInLfOrALoneCrAreLinesToo) {
+    struct Case {
+        std::string text;
+        std::string first;
+        std::string second;
+    };
+    const Case cases[] = {
+        {"a\nb\nc\n", "a\nb\n", "c\n"},
+        {"a\rb\rc\r", "a\rb\r", "c\r"},
+        {"a\rb\r\nc", "a\rb\r\n", "c"},
+        {"a\r\nb\nc\rd", "a\r\nb\n", "c\rd"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const fs::path file = fileWith(dir, "u.txt", c.text);
+        FileBatchOptions options;
+        options.split = true;
+        options.splitValue = 2;
+        FileBatchJob(options, {file}).run();
+        EXPECT_EQ(contentOf(dir / "u.txt_[1]_.txt"), c.first) << testing::PrintToString(c.text);
+        EXPECT_EQ(contentOf(dir / "u.txt_[2]_.txt"), c.second) << testing::PrintToString(c.text);
+        EXPECT_FALSE(fs::exists(dir / "u.txt_[3]_.txt"));
+    }
 }
 
 TEST(FileBatchSplit, BySizeAndByCountInUtf16Units) {
@@ -615,6 +652,40 @@ struct Recorder : FileBatchObserver {
         if (cancelAfterFirst) cancelAfterFirst->store(true);
     }
 };
+
+TEST(FileBatchPrivacy, BackupsPartsAndMergedFilesAreNeverReadableByMoreThanTheirSources) {
+    const auto modeOf = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777u;
+    };
+    test::TempDir dir;
+    const std::string before = "1\r\n2\r\n3\r\n" + kGbkJiu;
+    const fs::path diary = fileWith(dir, "diary.txt", before);
+    const fs::path open = fileWith(dir, "open.txt", "shared");
+    ::chmod(diary.c_str(), 0600);
+    ::chmod(open.c_str(), 0644);
+    // A merge target left readable by all from before is narrowed as well.
+    const fs::path merged = fileWith(dir, "merged.txt", "old merge");
+    ::chmod(merged.c_str(), 0644);
+    FileBatchOptions options;
+    options.find = "旧";
+    options.replacement = "新";
+    options.backup = true;
+    options.merge = true;
+    options.mergeTarget = merged;
+    options.split = true;
+    options.splitMode = SplitMode::Lines;
+    options.splitValue = 2;
+    const FileBatchOutcome outcome = FileBatchJob(options, {diary, open}).run();
+    ASSERT_TRUE(outcome.mergeWritten);
+    ASSERT_EQ(outcome.partsWritten, 2u);
+    EXPECT_EQ(contentOf(dir / "diary.txt_备份_.txt"), before);
+    EXPECT_EQ(modeOf(dir / "diary.txt_备份_.txt"), 0600u);
+    EXPECT_EQ(modeOf(dir / "diary.txt_[1]_.txt"), 0600u);
+    EXPECT_EQ(modeOf(dir / "diary.txt_[2]_.txt"), 0600u);
+    EXPECT_EQ(modeOf(merged), 0600u) << "as private as its most private source";
+    EXPECT_EQ(modeOf(diary), 0600u) << "the replaced file keeps its own";
+}
 
 TEST(FileBatchJob, ReportsEachStepAndStopsBetweenFilesWhenCancelled) {
     test::TempDir dir;

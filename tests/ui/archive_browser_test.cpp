@@ -511,6 +511,21 @@ TEST_F(ArchiveBrowserTest, BackupThroughTheMenuShowsItsProgressAndEndsWithTheSuc
 }
 
 // Opened from the main window: the archive command, built-in 1006 and Ctrl+Shift+S.
+TEST_F(ArchiveBrowserTest, ADamagedArchiveFileIsSaidAtOnceWithTheOfferOfARestore) {
+    rig.archive->close();
+    ASSERT_TRUE(writeFileAtomic(rig.folder() / "ZervaBase.dat", std::string(8192, '\x5a')));
+    rig.prompt.answerConfirm(ConfirmResult::Ok);
+    open();
+    ASSERT_EQ(rig.prompt.asked().size(), 1u);
+    const ScriptedPrompt::Asked& asked = rig.prompt.asked()[0];
+    EXPECT_EQ(asked.kind, ScriptedPrompt::Kind::Confirm);
+    EXPECT_NE(asked.text.find(rig.archive->openProblemText()), std::string::npos) << asked.text;
+    // Yes opens the backup window; a rebuild asks no second time.
+    QTRY_VERIFY(browser->findChild<ArchiveBackupWindow*>());
+    QTest::mouseClick(named<QToolButton>(*browser, "刷新"), Qt::LeftButton);
+    EXPECT_EQ(rig.prompt.asked().size(), 1u);
+}
+
 TEST(ArchiveBrowserInMainWindow, CommandAndBuiltinOpenItAndFragmentModeInsertsAtTheCaret) {
     QApplication& app = test::application();
     (void)app;

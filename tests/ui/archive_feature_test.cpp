@@ -68,7 +68,9 @@ TEST_F(ArchiveFeatureTest, TheButtonAddsTheDocumentThenUpdatesTheSameEntry) {
     type("!");
     QTest::mouseClick(feature->button(), Qt::LeftButton);
     EXPECT_EQ(feature->archive().count(), 1);
-    EXPECT_EQ(contentOf(body(0)), "hello \xd6\xd0!");
+    // The update goes through the document writer, in the new document's
+    // encoding: UTF-8 without a mark.
+    EXPECT_EQ(contentOf(body(0)), "hello \xe4\xb8\xad!");
     EXPECT_TRUE(w.document().saved());
     EXPECT_EQ(w.document().archiveEntryId(), 1);
     EXPECT_EQ(w.document().path(), body(0));
@@ -83,7 +85,20 @@ TEST_F(ArchiveFeatureTest, EditorMenuEntriesFillThePanelAndToggleTheButton) {
     ASSERT_TRUE(feature->panel());
     EXPECT_TRUE(feature->panel()->isVisible());
     EXPECT_EQ(feature->panel()->nameField().text(), QStringLiteral("pick"));
+    // The pointer is elsewhere (it chose the menu item): the hover check
+    // keeps the panel the menu showed until the pointer has been on it.
+    QCursor::setPos(w.mapToGlobal(QPoint(5, w.height() - 5)));
+    feature->hoverCheck();
+    EXPECT_TRUE(feature->panel()->isVisible());
+    QCursor::setPos(feature->panel()->mapToGlobal(feature->panel()->rect().center()));
+    feature->hoverCheck();
+    EXPECT_TRUE(feature->panel()->isVisible());
+    QCursor::setPos(w.mapToGlobal(QPoint(5, w.height() - 5)));
+    w.editorWidget().setFocus();
+    feature->hoverCheck();
+    EXPECT_FALSE(feature->panel()->isVisible()) << "seen and left: hidden as after a hover";
     hooks().archiveAddAsTag();
+    EXPECT_TRUE(feature->panel()->isVisible());
     EXPECT_EQ(feature->panel()->tagsField().currentText(), QStringLiteral("|pick"));
 
     ASSERT_TRUE(hooks().archiveButtonVisible());

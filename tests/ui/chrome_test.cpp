@@ -2,7 +2,11 @@
 // each button, key and start: target opens, the disabled state of commands
 // no feature provides, the save mark, and the window at 1024 x 600.
 
+#include <cmark-gfm_version.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unicode/uvernum.h>
+#include <zlib.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -104,6 +108,7 @@ TEST_F(ChromeTest, CommandButtonsAndKeysFollowTheirProviders) {
         {"tool", "运行", FeatureCommand::TemporaryRun, Qt::Key_7},
         {"top", "Zerva", FeatureCommand::Archive, std::nullopt},
         {"top", "知识库", FeatureCommand::Knowledge, std::nullopt},
+        {"top", "Markdown", FeatureCommand::MarkdownPreview, std::nullopt},
         {"left", "Zerva 库", FeatureCommand::Archive, std::nullopt},
         {"left", "帮助", FeatureCommand::Knowledge, std::nullopt},
         {"tool", "搜索", FeatureCommand::Search, Qt::Key_F},
@@ -198,6 +203,20 @@ TEST_F(ChromeTest, ButtonsThatOpenWindowsOfTheMainWindow) {
     EXPECT_EQ(knowledge->reader().toPlainText(), u("第一篇的内容"));
     // The about window names the data folder in use.
     EXPECT_TRUE(AboutWindow::text().contains(QString::fromStdString((home / "UserData").string())));
+}
+
+// The about window lists what the program links, each with the version the
+// library reports; the expectations come from the headers built against.
+TEST_F(ChromeTest, AboutWindowNamesTheLinkedLibraries) {
+    const QString text = AboutWindow::text();
+    for (const char* line : {"  SQLite " SQLITE_VERSION, "  zlib " ZLIB_VERSION, "  ICU " U_ICU_VERSION,
+                             "  cmark-gfm " CMARK_GFM_VERSION_STRING, "  Qt " QT_VERSION_STR})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
+    for (const char* name : {"QScintilla", "PCRE2", "minizip", "pugixml", "OpenCC"})
+        EXPECT_TRUE(text.contains(QStringLiteral("  %1 ").arg(QLatin1String(name)))) << name;
+    EXPECT_FALSE(text.contains(QStringLiteral("Boost")));
+    for (const auto& [name, version] : AboutWindow::linkedLibraries())
+        EXPECT_TRUE(!version.isEmpty() && version.front().isDigit()) << name.toStdString();
 }
 
 TEST_F(ChromeTest, KeysThatOpenWindowsOfTheMainWindow) {
@@ -346,6 +365,34 @@ TEST_F(ChromeTest, WindowFitsA1024By600Screen) {
     window->resize(1600, 800);
     QApplication::processEvents();
     EXPECT_EQ(bar.rows(), 1);
+}
+
+// A tool window opens beside the main window, inside the screen, and the
+// next time where the user left it.
+TEST_F(ChromeTest, ToolWindowsOpenBesideTheMainWindowThenWhereTheUserLeftThem) {
+    const QRect area = window->screen()->availableGeometry();
+    window->resize(300, 300);
+    window->move(area.topLeft());
+    QApplication::processEvents();
+    ASSERT_TRUE(window->runCommand(FeatureCommand::FileOperations));
+    QWidget* tool = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window.get() && w->isVisible() && w->parentWidget() == window.get()) tool = w;
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(area.contains(tool->geometry())) << "inside the screen";
+    if (window->frameGeometry().right() + 1 + tool->width() <= area.right() + 1)
+        EXPECT_GE(tool->x(), window->frameGeometry().right() + 1) << "beside, not over, the main window";
+    const QString title = tool->windowTitle();
+    const QPoint left = area.topLeft() + QPoint(40, 30);
+    tool->move(left);
+    tool->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->runCommand(FeatureCommand::FileOperations));
+    QWidget* again = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) again = w;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pos(), left);
 }
 
 TEST_F(ChromeTest, UnboundBuiltinsAreGreyedInTheExtensionLibrary) {

@@ -123,7 +123,8 @@ protected:
         for (int n = 0; n < 75'000; ++n) text += gbk("中") + "a";  // 300 000 bytes of UTF-16LE: 3 chunks
         chunks.load(text, TextEncoding::Ansi);
     }
-    std::string editorAnsi() { return utf8ToAnsi(editor.wholeTextUtf8()); }
+    // Chunks hold the editor's UTF-8.
+    std::string editorText() const { return std::string(editor.wholeTextUtf8()); }
     void click(const char* button) { child<QPushButton>(window, button)->click(); }
 
     SettingsStore settings = SettingsStore::withDefaults();
@@ -145,7 +146,7 @@ TEST_F(ChunkWindowTest, OpeningShowsChunkOneAndTheButtonsWalkTheList) {
     EXPECT_EQ(list->item(0)->text(), u("1.分块_1"));
     EXPECT_EQ(list->item(2)->text(), u("3.分块_3"));
     EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_EQ(editorAnsi(), chunks.chunks()[0]);
+    EXPECT_EQ(editorText(), chunks.chunks()[0]);
 
     click("previous");  // on the first entry: nothing
     EXPECT_EQ(chunks.current(), 1);
@@ -159,25 +160,25 @@ TEST_F(ChunkWindowTest, OpeningShowsChunkOneAndTheButtonsWalkTheList) {
     EXPECT_EQ(chunks.current(), 1);
     click("last");
     EXPECT_EQ(chunks.current(), 3);
-    EXPECT_EQ(editorAnsi(), chunks.chunks()[2]);
+    EXPECT_EQ(editorText(), chunks.chunks()[2]);
 
     doubleClickRow(list, 1);
     EXPECT_EQ(chunks.current(), 2);
     EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_EQ(editorAnsi(), chunks.chunks()[1]);
+    EXPECT_EQ(editorText(), chunks.chunks()[1]);
 }
 
 TEST_F(ChunkWindowTest, ReopeningSelectsTheChunkInTheEditorAndKeepsItsEdits) {
     window.present();
     doubleClickRow(child<QListWidget>(window, "chunks"), 2);
     widget.placeCaret(0);
-    editor.replaceSelectionUtf8("改");
+    widget.replaceSelectionUtf8("改");
     window.close();
     EXPECT_TRUE(chunks.active()) << "closing by hand does not end the chunks";
 
     window.present();
     EXPECT_EQ(child<QListWidget>(window, "chunks")->currentRow(), 2);
-    EXPECT_EQ(editorAnsi().substr(0, 2), gbk("改"));
+    EXPECT_TRUE(editorText().starts_with("改中a"));
 }
 
 TEST_F(ChunkWindowTest, TheTimerClosesTheWindowOnceTheChunksEnd) {

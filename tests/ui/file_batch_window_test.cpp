@@ -115,6 +115,7 @@ TEST_F(FileBatchWindowTest, RunsOnTheWorkerAndShowsCounterAndMessages) {
     EXPECT_EQ(contentOf(dir / "a.txt_备份_.txt"), "\xBE\xC9");
     EXPECT_EQ(contentOf(locked), "\xBE\xC9");
     EXPECT_EQ(window->counter()->text(), QStringLiteral("2/2"));
+    EXPECT_TRUE(window->counter()->accessibleName().isEmpty());  // read as its text
     EXPECT_EQ(window->progress()->value(), 2);
     ASSERT_EQ(prompt.asked().size(), 1u);
     EXPECT_EQ(ansiToUtf8(prompt.asked()[0].text).rfind("写出文件出错：" + locked.string(), 0), 0u);

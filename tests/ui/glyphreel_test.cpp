@@ -347,6 +347,23 @@ TEST_F(GlyphreelVideoTest, TenSecondsAt25FpsBecome250FramesThatPlay) {
     player.stop();
 }
 
+TEST_F(GlyphreelVideoTest, ConvertingToImagesKeepsTheImagesAndWritesNoTexts) {
+    fs::path video = dir / "short.mp4";
+    animation::ChildProcess make;
+    ASSERT_TRUE(make.start({ffmpeg.string(), "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                            "testsrc=size=64x48:rate=5:duration=2", "-pix_fmt", "yuv420p", video.string()}));
+    ASSERT_EQ(make.wait(), 0);
+    player.setVideoPath(video);
+    ASSERT_EQ(player.videoInfo().frameTotal, 10);
+    player.startVideo(VideoPipeline::Goal::Images, dir / "pictures");
+    ASSERT_TRUE(finishes(std::chrono::seconds(60)));
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(fs::is_regular_file(dir / "pictures" / ("_" + std::to_string(i) + ".jpg")));
+        EXPECT_FALSE(fs::exists(dir / "pictures" / ("_" + std::to_string(i) + ".txt")));
+    }
+}
+
 TEST_F(GlyphreelVideoTest, UnreadableVideoLeavesEmptyFieldsAndNoFrames) {
     write(dir / "broken.mp4", std::string(300, '\x17'));
     player.setVideoPath(dir / "broken.mp4");

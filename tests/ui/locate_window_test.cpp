@@ -14,6 +14,7 @@
 #include "editor/EditorLocateTarget.h"
 #include "platform/ScintillaWidget.h"
 #include "settings/SettingsStore.h"
+#include "support/ScanWait.h"
 #include "support/TestApplication.h"
 #include "ui/LocateWindow.h"
 
@@ -45,6 +46,11 @@ protected:
     }
     QPushButton* refreshButton(LocatePage page) {
         return window.pages()->widget(static_cast<int>(page))->findChild<QPushButton*>(QStringLiteral("刷新"));
+    }
+    // "刷新" and its scan to the end.
+    void refresh(LocatePage page) {
+        refreshButton(page)->click();
+        test::finishScan(window.scan());
     }
     QStringList captions(LocatePage page) {
         QStringList out;
@@ -94,7 +100,7 @@ TEST_F(LocateWindowTest, AddMarkerWithASelectionThenDeleteAndDeleteAll) {
     EXPECT_TRUE(captions(LocatePage::Markers).isEmpty());  // not until "刷新"
 
     window.pages()->setCurrentIndex(0);
-    refreshButton(LocatePage::Markers)->click();
+    refresh(LocatePage::Markers);
     EXPECT_EQ(captions(LocatePage::Markers), (QStringList{"<<:一>", "<<:二>"}));
 
     // A jump selects the marker's name.
@@ -113,7 +119,7 @@ TEST_F(LocateWindowTest, AddMarkerWithASelectionThenDeleteAndDeleteAll) {
     EXPECT_EQ(captions(LocatePage::Markers), (QStringList{"<<:二>"}));
 
     load("<<:a>1<<:b>2<<:c>3");
-    refreshButton(LocatePage::Markers)->click();
+    refresh(LocatePage::Markers);
     ASSERT_EQ(window.list(LocatePage::Markers)->count(), 3);
     const int beforeAll = changes.changes;
     button(QStringLiteral("删除全部标记"))->click();
@@ -125,16 +131,38 @@ TEST_F(LocateWindowTest, AddMarkerWithASelectionThenDeleteAndDeleteAll) {
     EXPECT_EQ(text(), "<<:a>1<<:b>2<<:c>3");
 }
 
+// Typed after "刷新": the listed place now holds other bytes; the delete
+// and the jump are refused, the window says why, and the file keeps 中 whole.
+TEST_F(LocateWindowTest, AStaleMarkerIsNeitherDeletedNorSelected) {
+    load("中<<:名>文\n");
+    refresh(LocatePage::Markers);
+    widget.placeCaret(0);
+    access.replaceSelectionUtf8("X");
+    window.list(LocatePage::Markers)->setCurrentRow(0);
+    const int before = changes.changes;
+    button(QStringLiteral("删除 定位标记"))->click();
+    EXPECT_EQ(text(), "X中<<:名>文\n");
+    EXPECT_EQ(changes.changes, before);
+    EXPECT_EQ(window.noticeLine()->text().toStdString(), LocateModel::staleNotice());
+    doubleClick(LocatePage::Markers, 0);
+    EXPECT_EQ(selection(), "");
+    refresh(LocatePage::Markers);
+    window.list(LocatePage::Markers)->setCurrentRow(0);
+    button(QStringLiteral("删除 定位标记"))->click();
+    EXPECT_EQ(text(), "X中文\n");
+    EXPECT_TRUE(window.noticeLine()->text().isEmpty());
+}
+
 TEST_F(LocateWindowTest, ParagraphAndChapterJumps) {
     load("第一章\n正文\n\n第二章\n正文");
-    window.refresh(LocatePage::Paragraphs);
+    refresh(LocatePage::Paragraphs);
     EXPECT_EQ(captions(LocatePage::Paragraphs), (QStringList{"段落:1", "段落:2"}));
     doubleClick(LocatePage::Paragraphs, 1);
     EXPECT_EQ(widget.caretPos(), 17);  // the blank line
     EXPECT_EQ(widget.lineFromPos(widget.caretPos()), 2);
     EXPECT_EQ(selection(), "");
 
-    window.refresh(LocatePage::Chapters);
+    refresh(LocatePage::Chapters);
     EXPECT_EQ(captions(LocatePage::Chapters), (QStringList{"第一章", "第二章"}));
     EXPECT_EQ(window.totalLabel()->text(), QStringLiteral("总数:2"));
     doubleClick(LocatePage::Chapters, 1);
@@ -148,7 +176,7 @@ TEST_F(LocateWindowTest, CustomPageWizardAndRefresh) {
     EXPECT_EQ(window.list(LocatePage::Custom)->count(), 0);
     button(QStringLiteral("正则表达式向导"))->click();
     EXPECT_EQ(window.expressionBox()->text(), exported);
-    refreshButton(LocatePage::Custom)->click();
+    refresh(LocatePage::Custom);
     EXPECT_EQ(captions(LocatePage::Custom), (QStringList{"第12章", "第3章"}));
 }
 

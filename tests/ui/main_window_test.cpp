@@ -5,18 +5,22 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
+#include "document/DocumentSession.h"
 #include "settings/SettingsStore.h"
 #include "support/DataHome.h"
+#include "support/ScanWait.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "ui/BottomBar.h"
@@ -140,6 +144,28 @@ TEST_F(MainWindowTest, LineBreakListConvertsEveryLineEnd) {
     EXPECT_EQ(window.editor().lineBreakKind(), LineBreakKind::Mac) << "new lines follow the chosen kind";
 }
 
+// The list shows the kind an opened file has (the first of a mix) and the
+// label beside it says "混合" for a mix.
+TEST_F(MainWindowTest, TheBottomBarShowsAFilesOwnLineBreaks) {
+    struct Case {
+        const char* bytes;
+        int index;
+        bool mixed;
+    };
+    const Case cases[] = {{"a\nb\n", 1, false}, {"a\r\nb", 0, false}, {"a\rb", 2, false}, {"a\nb\r\nc", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const auto file = home.path() / "breaks.txt";
+        ASSERT_TRUE(writeFileAtomic(file, c.bytes));
+        ASSERT_TRUE(window.document().open(file, 0, OpenOrigin::User));
+        EXPECT_EQ(window.bottomBar().findChildren<QComboBox*>().at(1)->currentIndex(), c.index);
+        bool saysMixed = false;
+        for (const QLabel* label : window.bottomBar().findChildren<QLabel*>())
+            saysMixed = saysMixed || label->text() == QString::fromUtf8("混合");
+        EXPECT_EQ(saysMixed, c.mixed);
+    }
+}
+
 TEST_F(MainWindowTest, EncodingShortcutsAndStatisticsLine) {
     window.document().newDocument();
     key(Qt::Key_F1, Qt::ShiftModifier);
@@ -180,6 +206,16 @@ TEST_F(MainWindowTest, StatisticsLineNeverWidensTheWindow) {
     ASSERT_FALSE(window.bottomBar().statisticsText().isEmpty());
     EXPECT_EQ(window.bottomBar().minimumSizeHint().width(), barShown);
     EXPECT_EQ(window.minimumSizeHint().width(), windowShown);
+    // On a 1024-pixel screen the line still shows a good part of itself,
+    // the whole of it in its tooltip.
+    window.resize(1000, 560);
+    QCoreApplication::processEvents();
+    auto* line = window.bottomBar().findChild<QLabel*>(QStringLiteral("statisticsLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(QString::fromUtf8("字数(选中)：300002")))
+        << "wide enough to read";
+    EXPECT_EQ(line->toolTip(), window.bottomBar().statisticsText());
     statistics->setChecked(false);
 }
 
@@ -297,11 +333,41 @@ TEST_F(MainWindowTest, ReplaceAllIsOneTimeStepBack) {
     replace->replacementBox()->setText(QStringLiteral("#"));
     replace->regexBox()->setChecked(true);
     replace->start();
+    test::finishScan(replace->scan());
     EXPECT_EQ(text(), "a# b# c#");
     key(Qt::Key_Left, Qt::AltModifier);  // one time-tree step back
     EXPECT_EQ(text(), before);
     window.runCommand(FeatureCommand::Replace);
     EXPECT_FALSE(replace->isVisible());
+}
+
+// After ANSI could not hold the text, "选择其他编码" offers UTF-8 first,
+// not the encoding that just failed.
+TEST_F(MainWindowTest, ChoosingAnotherEncodingAfterALossyAnsiSaveOffersUtf8First) {
+    const std::filesystem::path file = home / "ansi.txt";
+    ASSERT_TRUE(writeFileAtomic(file, "abc"));
+    ASSERT_TRUE(window.document().open(file, 0, OpenOrigin::User));
+    window.document().selectSaveEncoding(TextEncoding::Ansi);
+    window.editor().setTextUtf8("abc\xF0\x9F\x98\x80");  // an emoji: no GBK code
+    QString offered;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* choice = qobject_cast<QInputDialog*>(modal)) {
+            offered = choice->textValue();
+            choice->reject();
+        } else if (modal) {
+            QTest::keyClick(modal, Qt::Key_N);  // 否：选择其他编码
+        }
+    });
+    answer.start();
+    window.document().save();
+    answer.stop();
+    EXPECT_EQ(offered, QStringLiteral("1.UTF-8"));
+    std::string bytes;
+    readFile(file, bytes);
+    EXPECT_EQ(bytes, "abc") << "cancelled: the file is left as it was";
 }
 
 }  // namespace

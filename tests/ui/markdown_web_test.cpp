@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -26,6 +28,25 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::application;
+
+// Stands in for the desktop's browser: QDesktopServices hands it the links
+// it would give to xdg-open.
+class DesktopLinks : public QObject {
+    Q_OBJECT
+public:
+    DesktopLinks() {
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~DesktopLinks() override {
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
 
 std::string evaluate(QWebEnginePage& page, const QString& script) {
     std::string answer;
@@ -111,5 +132,65 @@ TEST_F(MarkdownWeb, PaneViewLeavesTheKeyboardWithTheEditor) {
     EXPECT_FALSE(web->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 }
 
+// A click on a link hands it to the system browser and leaves the pane on
+// the user's page; a link to a local file is not followed at all, and a
+// jump within the page stays there.
+TEST_F(MarkdownWeb, LinksOpenInTheSystemBrowserNeverInThePane) {
+    ASSERT_TRUE(
+        folder.render("# 标题\n\n[外部](https://example.invalid/page)\n\n"
+                      "<a id=\"blank\" href=\"https://example.invalid/blank\" target=\"_blank\">新窗口</a>\n\n"
+                      "<a id=\"local\" href=\"file:///bin/sh\">本地</a>\n\n"
+                      "<a id=\"jump\" href=\"#end\">跳转</a>\n\n<p id=\"end\">尾</p>\n"));
+    DesktopLinks desktop;
+    QWidget window;
+    std::unique_ptr<PageView> view = webPageViewFactory()(&window);
+    view->widget()->setGeometry(0, 0, 600, 400);
+    window.resize(600, 400);
+    window.show();
+    auto* web = qobject_cast<QWebEngineView*>(view->widget());
+    ASSERT_NE(web, nullptr);
+    QSignalSpy loaded(web, &QWebEngineView::loadFinished);
+    view->showFile(folder.previewFile());
+    ASSERT_TRUE(loaded.wait(30000));
+    const QUrl page = web->url();
+    const auto click = [&](const char* id) {
+        evaluate(*web->page(), QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
+    };
+
+    // The Markdown link has no id: the first anchor that leaves the page.
+    evaluate(*web->page(), "document.querySelector('a[href^=\"https\"]').click()");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.opened.size() == 1; }, 20000));
+    EXPECT_EQ(desktop.opened, QStringList{"https://example.invalid/page"});
+
+    // Clicks are decided in order: once the last one has reached the
+    // desktop, the ones before it have been decided too.
+    click("local");
+    click("jump");
+    click("blank");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.opened.size() >= 2; }, 20000));
+    EXPECT_EQ(desktop.opened, (QStringList{"https://example.invalid/page", "https://example.invalid/blank"}));
+    EXPECT_EQ(web->url().adjusted(QUrl::RemoveFragment), page) << "the pane still shows the page";
+}
+
+// The plain view (tests, builds without the web engine) follows the same rule.
+TEST_F(MarkdownWeb, ThePlainViewHandsLinksToTheSystemBrowserToo) {
+    setPageViewFactory({});
+    DesktopLinks desktop;
+    QWidget window;
+    std::unique_ptr<PageView> view = createPageView(&window);
+    auto* browser = qobject_cast<QTextBrowser*>(view->widget());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(folder.render("[外部](https://example.invalid/page)\n"));
+    view->showFile(folder.previewFile());
+    const QUrl page = browser->source();
+    emit browser->anchorClicked(QUrl("https://example.invalid/page"));
+    emit browser->anchorClicked(QUrl("file:///bin/sh"));
+    emit browser->anchorClicked(QUrl("#end"));
+    EXPECT_EQ(desktop.opened, QStringList{"https://example.invalid/page"});
+    EXPECT_EQ(browser->source(), page);
+}
+
 }  // namespace
 }  // namespace qm
+
+#include "markdown_web_test.moc"

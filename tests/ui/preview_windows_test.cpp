@@ -7,12 +7,15 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "base/DataRoot.h"
 #include "base/FileIO.h"
@@ -30,6 +33,7 @@
 #include "ui/ContextMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/MarkdownPane.h"
+#include "ui/TopBar.h"
 
 namespace qm {
 namespace {
@@ -204,6 +208,16 @@ TEST_F(PreviewWindows, StyleWindowAppliesAtOnceAndSavesOnRequest) {
     styles->styles().setCurrentItem(styles->styles().topLevelItem(5));
     ASSERT_NE(styles->selectedStyle(), nullptr);
     EXPECT_EQ(styles->selectedStyle()->nameUtf8, "关键字");
+    // The value on the 前景色 swatch reads against its own colour.
+    auto* swatch = styles->findChild<QPushButton*>(QString::fromUtf8("前景色："));
+    ASSERT_NE(swatch, nullptr);
+    const std::pair<int, const char*> swatches[] = {
+        {0x000000, "#ffffff"}, {0xffffff, "#000000"}, {0x800000, "#ffffff"}};
+    for (const auto& [colour, text] : swatches) {
+        styles->setForeground(colour);
+        EXPECT_TRUE(swatch->styleSheet().contains(QStringLiteral("color: ") + text))
+            << swatch->styleSheet().toStdString();
+    }
     styles->setForeground(0x123456);
     styles->setFontStyleBit(2, true);
     styles->applyChanges();
@@ -246,6 +260,43 @@ TEST_F(MarkdownPaneTest, ShowingThePaneRendersAndHidingStopsTheTimer) {
     window.runCommand(FeatureCommand::MarkdownPreview);
     EXPECT_TRUE(pane().isHidden());
     EXPECT_FALSE(pane().autoRefresh());
+}
+
+// The pane opens from the top bar's button and from the main menu, and
+// closes from its own menu; its browser view is made only when it first
+// opens, so a program that never shows the pane never starts a web engine.
+TEST_F(MarkdownPaneTest, OpensFromTheTopBarAndTheMainMenuAndClosesFromItsMenu) {
+    EXPECT_FALSE(pane().hasView());
+    QToolButton* top = window.topBar().button(QString::fromUtf8("Markdown"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->accessibleName(), QString::fromUtf8("Markdown"));
+    ASSERT_TRUE(top->isEnabled());
+    QAction* menuEntry = nullptr;
+    for (QAction* action : window.topBar().button(QString::fromUtf8("主菜单"))->menu()->actions())
+        if (action->text() == QString::fromUtf8("Markdown 预览")) menuEntry = action;
+    ASSERT_NE(menuEntry, nullptr);
+    const auto closeFromPaneMenu = [&] {
+        std::unique_ptr<QMenu> menu(pane().buildMenu(nullptr));
+        QAction* close = menu->findChild<QAction*>(QStringLiteral("&X 关闭 Markdown 预览"));
+        ASSERT_NE(close, nullptr);
+        close->trigger();
+    };
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"top bar", [&] { top->click(); }},
+        {"main menu", [&] { menuEntry->trigger(); }},
+    };
+    for (const auto& [place, open] : entries) {
+        SCOPED_TRACE(place);
+        ASSERT_TRUE(pane().isHidden());
+        open();
+        EXPECT_TRUE(pane().isVisible());
+        EXPECT_TRUE(pane().hasView());
+        EXPECT_TRUE(pane().autoRefresh());
+        ASSERT_TRUE(waitForRender());
+        closeFromPaneMenu();
+        EXPECT_TRUE(pane().isHidden());
+        EXPECT_FALSE(pane().autoRefresh());
+    }
 }
 
 TEST_F(MarkdownPaneTest, TicksRenderOnlyAfterTheTextChanged) {

@@ -22,6 +22,7 @@
 #include "platform/ScintillaWidget.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
+#include "support/ScanWait.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
@@ -102,6 +103,7 @@ TEST_F(SearchWindowsTest, OpenSearchAndSearchAll) {
     buttonNamed(window, QStringLiteral("搜索"))->click();
     EXPECT_EQ(widget.selectionStartPos(), 0);
     buttonNamed(window, QStringLiteral("搜索全部"))->click();
+    test::finishScan(window.scan());
     EXPECT_EQ(window.counter()->text(), QStringLiteral("共找到 3 个结果"));
     EXPECT_GE(window.height(), 400);
     auto& model = window.resultsModel();
@@ -123,8 +125,8 @@ TEST_F(SearchWindowsTest, SearchAllWithoutAMatchShowsZero) {
     load("abc");
     window.present();
     window.patternBox()->setText(QStringLiteral("xyz"));
-    emit window.patternBox()->textEdited(QStringLiteral("xyz"));
     window.searchAll();
+    test::finishScan(window.scan());
     EXPECT_EQ(window.counter()->text(), QStringLiteral("共找到 0 个结果"));
     EXPECT_EQ(window.resultsModel().rowCount(), 0);
 }
@@ -183,9 +185,11 @@ TEST_F(SearchWindowsTest, ExtractorListsEveryMatch) {
     EXPECT_EQ(extractor.expressionBox()->currentText(), QStringLiteral("(预置)取所有网址（www开头）"));
     extractor.expressionBox()->setCurrentText(QStringLiteral("(预置)取所有数字"));
     extractor.analyse();
+    test::finishScan(extractor.scan());
     EXPECT_EQ(extractor.resultText(), QStringLiteral("+12\r\n3\r\n"));
     extractor.expressionBox()->setCurrentText(QStringLiteral("[\\u4e00-\\u9fa5]+"));
     extractor.analyse();
+    test::finishScan(extractor.scan());
     extractor.copy();
     EXPECT_EQ(clipboard.utf8(), "中文\r\n");
 }
@@ -227,12 +231,14 @@ TEST_F(SearchWindowsTest, ReplaceWindowPagesAndCaptions) {
     replace.findBox()->setText(QStringLiteral("[a-b]+"));
     replace.replacementBox()->setText(QStringLiteral("€"));
     start->click();
+    test::finishScan(replace.scan());
     EXPECT_EQ(std::string(widget.textUtf8()), "€ 😀 €\r\nc");
 
     replace.pages()->setCurrentIndex(1);
     replace.findListBox()->setPlainText(QStringLiteral("€\nc"));
     replace.replacementListBox()->setPlainText(QStringLiteral("x"));
     replace.startList();
+    test::finishScan(replace.scan());
     EXPECT_EQ(std::string(widget.textUtf8()), "x 😀 x\r\nx");
     replace.tableBox()->setEditText(QStringLiteral("t1"));
     replace.model().tableName = "t1";

@@ -176,28 +176,39 @@ TEST_F(SettingsWindowTest, EditingControlsAndConfirmingWritesTheFile) {
     EXPECT_EQ(onDisk, store);
 }
 
-TEST_F(SettingsWindowTest, ContentDetectionBoxBesideTheEncodingSettings) {
-    HabitStore habits(home.path() / "Habit.ini");
-    SettingsWindow window(store, prompt, files, hooks, nullptr, &habits);
-    window.openWindow();
-    auto* box = window.findChild<QCheckBox*>(QString::fromUtf8("按内容识别编码"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->accessibleName(), box->text());
-    EXPECT_FALSE(box->toolTip().isEmpty());
-    EXPECT_TRUE(box->isChecked()) << "on by default";
-    // On the encoding tab, with the code-page list.
-    EXPECT_EQ(box->parentWidget(), child<QComboBox>(window, K::AnsiCodePage)->parentWidget());
+// The two Habit.ini switches, each a box on the encoding tab: on by
+// default, kept by "确认".
+TEST_F(SettingsWindowTest, HabitBoxesBesideTheEncodingSettings) {
+    struct Box {
+        const char* caption;
+        bool (*stored)(const HabitStore&);
+    };
+    const Box boxes[] = {{"按内容识别编码", &contentDetection},
+                         {"新文档用 UTF-8 (无BOM) + LF 换行", &unixNewDocuments}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.caption);
+        HabitStore habits(home.path() / "Habit.ini");
+        SettingsWindow window(store, prompt, files, hooks, nullptr, &habits);
+        window.openWindow();
+        auto* box = window.findChild<QCheckBox*>(QString::fromUtf8(b.caption));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->accessibleName(), box->text());
+        EXPECT_FALSE(box->toolTip().isEmpty());
+        EXPECT_TRUE(box->isChecked()) << "on by default";
+        // On the encoding tab, with the code-page list.
+        EXPECT_EQ(box->parentWidget(), child<QComboBox>(window, K::AnsiCodePage)->parentWidget());
 
-    box->click();
-    QComboBox* schemes = child<QComboBox>(window, K::ColourSchemeName);
-    const int warm = schemes->findText(QString::fromUtf8("暖色"));
-    schemes->setCurrentIndex(warm);
-    emit schemes->activated(warm);  // "确认" needs a scheme name
-    button(window, "确认")->click();
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(contentDetection(habits));
-    window.openWindow();
-    EXPECT_FALSE(box->isChecked());
+        box->click();
+        QComboBox* schemes = child<QComboBox>(window, K::ColourSchemeName);
+        const int warm = schemes->findText(QString::fromUtf8("暖色"));
+        schemes->setCurrentIndex(warm);
+        emit schemes->activated(warm);  // "确认" needs a scheme name
+        button(window, "确认")->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(b.stored(habits));
+        window.openWindow();
+        EXPECT_FALSE(box->isChecked());
+    }
 }
 
 TEST_F(SettingsWindowTest, CodePageActsAtOnceAndBackReloadsAgainWithoutSaving) {

@@ -21,6 +21,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+#include "ui/Feature.h"
 #include "ui/MainWindow.h"
 #include "ui/TransparencyMenu.h"
 #include "ui/UpdateNotice.h"
@@ -123,6 +124,38 @@ QAction* menuEntry(QMenu& menu, const char* text) {
     for (QAction* action : menu.actions())
         if (action->text() == QString::fromUtf8(text)) return action;
     return nullptr;
+}
+
+// Keys pressed right after start, and right after a tool window closed,
+// reach the text: sent to the window as the platform sends typed keys,
+// so they go to whatever has the keyboard focus.
+TEST_F(StartupWindowTest, TypingRightAfterStartAndAfterAToolWindowClosesReachesTheEditor) {
+    MainWindow& main = open();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto typeIntoWindow = [&](const char* keys) {
+        for (const char* k = keys; *k; ++k) QTest::keyClick(main.windowHandle(), *k);
+    };
+    main.editor().setTextUtf8("");
+    typeIntoWindow("ab");
+    EXPECT_EQ(std::string(main.editor().wholeTextUtf8()), "ab");
+    EXPECT_EQ(QApplication::focusWidget(), &main.editorWidget());
+
+    ASSERT_TRUE(main.runCommand(FeatureCommand::Search));
+    QWidget* tool = QApplication::activeWindow();
+    ASSERT_NE(tool, nullptr);
+    if (tool == &main) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &main && w->isVisible()) tool = w;
+        tool->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tool));
+    }
+    ASSERT_NE(tool, &main);
+    tool->close();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    typeIntoWindow("c");
+    EXPECT_EQ(std::string(main.editor().wholeTextUtf8()), "abc");
 }
 
 TEST_F(StartupWindowTest, TransparencyFromHabitWithItsCheckMarks) {

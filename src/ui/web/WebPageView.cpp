@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cstdlib>
@@ -12,9 +13,45 @@ namespace qm {
 
 namespace {
 
+// Takes the address of a link meant for a new window (target="_blank") and
+// hands it to the desktop; the page itself is never shown.
+class NewWindowLink : public QWebEnginePage {
+public:
+    explicit NewWindowLink(QObject* parent) : QWebEnginePage(parent) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        openLinkOutside(url);
+        deleteLater();
+        return false;
+    }
+};
+
+// The pane's page: links go to the system browser, never into the pane.
+class PreviewPage : public QWebEnginePage {
+public:
+    explicit PreviewPage(QObject* parent) : QWebEnginePage(parent) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (type == NavigationTypeLinkClicked) {
+            // A jump to a heading of the same page stays in the page.
+            if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment))
+                return true;
+            openLinkOutside(url);
+            return false;
+        }
+        // The pane loads the local page it is pointed at and nothing else:
+        // no form sent off, no refresh or redirect to a remote page.
+        return url.isLocalFile() && QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowLink(this); }
+};
+
 class WebPageView : public PageView {
 public:
     explicit WebPageView(QWidget* parent) : view_(new QWebEngineView(parent)) {
+        view_->setPage(new PreviewPage(view_));
         view_->setAccessibleName(QString::fromUtf8("Markdown 预览"));
         // The editor keeps the keyboard while the page changes under it.
         view_->setFocusPolicy(Qt::NoFocus);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "document/DocumentText.h"
+#include "codec/TextCodec.h"
 
 namespace qm {
 namespace {
+
+// A document's bytes to the editor's UTF-8 and back, the way the document
+// reads and writes them: nothing dropped silently, every loss counted.
 
 // Every GBK double-byte code that decodes cleanly encodes back to itself:
 // the premise of an unedited GBK file saving back byte for byte.
@@ -12,10 +15,10 @@ TEST(DocumentText, EveryValidGbkPairRoundTrips) {
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
-            const DecodedDocument decoded = decodeDocument(pair, TextEncoding::Ansi, 936);
-            if (decoded.badBytes != 0) continue;
+            const DecodedText decoded = TextCodec::decode(pair, TextEncoding::Ansi, 936);
+            if (decoded.report.badBytes != 0) continue;
             ++valid;
-            const EncodedDocument encoded = encodeDocument(decoded.utf8, TextEncoding::Ansi, 936);
+            const EncodedText encoded = TextCodec::encodeReplacing(decoded.utf8, TextEncoding::Ansi, 936);
             EXPECT_EQ(encoded.lostCharacters, 0u) << std::hex << lead << " " << trail;
             EXPECT_EQ(encoded.bytes, pair) << std::hex << lead << " " << trail;
         }
@@ -53,19 +56,35 @@ TEST(DocumentText, BadBytesCostOneReplacementEach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.encoding) << " " << c.utf8);
-        const DecodedDocument decoded = decodeDocument(c.bytes, c.encoding, 936);
+        const DecodedText decoded = TextCodec::decode(c.bytes, c.encoding, 936, TextCodec::LeadingMark::Keep);
         EXPECT_EQ(decoded.utf8, c.utf8);
-        EXPECT_EQ(decoded.badBytes, c.bad);
+        EXPECT_EQ(decoded.report.badBytes, c.bad);
     }
 }
 
 TEST(DocumentText, CharactersTheTargetLacksAreCountedAndMarked) {
-    const EncodedDocument gbk = encodeDocument("中😀한a", TextEncoding::Ansi, 936);
+    const EncodedText gbk = TextCodec::encodeReplacing("中😀한a", TextEncoding::Ansi, 936);
     EXPECT_EQ(gbk.lostCharacters, 2u);
     EXPECT_EQ(gbk.bytes, "\xD6\xD0??a");
-    const EncodedDocument le = encodeDocument("😀", TextEncoding::Utf16Le, 936);
+    const EncodedText le = TextCodec::encodeReplacing("😀", TextEncoding::Utf16Le, 936);
     EXPECT_EQ(le.lostCharacters, 0u);
     EXPECT_EQ(le.bytes, std::string("\x3D\xD8\x00\xDE", 4));
+    const EncodedText badIntoLe = TextCodec::encodeReplacing(
+        "a\xFF"
+        "b",
+        TextEncoding::Utf16Le, 936);
+    EXPECT_EQ(badIntoLe.lostCharacters, 1u);
+    EXPECT_EQ(badIntoLe.bytes, std::string("a\0?\0b\0", 6)) << "the stand-in keeps UTF-16 aligned";
+}
+
+// The document strips its file's mark once; a second mark is text, and so
+// is a piece cut from the middle that merely starts with the same bytes.
+TEST(DocumentText, OnlyOneLeadingMarkIsSkippedAndPiecesKeepTheirs) {
+    const std::string twice = "\xEF\xBB\xBF\xEF\xBB\xBFx";
+    EXPECT_EQ(TextCodec::decode(twice, TextEncoding::Utf8, 936).utf8, "\xEF\xBB\xBFx");
+    EXPECT_EQ(TextCodec::decode(twice, TextEncoding::Utf8, 936, TextCodec::LeadingMark::Keep).utf8, twice);
+    EXPECT_EQ(TextCodec::decode("\xEF\xBB\xBF", TextEncoding::Ansi, 936).utf8, "锘\xEF\xBF\xBD")
+        << "Ansi has no mark: those bytes are text";
 }
 
 TEST(DocumentText, NulsInTheFirst8KiBLookBinary) {
