@@ -1061,7 +1061,7 @@ TEST_F(DocumentSessionTest, AnArchiveWithARepeatedNameSavesIntoTheEntryShown) {
     ASSERT_TRUE(session.open(dir / "dup.zip", 0, OpenOrigin::User));
     EXPECT_EQ(editorText(), "first");
     editor.selectAll();
-    editor.replaceSelection("edited");
+    editor.replaceSelectionUtf8("edited");
     ASSERT_TRUE(session.save());
     EXPECT_EQ(test::readZip(dir / "dup.zip"), (std::vector<ZipEntry>{{"a.txt", "edited"}, {"a.txt", "second"}}));
     ASSERT_TRUE(session.open(dir / "dup.zip", 0, OpenOrigin::User));
@@ -1079,7 +1079,7 @@ TEST_F(DocumentSessionTest, SavingAnArchiveKeepsItsModeOwnerAndLink) {
     fs::create_symlink("diary.qutxt", dir / "link.qutxt");
     ASSERT_TRUE(session.open(dir / "link.qutxt", 0, OpenOrigin::User));
     editor.selectAll();
-    editor.replaceSelection("still secret");
+    editor.replaceSelectionUtf8("still secret");
     ASSERT_TRUE(session.save());
     EXPECT_TRUE(fs::is_symlink(dir / "link.qutxt"));
     EXPECT_EQ(test::readZip(dir / "diary.qutxt"), (std::vector<ZipEntry>{{"diary.txt", "still secret"}}));
