@@ -43,6 +43,14 @@ std::string_view EditorAccess::wholeTextUtf8() const {
     return widget_.textUtf8();
 }
 
+std::pair<std::string_view, std::string_view> EditorAccess::wholeTextUtf8InTwoParts() const {
+    return widget_.textInTwoParts();
+}
+
+std::uint64_t EditorAccess::changeCount() const {
+    return widget_.changeCount();
+}
+
 const std::string& EditorAccess::wholeTextAnsi() {
     refreshCache();
     return cache_.ansiText();

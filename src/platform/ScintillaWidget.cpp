@@ -166,6 +166,13 @@ EditorPos ScintillaWidget::textLength() const {
     return SendScintilla(SCI_GETLENGTH);
 }
 
+// Ranges that end at the gap or start there are read where they lie.
+std::pair<std::string_view, std::string_view> ScintillaWidget::textInTwoParts() const {
+    const EditorPos length = textLength();
+    const EditorPos gap = std::clamp<EditorPos>(SendScintilla(SCI_GETGAPPOSITION), 0, length);
+    return {rangeUtf8(0, gap), rangeUtf8(gap, length)};
+}
+
 // A view of the widget's own text would be freed or moved by the change it
 // is meant for. The text lies between the pointers of its two ends, wherever
 // the gap is, and asking for empty ranges moves nothing.

@@ -53,6 +53,7 @@ public:
     std::string_view textUtf8() const override;
     std::string_view rangeUtf8(EditorPos start, EditorPos end) const override;
     EditorPos textLength() const override;
+    std::pair<std::string_view, std::string_view> textInTwoParts() const override;
     std::uint64_t changeCount() const override { return changeCount_; }
     void replaceAllUtf8(std::string_view utf8, UndoMode undo) override;
     void beginNewText(std::size_t expectedBytes) override;

@@ -176,6 +176,23 @@ TEST(ScintillaWidgetText, ViewsOfItsOwnTextCanBeWrittenBack) {
     EXPECT_EQ(widget.textUtf8(), "中文");
 }
 
+// The text read where it lies: the two parts join to the whole text, the
+// first ends where the last edit left the buffer's gap, and the gap stays.
+TEST(ScintillaWidgetText, TextInTwoPartsLeavesTheGapWhereTheLastEditLeftIt) {
+    ScintillaWidget widget;
+    EXPECT_EQ(widget.textInTwoParts().first.size() + widget.textInTwoParts().second.size(), 0u);
+    widget.replaceAllUtf8("甲乙丙丁 text", UndoMode::Reset);
+    widget.placeCaret(3);
+    widget.replaceSelectionUtf8("x");
+    const auto gap = [&] { return widget.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION); };
+    const long editedAt = gap();
+    ASSERT_EQ(editedAt, 4) << "the gap follows the edit";
+    const auto [before, after] = widget.textInTwoParts();
+    EXPECT_EQ(gap(), editedAt);
+    EXPECT_EQ(before, "甲x");
+    EXPECT_EQ(std::string(before) + std::string(after), "甲x乙丙丁 text");
+}
+
 // ---- documents: plain until colouring asks for styles
 
 // A keyword's style after colouring the whole text with the C++ lexer.
