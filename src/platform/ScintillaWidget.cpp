@@ -160,19 +160,32 @@ void ScintillaWidget::onStyleNeeded(int position) {
         return static_cast<int>(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
     };
     if (changedFrom_ >= 0) {
+        // The changed range with the pieces it touches, looked at up to one
+        // byte past the longest piece.
+        constexpr EditorPos kReach = kPieceBytes + 2;
         EditorPos from = std::clamp<EditorPos>(changedFrom_, 0, length);
         EditorPos to = std::clamp<EditorPos>(changedTo_, from, length);
         if (from > 0) {
             const int before = styleAt(from - 1);
-            const EditorPos limit = std::max<EditorPos>(0, from - kPieceBytes);
+            const EditorPos limit = std::max<EditorPos>(0, from - kReach);
             while (from > limit && styleAt(from - 1) == before) --from;
         }
         if (to < length && to < styledTo_) {
             const int after = styleAt(to);
-            const EditorPos limit = std::min<EditorPos>(length, to + kPieceBytes);
+            const EditorPos limit = std::min<EditorPos>(length, to + kReach);
             while (to < limit && styleAt(to) == after) ++to;
         }
-        styleInPieces(from, to);
+        // A few characters typed into a piece or next to it usually leave
+        // every piece short: new styles would only make the line be laid
+        // out once more.
+        bool short_ = to - from <= 4 * kReach;
+        for (EditorPos pos = from, run = 0, style = -1; short_ && pos < to; ++pos) {
+            const int at = styleAt(pos);
+            run = at == style ? run + 1 : 1;
+            style = at;
+            short_ = run <= kPieceBytes + 1;
+        }
+        if (!short_) styleInPieces(from, to);
         if (from <= styledTo_) styledTo_ = std::max(styledTo_, to);
         changedFrom_ = changedTo_ = -1;
     }
