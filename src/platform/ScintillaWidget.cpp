@@ -133,7 +133,7 @@ void ScintillaWidget::chooseLineLayout(bool mayReplaceDocument) {
 }
 
 void ScintillaWidget::setLongLineLayout(bool on) {
-    styledTo_ = 0;
+    styledTo_ = -1;  // no pieces before the first edit
     changedFrom_ = changedTo_ = -1;
     if (!on && !longLineLayout_) return;
     longLineLayout_ = on;
@@ -156,6 +156,18 @@ void ScintillaWidget::setLongLineLayout(bool on) {
 void ScintillaWidget::onStyleNeeded(int position) {
     if (!longLineLayout_ || !hasStyleBuffer()) return;
     const EditorPos length = textLength();
+    // Until the first edit the text keeps Scintilla's own longer pieces,
+    // which measure several times faster: a text that is only read opens
+    // as fast as it would without pieces. The first edit pays for the
+    // short ones, and the edits after it find them in the cache.
+    if (styledTo_ < 0) {
+        if (changedFrom_ < 0) {
+            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(std::clamp<EditorPos>(position, 0, length)), 0L);
+            return;
+        }
+        styledTo_ = 0;
+        changedFrom_ = changedTo_ = -1;
+    }
     auto styleAt = [this](EditorPos pos) {
         return static_cast<int>(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
     };

@@ -23,13 +23,13 @@
 // Very long lines (a minified file, a log without line breaks): Scintilla
 // lays out a changed line whole, measuring its text in pieces, and keeps
 // only pieces under 30 bytes in its position cache. A new text that holds a
-// line of kLongLineBytes or more therefore gets a styled document whose
-// plain-text styles all look alike and change every few bytes, so that the
-// pieces are short and their measures are found again after an edit, a
-// position cache large enough for the text, and lines wrapped at the
-// window's width, which keeps the caret and what is typed in view. The
-// bytes of the text never change for this; colouring by a lexer replaces
-// the pieces' styles with its own.
+// line of kLongLineBytes or more gets a styled document whose plain-text
+// styles all look alike and, from the first edit on, change every few bytes,
+// so that the pieces are short and their measures are found again after an
+// edit; a large position cache; and lines wrapped at the window's width,
+// which keeps the caret and what is typed in view. The bytes of the text
+// never change for this; colouring by a lexer replaces the pieces' styles
+// with its own.
 
 #include <Qsci/qsciscintilla.h>
 
