@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ namespace {
 
 double msSince(Clock::time_point start) {
     return bench::secondsSince(start) * 1000.0;
+}
+
+// CPU time of this thread, which the machine's load inflates far less than
+// the wall time: the widget lays out and paints on this thread alone.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 std::string oneLine(const std::string& file, std::size_t bytes) {
@@ -47,7 +56,7 @@ std::string oneLine(const std::string& file, std::size_t bytes) {
 
 // One key press and release, then the repaint it causes.
 double typeKey(ScintillaWidget& widget, char key) {
-    const auto start = Clock::now();
+    const double start = cpuMs();
     const QString text(QChar::fromLatin1(key));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (key - 'a'), Qt::NoModifier, text);
     QApplication::sendEvent(&widget, &press);
@@ -56,7 +65,7 @@ double typeKey(ScintillaWidget& widget, char key) {
     QApplication::processEvents();
     widget.viewport()->repaint();
     QApplication::processEvents();
-    return msSince(start);
+    return cpuMs() - start;
 }
 
 double median(std::vector<double> v) {
@@ -85,10 +94,12 @@ int main(int argc, char** argv) {
     widget.resize(900, 600);
     widget.show();
     auto start = Clock::now();
+    double startCpu = cpuMs();
     widget.replaceAllUtf8(line, UndoMode::Reset);
     QApplication::processEvents();
     widget.viewport()->repaint();
-    std::printf("one line of %zu bytes: load and first paint %.0f ms\n", line.size(), msSince(start));
+    std::printf("one line of %zu bytes: load and first paint %.0f ms (CPU %.0f ms)\n", line.size(), msSince(start),
+                cpuMs() - startCpu);
 
     for (const auto& [name, pos] : {std::pair<const char*, EditorPos>{"start", 0},
                                     {"middle", static_cast<EditorPos>(line.size() / 2)},
@@ -97,15 +108,20 @@ int main(int argc, char** argv) {
         while (at > 0 && at < static_cast<EditorPos>(line.size()) &&
                (static_cast<unsigned char>(line[static_cast<std::size_t>(at)]) & 0xC0) == 0x80)
             --at;
-        start = Clock::now();
+        startCpu = cpuMs();
         widget.placeCaret(at);
         QApplication::processEvents();
         widget.viewport()->repaint();
-        const double move = msSince(start);
+        const double move = cpuMs() - startCpu;
         std::vector<double> keys;
         for (int i = 0; i < 5; ++i) keys.push_back(typeKey(widget, static_cast<char>('a' + i)));
-        std::printf("%-6s caret move %7.1f ms   keystroke median %7.1f ms  (max %.1f)\n", name, move, median(keys),
-                    *std::max_element(keys.begin(), keys.end()));
+        const auto caret = static_cast<unsigned long>(widget.caretPos());
+        const QPoint shown(
+            static_cast<int>(widget.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, caret)),
+            static_cast<int>(widget.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, caret)));
+        std::printf("%-6s CPU: caret move %7.1f ms   keystroke median %7.1f ms  (max %.1f)  caret %s\n", name, move,
+                    median(keys), *std::max_element(keys.begin(), keys.end()),
+                    widget.viewport()->rect().contains(shown) ? "in view" : "OUT OF VIEW");
     }
     const bool exact = widget.textLength() == static_cast<EditorPos>(line.size() + 15);
     std::printf("text length after typing: %s\n", exact ? "as expected" : "WRONG");

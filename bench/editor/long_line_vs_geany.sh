@@ -55,12 +55,13 @@ sleep 1
 
 # Quillmere's data root: the default content, with the large-file size above
 # this file so that it is loaded whole, as Geany loads it, without the
-# method question.
+# method question. Only the number is replaced: the line keeps its CR LF,
+# without which the settings file counts as damaged and a message waits.
 mkdir -p "$work/home"
 cp -r "$repo/defaults/UserData" "$work/home/UserData"
 key=$(printf '[大尺寸文件标准]' | iconv -f UTF-8 -t GBK)
 iconv -f GBK -t UTF-8 "$repo/defaults/UserData/SetMe.txt" |
-  sed 's/^\[大尺寸文件标准\].*/[大尺寸文件标准]1000000/' |
+  sed 's/^\[大尺寸文件标准\][0-9]*/[大尺寸文件标准]1000000/' |
   iconv -f UTF-8 -t GBK >"$work/home/UserData/SetMe.txt"
 grep -qF "${key}1000000" "$work/home/UserData/SetMe.txt" || { echo "could not set the large-file size" >&2; exit 1; }
 
@@ -126,14 +127,24 @@ measure() {
     [ "$tries" -lt 600 ] || { echo "$label: no window" >&2; kill "$pid"; return 1; }
   done
   xdotool windowactivate --sync "$win" 2>/dev/null || true
+  # Keys go through XTEST to the focused window: events sent to a window
+  # (key --window) arrive marked as synthetic, and both programs ignore them.
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  # A click in the middle of the window puts the keyboard focus in the text
+  # (Quillmere starts with it elsewhere).
+  local geometry width height
+  geometry=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ { print $2 }')
+  width=${geometry%x*}
+  height=${geometry#*x}
+  xdotool mousemove --window "$win" $((width / 2)) $((height / 2)) click 1
   settle "$pid" 1000 "$window" >/dev/null
-  xdotool key --window "$win" ctrl+End
+  xdotool key ctrl+End
   settle "$pid" 1000 "$window" >/dev/null
   local idle
   idle=$(cpu_during "$pid" "$window")
   local times=() i used
   for i in $(seq 1 "$keys"); do
-    xdotool key --window "$win" x
+    xdotool key x
     used=$(cpu_during "$pid" "$window")
     times+=($((used > idle ? used - idle : 0)))
   done

@@ -1,8 +1,14 @@
 // Rendering a 10 MiB Markdown text: our converter (as the pane runs it,
 // GBK input, and with UTF-8 input) against `cmark-gfm` with the same
-// extensions on the same text, alternating, medians of N runs.
+// extensions on the same text, alternating, medians of N runs. Wall times
+// follow the machine's load; the CPU times (user + system) of the two
+// commands are the fairer comparison on a shared machine.
 //
 // Usage: markdown_bench [runs=5]
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +47,32 @@ std::string makeMarkdown(std::size_t bytes) {
     return text;
 }
 
+struct CommandTimes {
+    double wall = -1;
+    double cpu = -1;  // user + system of the command
+};
+
+// Like bench::timeCommand, with the command's own CPU time from wait4.
+CommandTimes timeCommand(const std::vector<std::string>& argv, const std::string& outputFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {bench::secondsSince(start), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -71,33 +103,39 @@ int main(int argc, char** argv) {
         "cmark-gfm", "--unsafe", "-e",       "table", "-e",        "strikethrough",   "-e",
         "autolink",  "-e",       "tasklist", "-e",    "tagfilter", plainFile.string()};
 
-    std::vector<double> oursGbk, oursUtf8, pane, reference;
+    std::vector<double> pane;
+    // Wall and CPU seconds of each command, per run.
+    std::vector<double> wall[3], cpu[3];
+    const std::vector<std::string> commands[3] = {cmark,
+                                                  {ours, gbkFile.string(), (work / "ours_gbk.html").string()},
+                                                  {ours, utf8File.string(), (work / "ours_utf8.html").string()}};
+    const std::string outputs[3] = {(work / "cmark.html").string(), "/dev/null", "/dev/null"};
     for (int run = 0; run < runs; ++run) {
-        reference.push_back(bench::timeCommand(cmark, "/dev/null", (work / "cmark.html").string()));
-        oursGbk.push_back(
-            bench::timeCommand({ours, gbkFile.string(), (work / "ours_gbk.html").string()}, "/dev/null", "/dev/null"));
-        oursUtf8.push_back(bench::timeCommand({ours, utf8File.string(), (work / "ours_utf8.html").string()},
-                                              "/dev/null", "/dev/null"));
+        for (int c = 0; c < 3; ++c) {
+            const CommandTimes times = timeCommand(commands[c], outputs[c]);
+            wall[c].push_back(times.wall);
+            cpu[c].push_back(times.cpu);
+        }
         const auto start = std::chrono::steady_clock::now();
         const bool ok = folder.render(utf8);
         pane.push_back(ok ? bench::secondsSince(start) : -1);
     }
     const char* names[] = {"cmark-gfm", "ours (GBK)", "ours (UTF-8)", "pane render"};
-    int which = 0;
-    for (const auto* list : {&reference, &oursGbk, &oursUtf8, &pane}) {
-        if (std::any_of(list->begin(), list->end(), [](double s) { return s < 0; })) {
-            std::fprintf(stderr, "a run of %s failed\n", names[which]);
+    for (int c = 0; c < 4; ++c) {
+        const std::vector<double>& list = c < 3 ? wall[c] : pane;
+        if (std::any_of(list.begin(), list.end(), [](double s) { return s < 0; })) {
+            std::fprintf(stderr, "a run of %s failed\n", names[c]);
             return 1;
         }
-        ++which;
     }
-    const double base = median(reference);
-    std::printf("cmark-gfm (same extensions, UTF-8 file)      %8.3f s\n", base);
-    std::printf("quillmere-markdown, GBK input                %8.3f s  %.2f x\n", median(oursGbk),
-                median(oursGbk) / base);
-    std::printf("quillmere-markdown, UTF-8 input              %8.3f s  %.2f x\n", median(oursUtf8),
-                median(oursUtf8) / base);
-    std::printf("pane render (GBK check, write, run, link)    %8.3f s  %.2f x\n", median(pane), median(pane) / base);
+    const double base = median(wall[0]), baseCpu = median(cpu[0]);
+    std::printf("%-45s %8s %8s  %8s %8s\n", "", "wall s", "ratio", "CPU s", "ratio");
+    const char* labels[] = {"cmark-gfm (same extensions, UTF-8 file)", "quillmere-markdown, GBK input",
+                            "quillmere-markdown, UTF-8 input"};
+    for (int c = 0; c < 3; ++c)
+        std::printf("%-45s %8.3f %7.2fx  %8.3f %7.2fx\n", labels[c], median(wall[c]), median(wall[c]) / base,
+                    median(cpu[c]), median(cpu[c]) / baseCpu);
+    std::printf("%-45s %8.3f %7.2fx\n", "pane render (GBK check, write, run, link)", median(pane), median(pane) / base);
     fs::remove_all(work);
     return 0;
 }

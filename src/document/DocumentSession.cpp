@@ -120,18 +120,28 @@ void DocumentSession::setIcon(DocumentIcon icon, const char* tooltipUtf8) {
 
 namespace {
 
-uint64_t textHash(std::string_view text) {
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+constexpr uint64_t kHashStart = 1469598103934665603ull;
+
+// FNV-1a, which can be fed in parts: the hash of the second part started
+// from the hash of the first is the hash of both together.
+uint64_t textHash(std::string_view text, uint64_t hash = kHashStart) {
     for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
     return hash;
+}
+
+// Read where the widget keeps it: asking for the text in one piece would
+// move the buffer's gap, a copy of everything behind the last edit.
+uint64_t wholeTextHash(const EditorAccess& editor) {
+    const auto [before, after] = editor.wholeTextUtf8InTwoParts();
+    return textHash(after, textHash(before));
 }
 
 }  // namespace
 
 void DocumentSession::recordCleanText() {
-    const std::string_view text = editor_.wholeTextUtf8();
-    cleanLength_ = text.size();
-    cleanHash_ = textHash(text);
+    cleanLength_ = static_cast<size_t>(editor_.textLength());
+    cleanHash_ = wholeTextHash(editor_);
+    lastCleanCheck_.reset();
     if (icon_ == DocumentIcon::Modified) {
         icon_ = iconBeforeChange_;
         iconTooltip_ = tooltipBeforeChange_;
@@ -141,12 +151,19 @@ void DocumentSession::recordCleanText() {
     if (editor_.isModified()) editor_.setSavePoint();
 }
 
+// Asked after every change of the text. The length costs nothing and almost
+// every edit changes it; the bytes are hashed only when the length is the
+// clean one (an undo back to the saved text, an overwrite), and once per
+// change of the text.
 bool DocumentSession::matchesCleanText() const {
     // The editor holds one chunk of a chunked file: its text says nothing
     // about the others, so only a save makes the document saved again.
     if (largeFiles_ && largeFiles_->active()) return false;
-    const std::string_view text = editor_.wholeTextUtf8();
-    return text.size() == cleanLength_ && textHash(text) == cleanHash_;
+    if (static_cast<size_t>(editor_.textLength()) != cleanLength_) return false;
+    const uint64_t changes = editor_.changeCount();
+    if (!lastCleanCheck_ || lastCleanCheck_->changes != changes)
+        lastCleanCheck_ = CleanCheck{changes, wholeTextHash(editor_) == cleanHash_};
+    return lastCleanCheck_->matches;
 }
 
 void DocumentSession::markSaved() {

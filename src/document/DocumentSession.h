@@ -283,6 +283,12 @@ private:
     std::string tooltipBeforeChange_;
     size_t cleanLength_ = 0;
     uint64_t cleanHash_ = 0;
+    // The answer for the text as it was at a change count of the widget.
+    struct CleanCheck {
+        uint64_t changes = 0;
+        bool matches = false;
+    };
+    mutable std::optional<CleanCheck> lastCleanCheck_;
 
     std::vector<std::filesystem::path> lastDrop_;
     bool lastDropFullPaths_ = true;

@@ -67,6 +67,14 @@ std::string_view EditorAccess::wholeTextUtf8() const {
     return widget_.textUtf8();
 }
 
+std::pair<std::string_view, std::string_view> EditorAccess::wholeTextUtf8InTwoParts() const {
+    return widget_.textInTwoParts();
+}
+
+std::uint64_t EditorAccess::changeCount() const {
+    return widget_.changeCount();
+}
+
 void EditorAccess::replaceKeepingView(std::string_view utf8, UndoMode undo) {
     const LineNumber firstLine = widget_.topVisibleLine();
     widget_.replaceAllUtf8(utf8, undo);

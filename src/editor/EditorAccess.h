@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/EditorUnits.h"
 #include "search/RegexMatchCache.h"
@@ -60,6 +61,11 @@ public:
     // The widget's bytes without a copy; valid until the text changes or
     // another range of it is read.
     std::string_view wholeTextUtf8() const;
+    // The same bytes in the two parts the buffer holds them in, read where
+    // they lie (see EditorWidget::textInTwoParts); valid like wholeTextUtf8().
+    std::pair<std::string_view, std::string_view> wholeTextUtf8InTwoParts() const;
+    // Grows with every change of the text (see EditorWidget::changeCount).
+    std::uint64_t changeCount() const;
 
     // Replaces the whole text, runs the bookkeeping and keeps roughly the
     // view of a long document.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "editor/EditorStyle.h"
 #include "editor/EditorUnits.h"
@@ -27,6 +28,11 @@ public:
     // reading near the caret leaves the rest of a large text alone.
     virtual std::string_view rangeUtf8(EditorPos start, EditorPos end) const = 0;
     virtual EditorPos textLength() const = 0;
+    // The whole text as it lies in the buffer: the bytes before its gap and
+    // the bytes after it. Unlike textUtf8() it never moves the gap (a copy
+    // of everything behind it), so it suits a pass over every byte that
+    // follows each edit. Valid like textUtf8().
+    virtual std::pair<std::string_view, std::string_view> textInTwoParts() const = 0;
     // Grows with every change of the text (typing, undo, programmatic), so
     // that derived data can tell whether it is still current.
     virtual std::uint64_t changeCount() const = 0;

@@ -50,10 +50,12 @@ ScintillaWidget::ScintillaWidget(QWidget* parent) : QsciScintilla(withPlainAcces
     // no SC_PERFORMED_* or undo/redo bits.)
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
     plainLexer_ = static_cast<int>(SendScintilla(SCI_GETLEXER));
+    usualLayoutCache_ = static_cast<int>(SendScintilla(SCI_GETLAYOUTCACHE));
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &ScintillaWidget::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &ScintillaWidget::onUpdateUi);
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &ScintillaWidget::characterTyped);
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &ScintillaWidget::onStyleNeeded);
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] {
         if (!modifiedBeforeSwitch_) emit savePointReached();
     });
@@ -63,11 +65,186 @@ ScintillaWidget::ScintillaWidget(QWidget* parent) : QsciScintilla(withPlainAcces
 void ScintillaWidget::onModified(int pos, int type, const char*, int length, int, int, int, int, int, int) {
     if (type & SC_MOD_BEFOREINSERT) {
         ++changeCount_;
+        if (longLineLayout_) noteInsert(pos, length);
         emit beforeInsert(pos, length);
     } else if (type & SC_MOD_BEFOREDELETE) {
         ++changeCount_;
+        if (longLineLayout_) noteDelete(pos, length);
         emit beforeDelete(pos, length);
     }
+}
+
+// ---- very long lines
+
+namespace {
+
+// Where a position of the text lands after an insertion or a deletion.
+EditorPos afterInsert(EditorPos pos, EditorPos at, EditorPos length) {
+    return pos > at ? pos + length : pos;
+}
+EditorPos afterDelete(EditorPos pos, EditorPos at, EditorPos length) {
+    if (pos <= at) return pos;
+    return pos >= at + length ? pos - length : at;
+}
+
+}  // namespace
+
+void ScintillaWidget::noteInsert(EditorPos pos, EditorPos length) {
+    // Bytes inserted at the end of the styled range are not styled yet.
+    styledTo_ = afterInsert(styledTo_, pos, length);
+    if (changedFrom_ < 0) {
+        changedFrom_ = pos;
+        changedTo_ = pos + length;
+        return;
+    }
+    changedFrom_ = std::min(afterInsert(changedFrom_, pos, length), pos);
+    changedTo_ = std::max(afterInsert(changedTo_, pos, length), pos + length);
+}
+
+void ScintillaWidget::noteDelete(EditorPos pos, EditorPos length) {
+    styledTo_ = afterDelete(styledTo_, pos, length);
+    if (changedFrom_ < 0) {
+        changedFrom_ = changedTo_ = pos;
+        return;
+    }
+    changedFrom_ = std::min(afterDelete(changedFrom_, pos, length), pos);
+    changedTo_ = std::max(afterDelete(changedTo_, pos, length), pos);
+}
+
+// Every line of kLongLineBytes or more holds a multiple of kLongLineBytes,
+// so one look per multiple finds it without reading the text.
+bool ScintillaWidget::hasLongLine() const {
+    const EditorPos length = textLength();
+    for (EditorPos probe = 0; probe < length; probe += kLongLineBytes) {
+        const auto line = static_cast<unsigned long>(lineFromPos(probe));
+        const EditorPos start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        if (SendScintilla(SCI_GETLINEENDPOSITION, line) - start >= kLongLineBytes) return true;
+    }
+    return false;
+}
+
+void ScintillaWidget::chooseLineLayout(bool mayReplaceDocument) {
+    const bool longLines = hasLongLine();
+    if (longLines && !hasStyleBuffer()) {
+        if (!mayReplaceDocument) return;
+        useStyledDocument();
+    }
+    setLongLineLayout(longLines);
+}
+
+void ScintillaWidget::setLongLineLayout(bool on) {
+    styledTo_ = -1;  // no pieces before the first edit
+    changedFrom_ = changedTo_ = -1;
+    if (!on && !longLineLayout_) return;
+    longLineLayout_ = on;
+    SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(on ? SC_WRAP_CHAR : SC_WRAP_NONE));
+    // The long line's layout is kept while it is on screen, not only while
+    // the caret is on it.
+    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(on ? SC_CACHE_PAGE : usualLayoutCache_));
+    // Room for every piece of the text twice over (an entry holds one
+    // piece's measures); Scintilla's own size without pieces.
+    constexpr EditorPos kUsualCache = 1024, kLargestCache = EditorPos{1} << 20;
+    const EditorPos entries =
+        on ? std::clamp(textLength() / (kPieceBytes - 4) * 2, kUsualCache, kLargestCache) | 1 : kUsualCache;
+    SendScintilla(SCI_SETPOSITIONCACHE, static_cast<unsigned long>(entries));
+}
+
+// The container's styling request of a plain document. The edited ranges get
+// new pieces, together with the pieces they touch; then the text up to the
+// end of the requested line, which is laid out whole. Pieces elsewhere keep
+// their styles, which move with their text, so their measures stay cached.
+void ScintillaWidget::onStyleNeeded(int position) {
+    if (!longLineLayout_ || !hasStyleBuffer()) return;
+    const EditorPos length = textLength();
+    // Until the first edit the text keeps Scintilla's own longer pieces,
+    // which measure several times faster: a text that is only read opens
+    // as fast as it would without pieces. The first edit pays for the
+    // short ones, and the edits after it find them in the cache.
+    if (styledTo_ < 0) {
+        if (changedFrom_ < 0) {
+            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(std::clamp<EditorPos>(position, 0, length)), 0L);
+            return;
+        }
+        styledTo_ = 0;
+        changedFrom_ = changedTo_ = -1;
+    }
+    auto styleAt = [this](EditorPos pos) {
+        return static_cast<int>(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+    };
+    if (changedFrom_ >= 0) {
+        // The changed range with the pieces it touches, looked at up to one
+        // byte past the longest piece.
+        constexpr EditorPos kReach = kPieceBytes + 2;
+        EditorPos from = std::clamp<EditorPos>(changedFrom_, 0, length);
+        EditorPos to = std::clamp<EditorPos>(changedTo_, from, length);
+        if (from > 0) {
+            const int before = styleAt(from - 1);
+            const EditorPos limit = std::max<EditorPos>(0, from - kReach);
+            while (from > limit && styleAt(from - 1) == before) --from;
+        }
+        if (to < length && to < styledTo_) {
+            const int after = styleAt(to);
+            const EditorPos limit = std::min<EditorPos>(length, to + kReach);
+            while (to < limit && styleAt(to) == after) ++to;
+        }
+        // A few characters typed into a piece or next to it usually leave
+        // every piece short: new styles would only make the line be laid
+        // out once more.
+        bool short_ = to - from <= 4 * kReach;
+        for (EditorPos pos = from, run = 0, style = -1; short_ && pos < to; ++pos) {
+            const int at = styleAt(pos);
+            run = at == style ? run + 1 : 1;
+            style = at;
+            short_ = run <= kPieceBytes + 1;
+        }
+        if (!short_) styleInPieces(from, to);
+        if (from <= styledTo_) styledTo_ = std::max(styledTo_, to);
+        changedFrom_ = changedTo_ = -1;
+    }
+    const auto line = static_cast<unsigned long>(lineFromPos(position));
+    const EditorPos end = std::clamp<EditorPos>(SendScintilla(SCI_GETLINEENDPOSITION, line), position, length);
+    if (styledTo_ < end) {
+        styleInPieces(styledTo_, end);
+        styledTo_ = end;
+    }
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(std::clamp<EditorPos>(position, 0, length)), 0L);
+}
+
+void ScintillaWidget::styleInPieces(EditorPos start, EditorPos end) {
+    if (end <= start) return;
+    const std::string_view bytes = rangeUtf8(start, end);
+    auto styleAt = [this](EditorPos pos) {
+        return static_cast<char>(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+    };
+    // Neighbouring pieces of one style would be measured as one.
+    auto unlike = [](char a, char b) {
+        char style = 0;
+        while (style == a || style == b) ++style;
+        return style;
+    };
+    const char outsideBefore = start > 0 ? styleAt(start - 1) : char{-1};
+    const char outsideAfter = end < textLength() ? styleAt(end) : char{-1};
+    std::string styles(bytes.size(), '\0');
+    char previous = outsideBefore, current = unlike(outsideBefore, -1);
+    std::size_t pieceStart = 0;
+    for (std::size_t i = 1; i <= bytes.size(); ++i) {
+        const bool atEnd = i == bytes.size();
+        // A piece ends before the first character that starts four bytes
+        // short of the longest piece (a character has at most four), or at
+        // the longest piece in bytes that are not UTF-8.
+        const bool cut =
+            atEnd || (i - pieceStart >= kPieceBytes - 4 && !isUtf8Continuation(static_cast<unsigned char>(bytes[i]))) ||
+            i - pieceStart >= kPieceBytes;
+        if (!cut) continue;
+        if (atEnd) current = unlike(previous, outsideAfter);
+        std::fill(styles.begin() + static_cast<std::ptrdiff_t>(pieceStart),
+                  styles.begin() + static_cast<std::ptrdiff_t>(i), current);
+        previous = current;
+        current = unlike(previous, -1);
+        pieceStart = i;
+    }
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
+    SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()), styles.data());
 }
 
 // ---- documents
@@ -137,6 +314,16 @@ void ScintillaWidget::setLexer(QsciLexer* lexer) {
 void ScintillaWidget::onUpdateUi(int updated) {
     const bool contentChanged = (updated & SC_UPDATE_CONTENT) != 0;
     if (contentChanged) updateLineNumberMargin();
+    // Scintilla scrolls to the caret before a changed long line is wrapped
+    // again (while it is drawn), that is to where the caret was on the line's
+    // old wrapping: after an edit or a caret move the caret is brought into
+    // view once the wrapping is known.
+    if (longLineLayout_ && (updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION)) != 0) {
+        const auto caret = static_cast<unsigned long>(caretPos());
+        const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret);
+        const long height = SendScintilla(SCI_TEXTHEIGHT, static_cast<unsigned long>(lineFromPos(caretPos())));
+        if (y < 0 || y + height > viewport()->height()) SendScintilla(SCI_SCROLLCARET);
+    }
     emit displayUpdated(contentChanged);
 }
 
@@ -164,6 +351,13 @@ std::string_view ScintillaWidget::rangeUtf8(EditorPos start, EditorPos end) cons
 
 EditorPos ScintillaWidget::textLength() const {
     return SendScintilla(SCI_GETLENGTH);
+}
+
+// Ranges that end at the gap or start there are read where they lie.
+std::pair<std::string_view, std::string_view> ScintillaWidget::textInTwoParts() const {
+    const EditorPos length = textLength();
+    const EditorPos gap = std::clamp<EditorPos>(SendScintilla(SCI_GETGAPPOSITION), 0, length);
+    return {rangeUtf8(0, gap), rangeUtf8(gap, length)};
 }
 
 // A view of the widget's own text would be freed or moved by the change it
@@ -204,6 +398,7 @@ void ScintillaWidget::replaceAllUtf8(std::string_view utf8, UndoMode undo) {
     } else {
         SendScintilla(SCI_ENDUNDOACTION);
     }
+    chooseLineLayout(undo == UndoMode::Reset);
 }
 
 // A new document rather than an emptied one: the old text, its styles and
@@ -211,6 +406,7 @@ void ScintillaWidget::replaceAllUtf8(std::string_view utf8, UndoMode undo) {
 // plain again until colouring asks for styles.
 void ScintillaWidget::beginNewText(std::size_t expectedBytes) {
     switchToNewDocument(SC_DOCUMENTOPTION_STYLES_NONE, false);
+    setLongLineLayout(false);
     modifiedBeforeSwitch_ = false;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     if (expectedBytes > 0) {
@@ -226,6 +422,7 @@ void ScintillaWidget::appendNewText(std::string_view utf8) {
 void ScintillaWidget::endNewText() {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    chooseLineLayout(true);
     SendScintilla(SCI_GOTOPOS, 0UL);
 }
 
@@ -278,12 +475,16 @@ EditorPos ScintillaWidget::posFromLine(LineNumber line) const {
     return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
 }
 
+// Scintilla counts the lines on screen, which differ from the text's lines
+// where lines are wrapped.
 LineNumber ScintillaWidget::topVisibleLine() const {
-    return SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    return SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE)));
 }
 
 void ScintillaWidget::setTopVisibleLine(LineNumber line) {
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
+    const long onScreen =
+        SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(std::max<LineNumber>(line, 0)));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(onScreen));
 }
 
 LineNumber ScintillaWidget::linesOnScreen() const {
@@ -343,6 +544,10 @@ void ScintillaWidget::setStyle(int number, const EditorFont& font, int colour, i
 void ScintillaWidget::applyStyle(const EditorStyle& style) {
     setStyle(STYLE_DEFAULT, style.textFont, style.textColour, style.textBackground);
     setStyle(0, style.textFont, style.textColour, style.textBackground);
+    // The pieces of a long-line layout look like plain text; a lexer sets its own styles.
+    if (lexer() == plainLexer_)
+        for (int piece = 1; piece < kPieceStyles; ++piece)
+            setStyle(piece, style.textFont, style.textColour, style.textBackground);
     setStyle(STYLE_LINENUMBER, style.lineNumberFont, style.lineNumberColour, style.lineNumberBackground);
 
     SendScintilla(SCI_SETSELFORE, 1UL, static_cast<long>(style.selectionColour));

@@ -19,6 +19,17 @@
 // asks for one through useStyledDocument() or setLexer(). Every new text
 // (beginNewText, a file being loaded) starts again as a plain document.
 // Code colouring goes through applyLexer, which asks for a styled document.
+//
+// Very long lines (a minified file, a log without line breaks): Scintilla
+// lays out a changed line whole, measuring its text in pieces, and keeps
+// only pieces under 30 bytes in its position cache. A new text that holds a
+// line of kLongLineBytes or more gets a styled document whose plain-text
+// styles all look alike and, from the first edit on, change every few bytes,
+// so that the pieces are short and their measures are found again after an
+// edit; a large position cache; and lines wrapped at the window's width,
+// which keeps the caret and what is typed in view. The bytes of the text
+// never change for this; colouring by a lexer replaces the pieces' styles
+// with its own.
 
 #include <Qsci/qsciscintilla.h>
 
@@ -37,6 +48,16 @@ public:
     // Longest surrounding text handed to an input method, in bytes either
     // side of the caret.
     static constexpr int kSurroundingBytes = 4096;
+    // A line this long makes a new text use the long-line layout above.
+    static constexpr EditorPos kLongLineBytes = 64 * 1024;
+    // Longest piece of one style in a long-line layout, in bytes: the
+    // position cache keeps the measures of pieces shorter than 30 bytes.
+    static constexpr int kPieceBytes = 28;
+    // The styles the pieces take turns with; they look like style 0.
+    static constexpr int kPieceStyles = 3;
+
+    // Whether the text is laid out for very long lines (see above).
+    bool longLineLayout() const { return longLineLayout_; }
 
     // Moves the text into a document that keeps a style byte per character,
     // so that a lexer can colour it; nothing happens when the document has
@@ -53,6 +74,7 @@ public:
     std::string_view textUtf8() const override;
     std::string_view rangeUtf8(EditorPos start, EditorPos end) const override;
     EditorPos textLength() const override;
+    std::pair<std::string_view, std::string_view> textInTwoParts() const override;
     std::uint64_t changeCount() const override { return changeCount_; }
     void replaceAllUtf8(std::string_view utf8, UndoMode undo) override;
     void beginNewText(std::size_t expectedBytes) override;
@@ -118,6 +140,19 @@ private:
     void onModified(int pos, int type, const char* text, int length, int linesAdded, int line, int foldNow,
                     int foldPrev, int token, int annotationLines);
     void onUpdateUi(int updated);
+    void onStyleNeeded(int position);
+    // After a new text: the long-line layout when the text has a line of
+    // kLongLineBytes, the usual one otherwise. A plain document is replaced
+    // by a styled one only when mayReplaceDocument (the undo history is empty).
+    void chooseLineLayout(bool mayReplaceDocument);
+    void setLongLineLayout(bool on);
+    bool hasLongLine() const;
+    // Gives [start, end) pieces of at most kPieceBytes whole characters,
+    // each styled unlike its neighbours.
+    void styleInPieces(EditorPos start, EditorPos end);
+    // Text changes move the styled and the changed ranges as they move the text.
+    void noteInsert(EditorPos pos, EditorPos length);
+    void noteDelete(EditorPos pos, EditorPos length);
     void updateLineNumberMargin();
     void setStyle(int number, const EditorFont& font, int colour, int background);
     // Puts a new empty document with these SC_DOCUMENTOPTION_* in the view,
@@ -129,6 +164,14 @@ private:
     bool pointsIntoBuffer(std::string_view bytes) const;
 
     std::uint64_t changeCount_ = 0;
+    bool longLineLayout_ = false;
+    int usualLayoutCache_ = 0;  // SC_CACHE_*, outside the long-line layout
+    // Long-line layout: [0, styledTo_) has its pieces; [changedFrom_,
+    // changedTo_) was inserted or joined by edits since the last styling
+    // (changedFrom_ < 0: nothing).
+    EditorPos styledTo_ = 0;
+    EditorPos changedFrom_ = -1;
+    EditorPos changedTo_ = -1;
     int plainLexer_ = 0;
     // The text was moved into a new document while it differed from the
     // save point, which a new document cannot know: it counts as modified

@@ -208,6 +208,44 @@ TEST_F(DocumentSessionTest, UnsavedTextIsConfirmedBeforeAnOpen) {
     EXPECT_EQ(editorText(), "新");
 }
 
+// The save mark after each edit, asked as the window asks after every change
+// of the text: it comes back whenever the text is the opened one again (an
+// undo, or the same bytes typed back) and stays off for any other text of
+// the same length. Edits in the middle leave the widget's buffer split there.
+TEST_F(DocumentSessionTest, SaveMarkFollowsTheTextNotItsLength) {
+    ASSERT_TRUE(session.open(write("mark.txt", gbk("甲乙 abc")), 0, OpenOrigin::User));
+    ASSERT_TRUE(session.saved());
+    const auto replace = [&](EditorPos start, EditorPos end, const char* utf8) {
+        widget.selectRange(start, end);
+        widget.replaceSelectionUtf8(utf8);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        const char* text;
+        bool saved;
+    };
+    const Step steps[] = {
+        {"typed at the end", [&] { replace(10, 10, "x"); }, "甲乙 abcx", false},
+        {"undone", [&] { widget.undoEdit(); }, "甲乙 abc", true},
+        {"one byte overwritten in the middle", [&] { replace(8, 9, "B"); }, "甲乙 aBc", false},
+        {"a character for another of its length", [&] { replace(0, 3, "丙"); }, "丙乙 aBc", false},
+        {"both undone", [&] { widget.undoEdit(), widget.undoEdit(); }, "甲乙 abc", true},
+        {"two bytes swapped", [&] { replace(7, 9, "ba"); }, "甲乙 bac", false},
+        {"the same bytes typed back", [&] { replace(7, 9, "ab"); }, "甲乙 abc", true},
+        {"one byte deleted, another typed", [&] { replace(6, 7, ""), session.showModified(), replace(9, 9, "d"); },
+         "甲乙abcd", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        session.showModified();
+        ASSERT_EQ(editorText(), step.text);
+        EXPECT_EQ(session.saved(), step.saved);
+        EXPECT_EQ(session.icon() == DocumentIcon::Modified, !step.saved);
+    }
+}
+
 TEST_F(DocumentSessionTest, CompressedDocumentsAreRepackedOnSave) {
     fs::create_directories(dir / "pack");
     write("pack/notes.txt", gbk("旧内容"));

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "editor/CharIndex.h"
 #include "editor/EditorStyle.h"
 #include "support/ScintillaTestSupport.h"
 
@@ -176,6 +179,23 @@ TEST(ScintillaWidgetText, ViewsOfItsOwnTextCanBeWrittenBack) {
     EXPECT_EQ(widget.textUtf8(), "中文");
 }
 
+// The text read where it lies: the two parts join to the whole text, the
+// first ends where the last edit left the buffer's gap, and the gap stays.
+TEST(ScintillaWidgetText, TextInTwoPartsLeavesTheGapWhereTheLastEditLeftIt) {
+    ScintillaWidget widget;
+    EXPECT_EQ(widget.textInTwoParts().first.size() + widget.textInTwoParts().second.size(), 0u);
+    widget.replaceAllUtf8("甲乙丙丁 text", UndoMode::Reset);
+    widget.placeCaret(3);
+    widget.replaceSelectionUtf8("x");
+    const auto gap = [&] { return widget.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION); };
+    const long editedAt = gap();
+    ASSERT_EQ(editedAt, 4) << "the gap follows the edit";
+    const auto [before, after] = widget.textInTwoParts();
+    EXPECT_EQ(gap(), editedAt);
+    EXPECT_EQ(before, "甲x");
+    EXPECT_EQ(std::string(before) + std::string(after), "甲x乙丙丁 text");
+}
+
 // ---- documents: plain until colouring asks for styles
 
 // A keyword's style after colouring the whole text with the C++ lexer.
@@ -313,6 +333,165 @@ TEST(ScintillaWidgetText, TypingOnAFiveMegabyteLineKeepsTheTextExact) {
     expected.insert(static_cast<std::size_t>(middle), "a");
     EXPECT_EQ(widget.textLength(), static_cast<EditorPos>(expected.size()));
     EXPECT_TRUE(widget.textUtf8() == expected);
+}
+
+// ---- very long lines: short pieces of alternating styles, wrapped lines
+
+// Mixed Chinese and ASCII text without a line break, `bytes` long or a few more.
+std::string longLine(std::size_t bytes) {
+    std::string line;
+    for (int i = 0; line.size() < bytes; ++i) line += "汉字 mixed text " + std::to_string(i % 100) + "，";
+    return line;
+}
+
+// The runs of one style in [from, to): what the widget measures as one piece.
+struct Pieces {
+    EditorPos longest = 0;
+    bool startOnCharacters = true;
+};
+
+Pieces piecesOf(ScintillaWidget& widget, EditorPos from, EditorPos to) {
+    widget.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const std::string_view text = widget.textUtf8();
+    Pieces pieces;
+    EditorPos start = from;
+    int style = -1;
+    for (EditorPos pos = from; pos < to; ++pos) {
+        const auto at = static_cast<int>(widget.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+        if (at != style) {
+            if (isUtf8Continuation(static_cast<unsigned char>(text[static_cast<std::size_t>(pos)])))
+                pieces.startOnCharacters = false;
+            start = pos;
+            style = at;
+        }
+        pieces.longest = std::max(pieces.longest, pos + 1 - start);
+    }
+    return pieces;
+}
+
+// Runs the window events until `done` holds, for at most five seconds.
+bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+// A text with a line of kLongLineBytes is cut into pieces under 30 bytes
+// that start on characters from its first edit on, and stays so after every
+// kind of edit; its bytes stay exactly as given. Other texts stay plain.
+TEST(ScintillaWidgetLongLines, LongLinesAreCutIntoShortPiecesWithoutChangingAByte) {
+    const std::string line = longLine(ScintillaWidget::kLongLineBytes + 1000);
+    std::string expected = "第一行 short\r\n" + line + "\r\n末行";
+    ScintillaWidget widget;
+    widget.resize(400, 300);
+    widget.replaceAllUtf8(expected, UndoMode::Reset);
+    ASSERT_TRUE(widget.longLineLayout());
+    EXPECT_TRUE(widget.hasStyleBuffer());
+    EXPECT_EQ(widget.SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE), QsciScintillaBase::SC_WRAP_CHAR);
+
+    const EditorPos middle = widget.posFromLine(1) + static_cast<EditorPos>(line.find("汉字", line.size() / 2));
+    std::string beforeDeletion;
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"typed in the middle",
+         [&] {
+             widget.placeCaret(middle);
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+             QApplication::sendEvent(&widget, &press);
+             expected.insert(static_cast<std::size_t>(middle), "a");
+         }},
+        {"a character committed by the input method",
+         [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(q("中"));
+             QApplication::sendEvent(&widget, &commit);
+             expected.insert(static_cast<std::size_t>(middle) + 1, "中");
+         }},
+        {"a backspace",
+         [&] {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+             QApplication::sendEvent(&widget, &press);
+             expected.erase(static_cast<std::size_t>(middle) + 1, 3);
+         }},
+        {"a long paste",
+         [&] {
+             const std::string pasted = longLine(200);
+             widget.replaceSelectionUtf8(pasted);
+             expected.insert(static_cast<std::size_t>(middle) + 1, pasted);
+         }},
+        {"a deletion across pieces",
+         [&] {
+             beforeDeletion = expected;
+             widget.selectRange(middle - 40, middle + 70);
+             widget.replaceSelectionUtf8("");
+             expected.erase(static_cast<std::size_t>(middle) - 40, 110);
+         }},
+        {"the deletion undone",
+         [&] {
+             widget.undoEdit();
+             expected = beforeDeletion;
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.apply();
+        ASSERT_TRUE(widget.textUtf8() == expected);
+        const Pieces pieces = piecesOf(widget, widget.posFromLine(1), widget.posFromLine(2));
+        EXPECT_LT(pieces.longest, 30);
+        EXPECT_TRUE(pieces.startOnCharacters);
+    }
+
+    widget.replaceAllUtf8("短的\r\nshort", UndoMode::Reset);
+    EXPECT_FALSE(widget.longLineLayout());
+    EXPECT_EQ(widget.SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE), QsciScintillaBase::SC_WRAP_NONE);
+    widget.beginNewText(0);
+    widget.appendNewText(line);
+    widget.endNewText();
+    EXPECT_TRUE(widget.longLineLayout()) << "a text loaded in pieces";
+    EXPECT_TRUE(widget.textUtf8() == line);
+    widget.beginNewText(0);
+    widget.appendNewText("短的");
+    widget.endNewText();
+    EXPECT_FALSE(widget.longLineLayout());
+    EXPECT_FALSE(widget.hasStyleBuffer());
+}
+
+// Typing at the end of a long line keeps the caret, and so the typed text,
+// in the window; the text's lines are counted as lines of the text, not as
+// the wrapped lines on screen.
+TEST(ScintillaWidgetLongLines, TheCaretStaysInViewAndLinesAreTheTextsLines) {
+    const std::string line = longLine(4 * ScintillaWidget::kLongLineBytes);
+    ScintillaWidget widget;
+    widget.resize(400, 300);
+    widget.show();
+    std::string text = line;
+    for (int i = 0; i < 100; ++i) text += "\r\nline " + std::to_string(i);
+    widget.replaceAllUtf8(text, UndoMode::Reset);
+    ASSERT_TRUE(widget.longLineLayout());
+    widget.placeCaret(static_cast<EditorPos>(line.size()));
+    for (const char* key : {"x", "y"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, key);
+        QApplication::sendEvent(&widget, &press);
+    }
+    const auto caret = static_cast<unsigned long>(widget.caretPos());
+    auto shown = [&] {
+        return QPoint(static_cast<int>(widget.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, caret)),
+                      static_cast<int>(widget.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, caret)));
+    };
+    // Lines are wrapped while the widget is idle.
+    EXPECT_TRUE(eventually([&] { return widget.viewport()->rect().contains(shown()); }))
+        << shown().x() << "," << shown().y();
+    EXPECT_EQ(widget.rangeUtf8(static_cast<EditorPos>(line.size()), static_cast<EditorPos>(line.size()) + 2), "xy");
+
+    EXPECT_EQ(widget.topVisibleLine(), 0) << "the view shows the end of the text's first line";
+    widget.setTopVisibleLine(1);
+    EXPECT_EQ(widget.topVisibleLine(), 1);
+    EXPECT_EQ(widget.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE),
+              widget.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 1UL));
 }
 
 // ---- input method

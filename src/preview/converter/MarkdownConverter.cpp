@@ -18,22 +18,12 @@
 #include <cmark-gfm.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/FileIO.h"
 #include "codec/TextCodec.h"
-
-namespace {
-
-std::string toUtf8(const std::string& bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
-    qm::ConvertResult result =
-        qm::TextCodec::convert(bytes, qm::TextEncoding::Ansi, qm::TextEncoding::Utf8, 936, 0, qm::CodecPolicy{});
-    return std::string(qm::TextCodec::stripBom(result.bytes));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -45,25 +35,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string text = toUtf8(input);
+    // UTF-8 is parsed where it was read; only GBK needs a converted copy.
+    std::string_view text = input;
+    qm::ConvertResult converted;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    } else {
+        converted =
+            qm::TextCodec::convert(input, qm::TextEncoding::Ansi, qm::TextEncoding::Utf8, 936, 0, qm::CodecPolicy{});
+        text = qm::TextCodec::stripBom(converted.bytes);
+    }
 
     cmark_gfm_core_extensions_ensure_registered();
     const int options = CMARK_OPT_DEFAULT | CMARK_OPT_UNSAFE;
-    cmark_parser* parser = cmark_parser_new(options);
+    // The tree and the page come from one arena that goes as a whole at the
+    // end: freeing the tree node by node would be a pass of its own over
+    // every node (a tenth of the time on a large text).
+    cmark_mem* arena = cmark_get_arena_mem_allocator();
+    cmark_parser* parser = cmark_parser_new_with_mem(options, arena);
     for (const char* name : {"table", "strikethrough", "autolink", "tasklist", "tagfilter"})
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(parser, extension);
     cmark_parser_feed(parser, text.data(), text.size());
     cmark_node* document = cmark_parser_finish(parser);
-    char* html = cmark_render_html(document, options, cmark_parser_get_syntax_extensions(parser));
+    const char* html = cmark_render_html_with_mem(document, options, cmark_parser_get_syntax_extensions(parser), arena);
 
-    std::string page = "<meta charset=\"utf-8\">\r\n";
-    page += html;
-    std::free(html);
-    cmark_node_free(document);
-    cmark_parser_free(parser);
-
-    if (!qm::writeFileAtomic(argv[2], page)) {
+    // Written in two pieces: the page is never copied behind its meta element.
+    const std::string_view page(html);
+    const bool written = bool(qm::writeFileAtomic(
+        argv[2], [page](const qm::WritePiece& write) { return write("<meta charset=\"utf-8\">\r\n") && write(page); }));
+    cmark_arena_reset();
+    if (!written) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
