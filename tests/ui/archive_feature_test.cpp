@@ -62,7 +62,9 @@ TEST_F(ArchiveFeatureTest, TheButtonAddsTheDocumentThenUpdatesTheSameEntry) {
     EXPECT_EQ(w.document().archiveEntryId(), 1);
     EXPECT_TRUE(w.windowTitle().endsWith(QString::fromUtf8(ansiToUtf8(name)) + QStringLiteral(" (Zerva库ID:1)")))
         << w.windowTitle().toStdString();
-    EXPECT_EQ(contentOf(body(0)), "hello \xd6\xd0");  // GBK, no mark
+    // The body is written in the document's encoding: a new document's
+    // UTF-8 without a mark.
+    EXPECT_EQ(contentOf(body(0)), "hello \xe4\xb8\xad");
     EXPECT_FALSE(w.document().saved()) << "adding leaves the saved flag";
 
     type("!");

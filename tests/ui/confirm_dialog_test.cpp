@@ -175,7 +175,7 @@ TEST_F(QtPromptTest, ConfirmShowsTheAnsiTextsAndReturnsTheAnswer) {
     EXPECT_EQ(parent, &owner);
 }
 
-TEST_F(QtPromptTest, InputReturnsTheEnteredTextAsAnsiOrNothingWhenCancelled) {
+TEST_F(QtPromptTest, InputReturnsTheEnteredTextAsUtf8OrNothingWhenCancelled) {
     QtPrompt prompt;
     QString proposed;
     whenShown<QInputDialog>([&](QInputDialog* d) {
@@ -183,11 +183,11 @@ TEST_F(QtPromptTest, InputReturnsTheEnteredTextAsAnsiOrNothingWhenCancelled) {
         d->setTextValue(QStringLiteral("新名字.txt"));
         d->accept();
     });
-    EXPECT_EQ(prompt.input(ansi("重命名当前编辑的文件，"), ansi("重命名"), ansi("旧名字.txt")), ansi("新名字.txt"));
+    EXPECT_EQ(prompt.input("重命名当前编辑的文件，", "重命名", "旧名字.txt"), std::string("新名字.txt"));
     EXPECT_EQ(proposed, QStringLiteral("旧名字.txt"));
 
     whenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
-    EXPECT_EQ(prompt.input(ansi("提示"), ansi("标题"), ansi("x")), std::nullopt);
+    EXPECT_EQ(prompt.input("提示", "标题", "x"), std::nullopt);
 }
 
 TEST_F(QtPromptTest, MessageShowsTitleTextAndIcon) {

@@ -124,37 +124,37 @@ TEST_F(PluginExchangeClientTest, TheTimerFollowsTheSwitch) {
 TEST_F(PluginExchangeClientTest, EveryRequestThroughAnOutsideClient) {
     fs::path document = home / "文档.txt";
     ASSERT_TRUE(writeFileAtomic(document, encode("甲乙丙", TextEncoding::Utf16Le)).ok);
-    host.load(A("甲乙丙"), document, TextEncoding::Utf16Le);
-    host.select(2, 4);
+    host.load("甲乙丙", document, TextEncoding::Utf16Le);
+    host.select(3, 6);  // 乙, in UTF-8 bytes
     host.saveDialog.answer(home / "另存.txt");
 
     struct Step {
         const char* request;
-        std::string content;  // for put requests
-        std::string answer;   // Ansi
-        std::string textAfter;
+        std::string content;    // for put requests
+        std::string answer;     // Ansi
+        std::string textAfter;  // UTF-8
     };
     const std::vector<Step> steps = {
-        {"get_txtname", "", A(document.string()), A("甲乙丙")},
-        {"get_txt", "", A("甲乙丙"), A("甲乙丙")},
-        {"get_atxt", "", A("乙"), A("甲乙丙")},
-        {"get_code", "", "2", A("甲乙丙")},
-        {"get_codepage", "", "936", A("甲乙丙")},
-        {"get_otxt", "", encode("甲乙丙", TextEncoding::Utf16Le), A("甲乙丙")},
-        {"put_atxt", encode("丁", TextEncoding::Utf8), A("丁"), A("甲丁丙")},
-        {"put_txt", A("一二三"), A("一二三"), A("一二三")},
-        {"put_txt", encode("UTF-8文字", TextEncoding::Utf8), A("UTF-8文字"), A("UTF-8文字")},
-        {"put_txt", encode("小端文字", TextEncoding::Utf16Le), A("小端文字"), A("小端文字")},
-        {"put_txt", encode("大端文字", TextEncoding::Utf16Be), A("大端文字"), A("大端文字")},
+        {"get_txtname", "", A(document.string()), "甲乙丙"},
+        {"get_txt", "", A("甲乙丙"), "甲乙丙"},
+        {"get_atxt", "", A("乙"), "甲乙丙"},
+        {"get_code", "", "2", "甲乙丙"},
+        {"get_codepage", "", "936", "甲乙丙"},
+        {"get_otxt", "", encode("甲乙丙", TextEncoding::Utf16Le), "甲乙丙"},
+        {"put_atxt", encode("丁", TextEncoding::Utf8), A("丁"), "甲丁丙"},
+        {"put_txt", A("一二三"), A("一二三"), "一二三"},
+        {"put_txt", encode("UTF-8文字", TextEncoding::Utf8), A("UTF-8文字"), "UTF-8文字"},
+        {"put_txt", encode("小端文字", TextEncoding::Utf16Le), A("小端文字"), "小端文字"},
+        {"put_txt", encode("大端文字", TextEncoding::Utf16Be), A("大端文字"), "大端文字"},
         // 前 alone (GBK C7 B0) is valid UTF-8 as well and would be read as such.
-        {"put_a", A("前面"), A("前面"), A("前面大端文字")},
-        {"put_z", A("后"), A("后"), A("前面大端文字后")},
-        {"put_code", "1", "", A("前面大端文字后")},
-        {"Ex_all", "", "", A("前面大端文字后")},
-        {"Ex_copy", "", "", A("前面大端文字后")},
-        {"Ex_put", "", "", A("前面大端文字后")},
-        {"Ex_save", "", "", A("前面大端文字后")},
-        {"Ex_savesa", "", "", A("前面大端文字后")},
+        {"put_a", A("前面"), A("前面"), "前面大端文字"},
+        {"put_z", A("后"), A("后"), "前面大端文字后"},
+        {"put_code", "1", "", "前面大端文字后"},
+        {"Ex_all", "", "", "前面大端文字后"},
+        {"Ex_copy", "", "", "前面大端文字后"},
+        {"Ex_put", "", "", "前面大端文字后"},
+        {"Ex_save", "", "", "前面大端文字后"},
+        {"Ex_savesa", "", "", "前面大端文字后"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.request);
@@ -164,7 +164,7 @@ TEST_F(PluginExchangeClientTest, EveryRequestThroughAnOutsideClient) {
         EXPECT_EQ(run.answer, step.answer);
         EXPECT_EQ(host.text(), step.textAfter);
     }
-    EXPECT_EQ(host.clipboard, A("前面大端文字后"));
+    EXPECT_EQ(host.clipboard, "前面大端文字后");
     // Saved in the encoding put_code chose (UTF-8), then saved as.
     EXPECT_EQ(fileText(document), encode("前面大端文字后", TextEncoding::Utf8));
     EXPECT_EQ(fileText(home / "另存.txt"), encode("前面大端文字后", TextEncoding::Utf8));
@@ -175,7 +175,7 @@ TEST_F(PluginExchangeClientTest, EveryRequestThroughAnOutsideClient) {
 
 TEST_F(PluginExchangeClientTest, ACopyOfADocumentWithoutAFileIsNeverAnswered) {
     ::setenv("QM_FAS_TIMEOUT", "1", 1);
-    host.load(A("未保存"));
+    host.load("未保存");
     ClientRun run = ask("get_otxt");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(fs::exists(fas() / "get_otxt.fas"));
@@ -183,24 +183,24 @@ TEST_F(PluginExchangeClientTest, ACopyOfADocumentWithoutAFileIsNeverAnswered) {
 }
 
 TEST_F(PluginExchangeClientTest, PutInFrontAndAfterFromTwoClientsAtOnce) {
-    host.load(A("正文"));
+    host.load("正文");
     // (头 or 尾 alone is valid UTF-8 as well and would be read as such.)
     std::vector<ClientRun> runs =
         runProcesses({client("put_a", contentFile("a", A("头部"))), client("put_z", contentFile("z", A("尾部")))});
     EXPECT_EQ(runs[0].answer, A("头部"));
     EXPECT_EQ(runs[1].answer, A("尾部"));
-    EXPECT_EQ(host.text(), A("头部正文尾部"));
+    EXPECT_EQ(host.text(), "头部正文尾部");
 }
 
 TEST_F(PluginExchangeClientTest, RequestsWrittenBeforeTheSwitchIsOnWait) {
     settings.setFlag(SettingKey::PluginExchange, false);
     timer.startFromSettings(settings);
-    host.load(A("文"));
+    host.load("文");
     ASSERT_TRUE(writeFileAtomic(fas() / "get_txt.fas", "").ok);
     ASSERT_TRUE(writeFileAtomic(fas() / "put_z.fas", A("字")).ok);
     pumpEvents(200);
     EXPECT_TRUE(fs::exists(fas() / "get_txt.fas"));
-    EXPECT_EQ(host.text(), A("文"));
+    EXPECT_EQ(host.text(), "文");
 
     settings.setFlag(SettingKey::PluginExchange, true);
     timer.startFromSettings(settings);
@@ -208,7 +208,7 @@ TEST_F(PluginExchangeClientTest, RequestsWrittenBeforeTheSwitchIsOnWait) {
     exchange.waitForWrites();
     EXPECT_EQ(fileText(fas() / "txt.txt"), A("文"));
     EXPECT_EQ(fileText(fas() / "put_z.end"), A("字"));
-    EXPECT_EQ(host.text(), A("文字"));
+    EXPECT_EQ(host.text(), "文字");
 }
 
 TEST_F(PluginExchangeClientTest, ASlowClientIsServedItsWholeRequest) {
@@ -216,12 +216,12 @@ TEST_F(PluginExchangeClientTest, ASlowClientIsServedItsWholeRequest) {
     fs::path slow = contentFile("slow.sh", "{ cat \"$3\"; sleep 1; cat \"$4\"; } | sh \"$1\" \"$2\" put_txt -\n");
     fs::path first = contentFile("first", A("第一段"));
     fs::path second = contentFile("second", A("第二段"));
-    host.load(A("原文"));
+    host.load("原文");
     auto q = [](const fs::path& path) { return QString::fromStdString(path.string()); };
     std::vector<ClientRun> runs = runProcesses({{q(slow), kClient, q(fas()), q(first), q(second)}});
     EXPECT_EQ(runs[0].exitCode, 0);
     EXPECT_EQ(runs[0].answer, A("第一段第二段"));
-    EXPECT_EQ(host.text(), A("第一段第二段"));
+    EXPECT_EQ(host.text(), "第一段第二段");
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "setText"), 1);
 }
 
