@@ -63,18 +63,6 @@ QToolButton* pictureButton(QWidget* parent, const QString& text, const QString& 
     return button;
 }
 
-std::string_view lineBreakOf(const EditorWidget& widget) {
-    switch (widget.lineBreakKind()) {
-        case LineBreakKind::Unix:
-            return "\n";
-        case LineBreakKind::Mac:
-            return "\r";
-        case LineBreakKind::Windows:
-            break;
-    }
-    return "\r\n";
-}
-
 }  // namespace
 
 MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWidget* parent)
@@ -87,7 +75,7 @@ MarkdownPane::MarkdownPane(MarkdownPanePorts ports, MarkdownFolder& folder, QWid
         QToolButton* button = pictureButton(this, QString::fromUtf8(glyph(info.button)), uiText(info.tooltipUtf8));
         connect(button, &QToolButton::clicked, this, [this, which = info.button] {
             const MarkdownInsertion insertion =
-                markdownInsertion(which, ports_.editor.selectedTextUtf8(), lineBreakOf(ports_.widget));
+                markdownInsertion(which, ports_.editor.selectedTextUtf8(), ports_.editor.lineBreak());
             ports_.editor.replaceSelectionUtf8(insertion.text, insertion.caretOffset);
         });
         row->addWidget(button);
